@@ -1,0 +1,300 @@
+#include "engine/ASCIIToText.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/Dialogs.h"
+
+namespace engine {
+
+namespace {
+
+// Extended precision is what the row count and the grey sums are specified in.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64, "the engine needs 80-bit extended precision");
+
+// trunc() of a non-negative extended value into 32 bits; nullopt-like -1 when
+// it is not a finite value in range.
+std::int64_t TruncToU32(Extended v) {
+    if (!(v >= 0)) return 0;  // NaN and negatives give no rows
+    if (v >= 4294967296.0L) return -1;
+    return static_cast<std::int64_t>(v);
+}
+
+}  // namespace
+
+CQOR_ASCIIToText::CQOR_ASCIIToText(platform::Dialogs& dialogs, platform::TextMeasurer measure)
+    : Measure(std::move(measure)), dialogs_(dialogs) {
+    Picture = std::make_unique<platform::Bitmap>();
+    Font = std::make_unique<platform::Font>();
+    Random.SeedFromClock();
+    Reset();
+}
+
+CQOR_ASCIIToText::~CQOR_ASCIIToText() {
+    SourcePixels.Release();
+    ScaledPixels.Release();
+    GreyPixels.Release();
+    Text.Release();
+}
+
+void CQOR_ASCIIToText::Reset() {
+    SourcePixels.Release();
+    ScaledPixels.Release();
+    GreyPixels.Release();
+    Text.Release();
+
+    Picture.reset();
+    Font.reset();
+    Picture = std::make_unique<platform::Bitmap>();
+    Font = std::make_unique<platform::Font>();
+
+    SourceHeight = 0;
+    SourceWidth = 0;
+    Rows = 0;
+    Columns = 0;
+
+    CharsPerRow = 200;
+    HeightRatio = 1.0;
+    BackColor = 0x00FFFFFF;
+
+    CharSet = QString::fromUtf16(kDefaultCharSet);
+    LoadCharSet();
+
+    FontColorMode = 0;
+    BackColorMode = 0;
+
+    Font->Size = 6;
+    Font->Name = QStringLiteral("Courier New");
+    Font->FontColor = 0;
+    Font->Bold = true;
+    Font->Italic = Font->Underline = Font->StrikeOut = false;
+
+    Picture->SetPixelFormat(platform::PixelFormat::Bits32);
+    Picture->SetBrushColor(0x00FFFFFF);
+}
+
+std::uint32_t CQOR_ASCIIToText::LoadCharSet() {
+    // The table holds 256 characters and the NUL; a longer set is cut there.
+    const qsizetype n = std::min<qsizetype>(CharSet.size(), 256);
+    for (qsizetype i = 0; i < n; ++i) CharTable[static_cast<size_t>(i)] = CharSet[i].unicode();
+    CharTable[static_cast<size_t>(n)] = 0;
+    return 0;
+}
+
+std::uint32_t CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer) {
+    // Converting to 32 bits first makes palette pictures give the colours their
+    // entries stand for.
+    bitmap.SetPixelFormat(platform::PixelFormat::Bits32);
+    const int width = bitmap.Width(), height = bitmap.Height();
+    const std::uint64_t n = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    const bool allocated = buffer.Allocate(n, static_cast<std::uint64_t>(platform::kMaxPixels));
+    if (n == 0) {
+        dialogs_.ShowError(QStringLiteral("Picture file invalid or zero size.\n\nCopyBitmapToBGRA"));
+        return 1;
+    }
+    if (!allocated) {
+        dialogs_.ShowError(QStringLiteral("Error initializing BGRA list.\n\nCopyBitmapToBGRA()"));
+        return 1;
+    }
+    SourceWidth = width;
+    SourceHeight = static_cast<std::uint32_t>(height);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(buffer.Data + static_cast<size_t>(y) * static_cast<size_t>(width), bitmap.ScanLine(y),
+                    rowBytes);
+    return 0;
+}
+
+double CQOR_ASCIIToText::ComputeRowScale(std::int32_t width, std::uint32_t height, std::uint32_t perRow,
+                                         int size, const platform::Font& font) const {
+    platform::Font scratch = font;
+    scratch.Size = size;
+    const QSize w = Measure(scratch, u"W");
+    // Without a picture or a measurable "W" there are no rows; the caller clamps.
+    if (width <= 0 || height == 0 || w.height() <= 0) return 0.0;
+    const double aspect = static_cast<double>(static_cast<Extended>(width) / static_cast<Extended>(height));
+    const std::uint32_t across = perRow * static_cast<std::uint32_t>(w.width());
+    const Extended t = std::trunc(static_cast<Extended>(across) / static_cast<Extended>(aspect));
+    const Extended d = std::trunc(t / static_cast<Extended>(w.height()));
+    return static_cast<double>(d / static_cast<Extended>(height));
+}
+
+std::uint32_t CQOR_ASCIIToText::ConvertToText() {
+    AbortRequested = false;
+    Columns = CharsPerRow;
+    const double f = ComputeRowScale(SourceWidth, SourceHeight, CharsPerRow, Font->Size, *Font);
+    const Extended rowsExact =
+        static_cast<Extended>(SourceHeight) * static_cast<Extended>(f) * static_cast<Extended>(HeightRatio);
+    const std::int64_t rows = TruncToU32(rowsExact);
+    if (rows < 0) return 1;  // more rows than any buffer could hold
+    Rows = static_cast<std::uint32_t>(rows);
+    if (Columns * Rows == 0) {  // the 32-bit product, as the clamp is defined on it
+        if (Columns < 2) Columns = 2;
+        if (Rows < 2) Rows = 2;
+    }
+    const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
+
+    // Without a capture there is nothing to resample from.
+    const std::uint64_t sourceCount =
+        static_cast<std::uint64_t>(std::max(SourceWidth, 0)) * static_cast<std::uint64_t>(SourceHeight);
+    if (sourceCount == 0 || SourcePixels.Count != sourceCount) return 1;
+
+    if (!ScaledPixels.Allocate(cells)) return 1;
+    ResampleBilinear(SourcePixels.Data, static_cast<std::uint32_t>(SourceWidth), SourceHeight,
+                     ScaledPixels.Data, Columns, Rows);
+    if (AbortRequested) return 128;
+
+    if (!GreyPixels.Allocate(cells)) return 1;
+    ConvertToGrey(ScaledPixels.Data, GreyPixels.Data, cells);
+    if (AbortRequested) return 128;
+
+    Text.Release();
+    if (!Text.Allocate(static_cast<std::uint64_t>(Rows) * (static_cast<std::uint64_t>(Columns) + 2) + 1))
+        return 1;
+    const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
+    MapGreyToText(GreyPixels.Data, Columns, Rows, CharTable.data(), length, Text.Data);
+    if (AbortRequested) return 128;
+    return 0;
+}
+
+QString CQOR_ASCIIToText::TextString() const {
+    if (Text.Data == nullptr) return QString();
+    return QString::fromUtf16(Text.Data);
+}
+
+// ---------------------------------------------------------------------------
+// Resampling
+
+namespace {
+
+struct Tap {
+    std::uint32_t i0, i1;  // the two source positions
+    float w, d;            // weight of i0 (1 - d) and of i1 (d)
+};
+
+// The sample positions of one axis: position k of n samples k x scale, with
+// scale 1.0 exactly when the source is as large as the grid.
+std::unique_ptr<Tap[]> Taps(std::uint32_t sourceSize, std::uint32_t n, float& scale) {
+    scale = sourceSize == n ? 1.0f
+                            : static_cast<float>(static_cast<Extended>(sourceSize) / static_cast<Extended>(n));
+    std::unique_ptr<Tap[]> taps(new Tap[n]);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const float s = static_cast<float>(static_cast<Extended>(k) * static_cast<Extended>(scale));
+        std::uint32_t i0 = static_cast<std::uint32_t>(s);
+        const float d = static_cast<float>(static_cast<Extended>(s) - static_cast<Extended>(i0));
+        const float w = static_cast<float>(1.0L - static_cast<Extended>(d));
+        // Float rounding of a grid far finer than the source could reach the
+        // edge; stay inside the picture.
+        if (i0 >= sourceSize) i0 = sourceSize - 1;
+        const std::uint32_t i1 = i0 + 1 < sourceSize ? i0 + 1 : i0;
+        taps[k] = Tap{i0, i1, w, d};
+    }
+    return taps;
+}
+
+// One channel: trunc(a x w + b x d), a and b at most 255. Both weights are
+// floats whose lowest bit is no finer than the scale's (2^-39 for a scale of at
+// least 2^-16), so each product and the sum span at most 47 bits: double holds
+// them exactly and gives the extended result bit for bit. Finer grids take the
+// extended path.
+template <typename Real>
+inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, Real w, Real d) {
+    return static_cast<std::uint32_t>(static_cast<Real>(a) * w + static_cast<Real>(b) * d);
+}
+
+template <typename Real>
+void ResampleRows(const BGRA_PIXEL* source, std::uint32_t sw, BGRA_PIXEL* dest, std::uint32_t cols,
+                  std::uint32_t rows, const Tap* xt, const Tap* yt) {
+    for (std::uint32_t i = 0; i < rows; ++i) {
+        const Tap& y = yt[i];
+        const BGRA_PIXEL* r0 = source + static_cast<size_t>(y.i0) * sw;
+        const BGRA_PIXEL* r1 = source + static_cast<size_t>(y.i1) * sw;
+        const Real wy = y.w, dy = y.d;
+        BGRA_PIXEL* out = dest + static_cast<size_t>(i) * cols;
+        for (std::uint32_t j = 0; j < cols; ++j) {
+            const Tap& x = xt[j];
+            const Real wx = x.w, dx = x.d;
+            const BGRA_PIXEL p00 = r0[x.i0], p01 = r0[x.i1], p10 = r1[x.i0], p11 = r1[x.i1];
+            const auto channel = [&](std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t e) {
+                const std::uint32_t top = Blend<Real>(a, b, wx, dx);
+                const std::uint32_t bottom = Blend<Real>(c, e, wx, dx);
+                return static_cast<std::uint8_t>(Blend<Real>(top, bottom, wy, dy));
+            };
+            out[j].Blue = channel(p00.Blue, p01.Blue, p10.Blue, p11.Blue);
+            out[j].Green = channel(p00.Green, p01.Green, p10.Green, p11.Green);
+            out[j].Red = channel(p00.Red, p01.Red, p10.Red, p11.Red);
+            out[j].Fourth = 0;
+        }
+    }
+}
+
+}  // namespace
+
+void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,
+                      std::uint32_t cols, std::uint32_t rows) {
+    if (sw == 0 || sh == 0 || cols == 0 || rows == 0) return;
+    float kx = 0, ky = 0;
+    const auto xt = Taps(sw, cols, kx);
+    const auto yt = Taps(sh, rows, ky);
+    constexpr float kExactInDouble = 1.0f / 65536.0f;
+    if (kx >= kExactInDouble && ky >= kExactInDouble)
+        ResampleRows<double>(source, sw, dest, cols, rows, xt.get(), yt.get());
+    else
+        ResampleRows<Extended>(source, sw, dest, cols, rows, xt.get(), yt.get());
+}
+
+// ---------------------------------------------------------------------------
+// Grey values
+
+namespace {
+
+// The weights as the exact integers weight x 2^56. Each double weight is a
+// multiple of 2^-56, each product with a byte has at most 61 bits and every
+// partial sum stays below 2^64 at that scale, so extended precision computes
+// the three-term sum without any rounding: the integer sum, shifted down by 56,
+// is bit for bit the specified truncation.
+struct GreyTables {
+    std::uint64_t red[256], green[256], blue[256];
+    GreyTables() {
+        const auto scaled = [](double w) { return static_cast<std::uint64_t>(std::ldexp(w, 56)); };
+        const std::uint64_t kr = scaled(0.2126), kg = scaled(0.7152), kb = scaled(0.0722);
+        for (std::uint64_t v = 0; v < 256; ++v) red[v] = v * kr, green[v] = v * kg, blue[v] = v * kb;
+    }
+};
+const GreyTables& Grey() {
+    static const GreyTables tables;
+    return tables;
+}
+
+}  // namespace
+
+std::uint8_t GreyValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    const GreyTables& t = Grey();
+    return static_cast<std::uint8_t>((t.red[red] + t.green[green] + t.blue[blue]) >> 56);
+}
+
+void ConvertToGrey(const BGRA_PIXEL* source, BGRA_PIXEL* dest, std::uint64_t count) {
+    const GreyTables& t = Grey();
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const BGRA_PIXEL p = source[k];
+        const auto g = static_cast<std::uint8_t>((t.red[p.Red] + t.green[p.Green] + t.blue[p.Blue]) >> 56);
+        dest[k] = BGRA_PIXEL{g, g, g, p.Fourth};
+    }
+}
+
+void MapGreyToText(const BGRA_PIXEL* grey, std::uint32_t cols, std::uint32_t rows, const char16_t* table,
+                   std::uint32_t length, char16_t* text) {
+    char16_t byGrey[256];
+    for (std::uint32_t g = 0; g < 256; ++g) byGrey[g] = table[(g * length) / 256];
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        const BGRA_PIXEL* row = grey + static_cast<size_t>(r) * cols;
+        for (std::uint32_t c = 0; c < cols; ++c) *text++ = byGrey[row[c].Red];
+        *text++ = 13;
+        *text++ = 10;
+    }
+    *text = 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// CQOR_ASCIIToText: the conversion engine.
+//
+//   picture (any pixel format)
+//     -- CopyBitmapToBGRA -->  SourcePixels   SourceWidth x SourceHeight, 32-bit BGRA
+//     -- ResampleBilinear -->  ScaledPixels   Columns x Rows, one pixel per cell
+//     -- ConvertToGrey    -->  GreyPixels     BT.709 luma of each cell
+//     -- MapGreyToText    -->  Text           rows of CharSet characters, CR LF after each, NUL
+//     -- Render*FontColor -->  Picture        every character drawn in its "W"-sized cell
+//
+// The number of rows comes from the size of "W" in Font: Columns cells across
+// the picture's aspect, each a "W" wide and high, scaled by HeightRatio.
+//
+// Every operation returns an error number: 0 success, 1 a buffer could not be
+// had (or no capture, or no text to draw), 2 a picture of zero size, 3 source
+// colours asked for without resampled pixels, 128 stopped by AbortRequested.
+// Only the capture shows messages (through the Dialogs service it was given).
+// A platform failure (a picture too large to create) leaves as platform::Error.
+//
+// Callers drive a conversion as: Reset; CharSet := ...; LoadCharSet;
+// CharsPerRow, HeightRatio := ...; CopyBitmapToBGRA(bitmap, SourcePixels);
+// set Font (and the colour modes, BackColor); ConvertToText or ConvertToImage.
+//
+// The arithmetic is exact as specified: float where a value is rounded to
+// float, double where to double, 80-bit extended (long double) for the row
+// count and the grey sums, truncation toward zero.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "engine/Buffers.h"
+#include "engine/QorRandom.h"
+#include "platform/Bitmap.h"
+#include "platform/Font.h"
+
+namespace platform {
+class Dialogs;
+}
+
+namespace engine {
+
+inline constexpr char16_t kDefaultCharSet[] = u"#WKDGLftji+;:,. ";
+
+class CQOR_ASCIIToText {
+public:
+    // The capture reports its failures through dialogs; measure gives the
+    // advance width and line height of "W" (tests replace it with fixed sizes).
+    explicit CQOR_ASCIIToText(platform::Dialogs& dialogs,
+                              platform::TextMeasurer measure = platform::MeasureText);
+    ~CQOR_ASCIIToText();
+    CQOR_ASCIIToText(const CQOR_ASCIIToText&) = delete;
+    CQOR_ASCIIToText& operator=(const CQOR_ASCIIToText&) = delete;
+
+    void Reset();
+    std::uint32_t LoadCharSet();
+    std::uint32_t CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer);
+    std::uint32_t ConvertToText();
+    std::uint32_t ConvertToImage();
+    std::uint32_t RenderFixedFontColor(platform::Bitmap& picture);
+    std::uint32_t RenderSourceFontColor(platform::Bitmap& picture);
+    std::uint32_t RenderRandomFontColor(platform::Bitmap& picture);
+
+    double ComputeRowScale(std::int32_t width, std::uint32_t height, std::uint32_t perRow, int size,
+                           const platform::Font& font) const;
+
+    // The text as a string, read up to its NUL.
+    QString TextString() const;
+
+    bool AbortRequested = false;
+    std::uint32_t FontColorMode = 0;
+    std::uint32_t BackColorMode = 0;
+    std::int32_t SourceWidth = 0;
+    std::uint32_t SourceHeight = 0;
+    std::uint32_t Columns = 0;
+    std::uint32_t Rows = 0;
+    std::array<char16_t, 257> CharTable{};
+    std::uint32_t CharsPerRow = 0;
+    double HeightRatio = 0.0;
+    QString CharSet;
+    std::unique_ptr<platform::Font> Font;
+    platform::Color BackColor = 0;
+    BGRA_LIST_TYPE SourcePixels;
+    BGRA_LIST_TYPE ScaledPixels;
+    BGRA_LIST_TYPE GreyPixels;
+    WCHAR_LIST_TYPE Text;
+    QOR_RANDOM_CLASS Random;
+    std::unique_ptr<platform::Bitmap> Picture;
+
+    platform::TextMeasurer Measure;
+
+private:
+    platform::Dialogs& dialogs_;
+};
+
+// The stages of ConvertToText on their own, on explicit buffers.
+// Source and destination must hold sw x sh and cols x rows pixels.
+void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,
+                      std::uint32_t cols, std::uint32_t rows);
+void ConvertToGrey(const BGRA_PIXEL* source, BGRA_PIXEL* dest, std::uint64_t count);
+// The grey value of one pixel: trunc(0.2126 r + 0.7152 g + 0.0722 b) in extended precision.
+std::uint8_t GreyValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// Writes rows x (cols + 2) + 1 characters.
+void MapGreyToText(const BGRA_PIXEL* grey, std::uint32_t cols, std::uint32_t rows, const char16_t* table,
+                   std::uint32_t length, char16_t* text);
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// platform::Dialogs: the one service through which every message box and dialog
+// of the program goes.
+//
+// Windows get a widget implementation (real Qt dialogs), the command line tool
+// one that writes messages to standard error, and tests a scripted one that
+// records every box and answers from a queue. Nothing else shows a box.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "platform/Color.h"
+#include "platform/Font.h"
+
+namespace platform {
+
+class Error;
+
+enum class MessageKind { Error, Warning, Confirmation, Information, Plain };
+enum class Buttons { Ok, YesNo, AbortRetryIgnore };
+enum class Answer { Ok, Yes, No, Abort, Retry, Ignore, Cancel };
+
+// A file dialog as the program describes it. The filter is in the classic
+// "Description|*.a;*.b|Other|*.c" form; FilterIndex counts from 1.
+struct FileDialogRequest {
+    QString Title;
+    QString Filter;
+    int FilterIndex = 1;
+    QString InitialDir;
+    QString FileName;
+    QString DefaultExt;
+};
+
+struct FileDialogResult {
+    QString FileName;
+    int FilterIndex = 1;
+};
+
+using CustomColors = std::array<Color, 16>;
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual Answer Message(MessageKind kind, const QString& text, Buttons buttons) = 0;
+    // The application's standard error box for a caught platform error.
+    virtual void ShowException(const Error& error);
+
+    virtual std::optional<FileDialogResult> OpenFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<FileDialogResult> SaveFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<QString> SelectFolder(const QString& caption, const QString& startDir) = 0;
+    // The colour dialog; the user's custom colours live in the caller and are updated.
+    virtual std::optional<Color> ChooseColor(Color initial, CustomColors& custom) = 0;
+    virtual std::optional<Font> ChooseFont(const Font& initial) = 0;
+
+    // Shorthand for an error box with one OK button.
+    void ShowError(const QString& text) { Message(MessageKind::Error, text, Buttons::Ok); }
+};
+
+// The Classic "Description|*.a;*.b|..." filter as Qt's name filters ("Description (*.a *.b)").
+QStringList QtNameFilters(const QString& classicFilter);
+
+}  // namespace platform

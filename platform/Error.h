@@ -1,0 +1,24 @@
+// platform::Error: the one exception class of the platform layer.
+//
+// Every failure of a platform service (a decoder that cannot read a file, a
+// picture too large to create, a number that does not convert) is thrown as a
+// platform::Error carrying the message the user is shown. Callers that catch
+// it show it through Dialogs::ShowException before their own message.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace platform {
+
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& Message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/Font.h"
+
+#include <QFontMetrics>
+#include <QHash>
+
+namespace platform {
+
+int Font::PixelSize() const {
+    // Rounded like MulDiv(points, 96, 72): halves round away from zero.
+    const long long num = static_cast<long long>(Size) * 96;
+    const long long px = num >= 0 ? (num + 36) / 72 : (num - 36) / 72;
+    return px < 1 ? 1 : static_cast<int>(px);
+}
+
+QString SubstituteFamily(const QString& name) {
+    static const QHash<QString, QString> table = {
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("courier"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("fixedsys"), QStringLiteral("DejaVu Sans Mono")},
+        {QStringLiteral("lucida console"), QStringLiteral("DejaVu Sans Mono")},
+        {QStringLiteral("terminal"), QStringLiteral("DejaVu Sans Mono")},
+        {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans")},
+        {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+    };
+    return table.value(name.trimmed().toLower(), name);
+}
+
+QFont Font::ToQFont() const {
+    QFont f(SubstituteFamily(Name));
+    f.setPixelSize(PixelSize());
+    f.setBold(Bold);
+    f.setItalic(Italic);
+    f.setUnderline(Underline);
+    f.setStrikeOut(StrikeOut);
+    if (Pitch == FontPitch::Fixed) f.setFixedPitch(true);
+    // Kerning would make a character's advance depend on its neighbour.
+    f.setKerning(false);
+    return f;
+}
+
+QSize MeasureText(const Font& font, QStringView text) {
+    const QFontMetrics m(font.ToQFont());
+    return QSize(m.horizontalAdvance(text.toString()), m.ascent() + m.descent());
+}
+
+}  // namespace platform

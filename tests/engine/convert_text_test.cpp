@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/ASCIIToText.h"
+#include "tests/support/ScriptedDialogs.h"
+
+using engine::BGRA_PIXEL;
+using engine::CQOR_ASCIIToText;
+
+namespace {
+
+// An engine whose "W" measures w x h pixels whatever the font.
+struct FixedCellEngine {
+    testing_support::ScriptedDialogs dialogs;
+    CQOR_ASCIIToText engine;
+    FixedCellEngine(int w, int h)
+        : engine(dialogs, [w, h](const platform::Font&, QStringView) { return QSize(w, h); }) {}
+
+    void Capture(const QImage& image) {
+        platform::Bitmap b(image);
+        ASSERT_EQ(engine.CopyBitmapToBGRA(b, engine.SourcePixels), 0u);
+    }
+    void CaptureSolid(int width, int height, QRgb colour) {
+        QImage img(width, height, QImage::Format_RGB32);
+        img.fill(colour);
+        Capture(img);
+    }
+};
+
+// Bilinear sampling computed straight from its definition, every step in
+// extended precision, as the reference for the engine's faster arithmetic.
+std::vector<BGRA_PIXEL> ReferenceResample(const std::vector<BGRA_PIXEL>& src, unsigned sw, unsigned sh,
+                                          unsigned cols, unsigned rows) {
+    using E = long double;
+    std::vector<BGRA_PIXEL> out(static_cast<size_t>(cols) * rows);
+    const float kx = sw == cols ? 1.0f : static_cast<float>(static_cast<E>(sw) / cols);
+    const float ky = sh == rows ? 1.0f : static_cast<float>(static_cast<E>(sh) / rows);
+    for (unsigned i = 0; i < rows; ++i) {
+        const float sy = static_cast<float>(static_cast<E>(i) * ky);
+        const unsigned y0 = static_cast<unsigned>(sy);
+        const float dy = static_cast<float>(static_cast<E>(sy) - y0);
+        const float wy = static_cast<float>(1.0L - dy);
+        const unsigned y1 = y0 + 1 < sh ? y0 + 1 : y0;
+        for (unsigned j = 0; j < cols; ++j) {
+            const float sx = static_cast<float>(static_cast<E>(j) * kx);
+            const unsigned x0 = static_cast<unsigned>(sx);
+            const float dx = static_cast<float>(static_cast<E>(sx) - x0);
+            const float wx = static_cast<float>(1.0L - dx);
+            const unsigned x1 = x0 + 1 < sw ? x0 + 1 : x0;
+            const BGRA_PIXEL p00 = src[y0 * sw + x0], p01 = src[y0 * sw + x1], p10 = src[y1 * sw + x0],
+                             p11 = src[y1 * sw + x1];
+            auto ch = [&](int a, int b, int c, int d) {
+                const unsigned top = static_cast<unsigned>(static_cast<E>(a) * wx + static_cast<E>(b) * dx);
+                const unsigned bottom = static_cast<unsigned>(static_cast<E>(c) * wx + static_cast<E>(d) * dx);
+                return static_cast<std::uint8_t>(static_cast<E>(top) * wy + static_cast<E>(bottom) * dy);
+            };
+            BGRA_PIXEL& o = out[i * cols + j];
+            o.Blue = ch(p00.Blue, p01.Blue, p10.Blue, p11.Blue);
+            o.Green = ch(p00.Green, p01.Green, p10.Green, p11.Green);
+            o.Red = ch(p00.Red, p01.Red, p10.Red, p11.Red);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ConvertToText, RowCountsFollowTheCellOfW) {
+    const struct {
+        int sw, sh, perRow, w, h;
+        double ratio;
+        unsigned rows;
+    } cases[] = {
+        {640, 480, 200, 7, 14, 1.0, 75},   {800, 600, 200, 5, 8, 1.0, 92},  // d is 93, the double makes 92
+        {1024, 768, 200, 6, 11, 1.0, 81},  {640, 480, 200, 7, 14, 0.5, 37},
+        {100, 300, 50, 7, 14, 1.5, 112},   {640, 480, 200, 7, 14, 0.005, 2},  // 0 rows become 2
+        {640, 480, 200, 7, 14, 0.02, 1},   // a single row stays a single row
+        {4000, 10, 8, 7, 14, 1.0, 2},      // very wide source
+    };
+    for (const auto& c : cases) {
+        FixedCellEngine e(c.w, c.h);
+        e.CaptureSolid(c.sw, c.sh, qRgb(0, 0, 0));
+        e.engine.CharsPerRow = static_cast<unsigned>(c.perRow);
+        e.engine.HeightRatio = c.ratio;
+        ASSERT_EQ(e.engine.ConvertToText(), 0u);
+        EXPECT_EQ(e.engine.Rows, c.rows) << c.sw << "x" << c.sh << " ratio " << c.ratio;
+        EXPECT_EQ(e.engine.Columns, static_cast<unsigned>(c.perRow));
+        EXPECT_EQ(e.engine.ScaledPixels.Count, e.engine.Columns * e.engine.Rows);
+        EXPECT_EQ(e.engine.Text.Count, e.engine.Rows * (e.engine.Columns + 2) + 1);
+    }
+}
+
+TEST(ConvertToText, ZeroColumnsAreClampedToTwo) {
+    FixedCellEngine e(7, 14);
+    e.CaptureSolid(10, 10, qRgb(255, 255, 255));
+    e.engine.CharsPerRow = 0;
+    ASSERT_EQ(e.engine.ConvertToText(), 0u);
+    EXPECT_EQ(e.engine.Columns, 2u);
+    EXPECT_EQ(e.engine.Rows, 2u);
+}
+
+TEST(ConvertToText, ThreeByTwoTextAndCharacterSets) {
+    FixedCellEngine e(1, 1);
+    e.CaptureSolid(3, 2, qRgb(255, 255, 255));
+    e.engine.CharsPerRow = 3;
+    ASSERT_EQ(e.engine.ConvertToText(), 0u);
+    ASSERT_EQ(e.engine.Rows, 2u);
+    ASSERT_EQ(e.engine.Text.Count, 11u);
+    EXPECT_EQ(e.engine.TextString(), QStringLiteral("   \r\n   \r\n"));
+    EXPECT_EQ(e.engine.Text.Data[10], u'\0');
+
+    e.engine.CharSet = QStringLiteral("@");
+    e.engine.LoadCharSet();
+    ASSERT_EQ(e.engine.ConvertToText(), 0u);
+    EXPECT_EQ(e.engine.TextString(), QStringLiteral("@@@\r\n@@@\r\n"));
+
+    e.engine.CharSet.clear();
+    e.engine.LoadCharSet();
+    ASSERT_EQ(e.engine.ConvertToText(), 0u);
+    EXPECT_EQ(e.engine.Text.Count, 11u);
+    EXPECT_TRUE(e.engine.TextString().isEmpty()) << "every cell is NUL";
+
+    // A set longer than the table is cut at 256 characters, never read past it.
+    e.engine.CharSet = QString(1000, QLatin1Char('x'));
+    e.engine.LoadCharSet();
+    ASSERT_EQ(e.engine.ConvertToText(), 0u);
+    EXPECT_EQ(e.engine.TextString(), QStringLiteral("xxx\r\nxxx\r\n"));
+}
+
+TEST(ConvertToText, GreyValuesOfTheDocumentedColours) {
+    const struct { int r, g, b, grey; } cases[] = {
+        {255, 255, 255, 254}, {255, 0, 0, 54}, {0, 255, 0, 182}, {0, 0, 255, 18}, {128, 128, 128, 127}, {0, 0, 0, 0},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(engine::GreyValue(static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                    static_cast<std::uint8_t>(c.b)),
+                  c.grey)
+            << c.r << "," << c.g << "," << c.b;
+}
+
+TEST(ConvertToText, GreyValueEqualsTheExtendedPrecisionSumForEveryColour) {
+    using E = long double;
+    for (int r = 0; r < 256; ++r)
+        for (int g = 0; g < 256; ++g)
+            for (int b = 0; b < 256; ++b) {
+                const E sum = static_cast<E>(0.2126) * r + static_cast<E>(0.7152) * g + static_cast<E>(0.0722) * b;
+                const auto expected = static_cast<int>(sum);
+                const int got = engine::GreyValue(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                                  static_cast<std::uint8_t>(b));
+                if (got != expected) FAIL() << r << "," << g << "," << b << ": " << got << " != " << expected;
+            }
+}
+
+TEST(ConvertToText, CharacterIndexIsGreyTimesLengthOver256) {
+    std::vector<BGRA_PIXEL> grey;
+    for (int g : {0, 15, 16, 239, 240, 254}) grey.push_back(BGRA_PIXEL{std::uint8_t(g), std::uint8_t(g), std::uint8_t(g), 0});
+    const std::u16string set = u"#WKDGLftji+;:,. ";
+    std::vector<char16_t> text(grey.size() + 3);
+    engine::MapGreyToText(grey.data(), static_cast<unsigned>(grey.size()), 1, set.c_str(), 16, text.data());
+    EXPECT_EQ(std::u16string(text.data()), u"##W.  \r\n");
+
+    std::u16string all(256, u'a');
+    all[254] = u'y';
+    all[255] = u'z';
+    engine::MapGreyToText(grey.data() + 5, 1, 1, all.c_str(), 256, text.data());
+    EXPECT_EQ(text[0], u'y') << "with 256 characters the last is never chosen";
+}
+
+TEST(ResampleBilinear, MatchesTheExtendedPrecisionDefinition) {
+    std::mt19937 gen(7);
+    const struct { unsigned sw, sh, cols, rows; } sizes[] = {
+        {1, 1, 5, 4},     {2, 2, 7, 3},      {640, 480, 200, 75}, {4000, 3000, 200, 74}, {37, 23, 200, 91},
+        {3, 2, 3, 2},     {1000, 7, 15000, 3}, {5, 5000, 9, 1200}, {333, 777, 123, 456},
+    };
+    for (const auto& s : sizes) {
+        std::vector<BGRA_PIXEL> src(static_cast<size_t>(s.sw) * s.sh);
+        for (auto& p : src) p = BGRA_PIXEL{std::uint8_t(gen()), std::uint8_t(gen()), std::uint8_t(gen()), 0};
+        std::vector<BGRA_PIXEL> got(static_cast<size_t>(s.cols) * s.rows);
+        engine::ResampleBilinear(src.data(), s.sw, s.sh, got.data(), s.cols, s.rows);
+        const auto want = ReferenceResample(src, s.sw, s.sh, s.cols, s.rows);
+        for (size_t k = 0; k < got.size(); ++k) {
+            ASSERT_EQ(got[k].Red, want[k].Red) << s.sw << "x" << s.sh << "->" << s.cols << "x" << s.rows << " @" << k;
+            ASSERT_EQ(got[k].Green, want[k].Green);
+            ASSERT_EQ(got[k].Blue, want[k].Blue);
+        }
+    }
+}
+
+TEST(ResampleBilinear, OnePixelSourceAndSameSizeGrid) {
+    const BGRA_PIXEL one{9, 8, 7, 0};
+    std::vector<BGRA_PIXEL> out(12);
+    engine::ResampleBilinear(&one, 1, 1, out.data(), 4, 3);
+    // Every cell samples the one pixel; the float weights may sum to just under 1.
+    for (const auto& p : out) EXPECT_NEAR(p.Red, 7, 1);
+
+    std::vector<BGRA_PIXEL> src(6);
+    for (size_t k = 0; k < src.size(); ++k) src[k] = BGRA_PIXEL{0, 0, std::uint8_t(k * 40), 0};
+    std::vector<BGRA_PIXEL> same(6);
+    engine::ResampleBilinear(src.data(), 3, 2, same.data(), 3, 2);
+    for (size_t k = 0; k < src.size(); ++k) EXPECT_EQ(same[k].Red, src[k].Red);
+}
+
+TEST(ConvertToText, AbortIsClearedWhenAConversionStarts) {
+    FixedCellEngine e(7, 14);
+    e.CaptureSolid(64, 48, qRgb(10, 10, 10));
+    e.engine.AbortRequested = true;
+    EXPECT_EQ(e.engine.ConvertToText(), 0u);
+}
+
+TEST(ConvertToText, RowsBeyondAnyBufferFailWithOne) {
+    FixedCellEngine e(7, 14);
+    e.CaptureSolid(1, 4000, qRgb(10, 10, 10));
+    e.engine.CharsPerRow = 15000;
+    e.engine.HeightRatio = 250;
+    EXPECT_EQ(e.engine.ConvertToText(), 1u);
+}
+
+TEST(Engine, ResetRestoresEveryDefault) {
+    testing_support::ScriptedDialogs dialogs;
+    CQOR_ASCIIToText engine(dialogs);
+    engine.CharsPerRow = 9;
+    engine.HeightRatio = 3;
+    engine.BackColor = 1;
+    engine.FontColorMode = 2;
+    engine.BackColorMode = 3;
+    engine.CharSet = QStringLiteral("ab");
+    engine.Font->Name = QStringLiteral("Terminal");
+    engine.Reset();
+    EXPECT_EQ(engine.CharsPerRow, 200u);
+    EXPECT_EQ(engine.HeightRatio, 1.0);
+    EXPECT_EQ(engine.BackColor, 0x00FFFFFFu);
+    EXPECT_EQ(engine.FontColorMode, 0u);
+    EXPECT_EQ(engine.BackColorMode, 0u);
+    EXPECT_EQ(engine.CharSet, QStringLiteral("#WKDGLftji+;:,. "));
+    EXPECT_EQ(std::u16string(engine.CharTable.data()), u"#WKDGLftji+;:,. ");
+    EXPECT_EQ(engine.Font->Name, QStringLiteral("Courier New"));
+    EXPECT_EQ(engine.Font->Size, 6);
+    EXPECT_TRUE(engine.Font->Bold);
+    EXPECT_EQ(engine.Font->FontColor, 0u);
+    EXPECT_EQ(engine.Picture->Format(), platform::PixelFormat::Bits32);
+    EXPECT_EQ(engine.Picture->BrushColor(), 0x00FFFFFFu);
+    EXPECT_TRUE(engine.Picture->Empty());
+    EXPECT_EQ(engine.SourcePixels.Count, 0u);
+    EXPECT_EQ(engine.Text.Data, nullptr);
+}

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "platform/Bitmap.h"
+#include "platform/Error.h"
+
+using platform::Bitmap;
+using platform::PixelFormat;
+
+namespace {
+QRgb PixelAt(const Bitmap& b, int x, int y) { return b.Image().pixel(x, y) & 0xFFFFFF; }
+}  // namespace
+
+TEST(Bitmap, EnlargingFillsNewAreaWithTheBrushAndKeepsOldPixels) {
+    for (PixelFormat format : {PixelFormat::Bits32, PixelFormat::Bits24, PixelFormat::Bits8, PixelFormat::Bits4}) {
+        Bitmap b;
+        b.SetPixelFormat(format);
+        b.SetBrushColor(0x000000FF);  // red as 0x00BBGGRR
+        b.SetWidth(3);
+        b.SetHeight(2);
+        ASSERT_EQ(b.Width(), 3);
+        ASSERT_EQ(b.Height(), 2);
+        EXPECT_EQ(PixelAt(b, 2, 1), 0xFF0000u);
+        b.SetBrushColor(0x00FF0000);  // blue
+        b.SetSize(5, 4);
+        EXPECT_EQ(PixelAt(b, 0, 0), 0xFF0000u) << "old area kept";
+        EXPECT_EQ(PixelAt(b, 4, 3), 0x0000FFu) << "new area in the brush colour";
+        EXPECT_EQ(b.Format(), format);
+    }
+}
+
+TEST(Bitmap, ThirtyTwoBitRowsAreBlueGreenRedFourth) {
+    QImage img(2, 1, QImage::Format_Indexed8);
+    img.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
+    img.setPixel(0, 0, 1);
+    img.setPixel(1, 0, 0);
+    Bitmap b(img);
+    EXPECT_EQ(b.Format(), PixelFormat::Bits4);
+    b.SetPixelFormat(PixelFormat::Bits32);
+    const std::uint8_t* row = b.ScanLine(0);
+    EXPECT_EQ(row[0], 50);
+    EXPECT_EQ(row[1], 100);
+    EXPECT_EQ(row[2], 200);
+    EXPECT_EQ(row[4], 30);
+    EXPECT_EQ(row[6], 10);
+}
+
+TEST(Bitmap, TooLargeAPictureThrowsInsteadOfAllocating) {
+    Bitmap b;
+    EXPECT_THROW(b.SetSize(100000, 100000), platform::Error);
+    EXPECT_THROW(b.SetSize(70000, 20000), platform::Error);
+}
+
+TEST(Bitmap, DrawPlacesTheSourceAtItsCorner) {
+    Bitmap target;
+    target.SetBrushColor(0x00FFFFFF);
+    target.SetSize(4, 4);
+    Bitmap source;
+    source.SetBrushColor(0x00000000);
+    source.SetSize(2, 2);
+    target.Draw(1, 2, source);
+    EXPECT_EQ(PixelAt(target, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(target, 1, 2), 0x000000u);
+    EXPECT_EQ(PixelAt(target, 2, 3), 0x000000u);
+    EXPECT_EQ(PixelAt(target, 3, 3), 0xFFFFFFu);
+}
