@@ -141,20 +141,36 @@ std::uint32_t CQOR_ASCIIToText::ConvertToText() {
         static_cast<std::uint64_t>(std::max(SourceWidth, 0)) * static_cast<std::uint64_t>(SourceHeight);
     if (sourceCount == 0 || SourcePixels.Count != sourceCount) return 1;
 
+    // The three stages run band by band so each band's pixels are still in
+    // the cache for the next stage; the buffers end up exactly as three
+    // whole passes would leave them, failures included.
+    const std::uint32_t sw = static_cast<std::uint32_t>(SourceWidth);
     if (!ScaledPixels.Allocate(cells)) return 1;
-    ResampleBilinear(SourcePixels.Data, static_cast<std::uint32_t>(SourceWidth), SourceHeight,
-                     ScaledPixels.Data, Columns, Rows);
-    if (AbortRequested) return 128;
-
-    if (!GreyPixels.Allocate(cells)) return 1;
-    ConvertToGrey(ScaledPixels.Data, GreyPixels.Data, cells);
-    if (AbortRequested) return 128;
-
-    Text.Release();
-    if (!Text.Allocate(static_cast<std::uint64_t>(Rows) * (static_cast<std::uint64_t>(Columns) + 2) + 1))
+    const Resampler resampler(SourcePixels.Data, sw, SourceHeight, Columns, Rows);
+    if (!GreyPixels.Allocate(cells)) {
+        resampler.Run(ScaledPixels.Data, 0, Rows);
         return 1;
+    }
+    Text.Release();
+    if (!Text.Allocate(static_cast<std::uint64_t>(Rows) * (static_cast<std::uint64_t>(Columns) + 2) + 1)) {
+        resampler.Run(ScaledPixels.Data, 0, Rows);
+        ConvertToGrey(ScaledPixels.Data, GreyPixels.Data, cells);
+        return 1;
+    }
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
-    MapGreyToText(GreyPixels.Data, Columns, Rows, CharTable.data(), length, Text.Data);
+    const GreyToText mapper(CharTable.data(), length);
+    constexpr std::uint32_t kBand = 16;
+    for (std::uint32_t r = 0; r < Rows; r += kBand) {
+        const std::uint32_t end = std::min(Rows, r + kBand);
+        const size_t first = static_cast<size_t>(r) * Columns, count = static_cast<size_t>(end - r) * Columns;
+        resampler.Run(ScaledPixels.Data, r, end);
+        ConvertToGrey(ScaledPixels.Data + first, GreyPixels.Data + first, count);
+        mapper.Run(GreyPixels.Data, Columns, r, end, Text.Data);
+    }
+    Text.Data[Text.Count - 1] = 0;
+    // Nothing here lets another caller run, so the flag can only have been set
+    // before the conversion cleared it; it is still tested at the end as the
+    // stages' contract says.
     if (AbortRequested) return 128;
     return 0;
 }
@@ -168,11 +184,6 @@ QString CQOR_ASCIIToText::TextString() const {
 // Resampling
 
 namespace {
-
-struct Tap {
-    std::uint32_t i0, i1;  // the two source positions
-    float w, d;            // weight of i0 (1 - d) and of i1 (d)
-};
 
 // The sample positions of one axis: position k of n samples k x scale, with
 // scale 1.0 exactly when the source is as large as the grid.
@@ -206,8 +217,8 @@ inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, Real w, Real d) {
 
 template <typename Real>
 void ResampleRows(const BGRA_PIXEL* source, std::uint32_t sw, BGRA_PIXEL* dest, std::uint32_t cols,
-                  std::uint32_t rows, const Tap* xt, const Tap* yt) {
-    for (std::uint32_t i = 0; i < rows; ++i) {
+                  std::uint32_t firstRow, std::uint32_t endRow, const Tap* xt, const Tap* yt) {
+    for (std::uint32_t i = firstRow; i < endRow; ++i) {
         const Tap& y = yt[i];
         const BGRA_PIXEL* r0 = source + static_cast<size_t>(y.i0) * sw;
         const BGRA_PIXEL* r1 = source + static_cast<size_t>(y.i1) * sw;
@@ -232,17 +243,28 @@ void ResampleRows(const BGRA_PIXEL* source, std::uint32_t sw, BGRA_PIXEL* dest, 
 
 }  // namespace
 
-void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,
-                      std::uint32_t cols, std::uint32_t rows) {
+Resampler::Resampler(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, std::uint32_t cols,
+                     std::uint32_t rows)
+    : source_(source), sw_(sw), cols_(cols) {
     if (sw == 0 || sh == 0 || cols == 0 || rows == 0) return;
     float kx = 0, ky = 0;
-    const auto xt = Taps(sw, cols, kx);
-    const auto yt = Taps(sh, rows, ky);
+    xt_ = Taps(sw, cols, kx);
+    yt_ = Taps(sh, rows, ky);
     constexpr float kExactInDouble = 1.0f / 65536.0f;
-    if (kx >= kExactInDouble && ky >= kExactInDouble)
-        ResampleRows<double>(source, sw, dest, cols, rows, xt.get(), yt.get());
+    exactInDouble_ = kx >= kExactInDouble && ky >= kExactInDouble;
+}
+
+void Resampler::Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) const {
+    if (!xt_ || !yt_) return;
+    if (exactInDouble_)
+        ResampleRows<double>(source_, sw_, dest, cols_, firstRow, endRow, xt_.get(), yt_.get());
     else
-        ResampleRows<Extended>(source, sw, dest, cols, rows, xt.get(), yt.get());
+        ResampleRows<Extended>(source_, sw_, dest, cols_, firstRow, endRow, xt_.get(), yt_.get());
+}
+
+void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,
+                      std::uint32_t cols, std::uint32_t rows) {
+    Resampler(source, sw, sh, cols, rows).Run(dest, 0, rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -284,17 +306,25 @@ void ConvertToGrey(const BGRA_PIXEL* source, BGRA_PIXEL* dest, std::uint64_t cou
     }
 }
 
+GreyToText::GreyToText(const char16_t* table, std::uint32_t length) {
+    for (std::uint32_t g = 0; g < 256; ++g) byGrey_[g] = table[(g * length) / 256];
+}
+
+void GreyToText::Run(const BGRA_PIXEL* grey, std::uint32_t cols, std::uint32_t firstRow, std::uint32_t endRow,
+                     char16_t* text) const {
+    char16_t* out = text + static_cast<size_t>(firstRow) * (static_cast<size_t>(cols) + 2);
+    for (std::uint32_t r = firstRow; r < endRow; ++r) {
+        const BGRA_PIXEL* row = grey + static_cast<size_t>(r) * cols;
+        for (std::uint32_t c = 0; c < cols; ++c) *out++ = byGrey_[row[c].Red];
+        *out++ = 13;
+        *out++ = 10;
+    }
+}
+
 void MapGreyToText(const BGRA_PIXEL* grey, std::uint32_t cols, std::uint32_t rows, const char16_t* table,
                    std::uint32_t length, char16_t* text) {
-    char16_t byGrey[256];
-    for (std::uint32_t g = 0; g < 256; ++g) byGrey[g] = table[(g * length) / 256];
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        const BGRA_PIXEL* row = grey + static_cast<size_t>(r) * cols;
-        for (std::uint32_t c = 0; c < cols; ++c) *text++ = byGrey[row[c].Red];
-        *text++ = 13;
-        *text++ = 10;
-    }
-    *text = 0;
+    GreyToText(table, length).Run(grey, cols, 0, rows, text);
+    text[static_cast<size_t>(rows) * (static_cast<size_t>(cols) + 2)] = 0;
 }
 
 }  // namespace engine

@@ -94,6 +94,38 @@ private:
     platform::Dialogs& dialogs_;
 };
 
+// Bilinear sampling of a source into a grid, row range by row range: the
+// sample positions of both axes are computed once.
+struct Tap {
+    std::uint32_t i0, i1;  // the two source positions
+    float w, d;            // weight of i0 (1 - d) and of i1 (d)
+};
+
+class Resampler {
+public:
+    Resampler(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, std::uint32_t cols, std::uint32_t rows);
+    // Fills rows [firstRow, endRow) of the cols-wide destination.
+    void Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) const;
+
+private:
+    const BGRA_PIXEL* source_;
+    std::uint32_t sw_, cols_;
+    std::unique_ptr<Tap[]> xt_, yt_;
+    bool exactInDouble_ = true;
+};
+
+// Grey value -> character, for a table of the given length.
+class GreyToText {
+public:
+    GreyToText(const char16_t* table, std::uint32_t length);
+    // Writes rows [firstRow, endRow), each followed by CR LF, at their place in text.
+    void Run(const BGRA_PIXEL* grey, std::uint32_t cols, std::uint32_t firstRow, std::uint32_t endRow,
+             char16_t* text) const;
+
+private:
+    char16_t byGrey_[256];
+};
+
 // The stages of ConvertToText on their own, on explicit buffers.
 // Source and destination must hold sw x sh and cols x rows pixels.
 void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,

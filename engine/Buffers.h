@@ -7,9 +7,11 @@
 // The pixel buffer tests Count when released, the text buffer tests Data.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstdint>
-#include <memory>
-#include <new>
+#include <cstdlib>
+#include <type_traits>
 
 namespace engine {
 
@@ -37,15 +39,29 @@ struct CountedBuffer {
     bool Allocate(std::uint64_t n, std::uint64_t limit = kMaxBufferElements) {
         Free();
         if (n == 0 || n > limit || n > 0xFFFFFFFFull) return false;
-        Data = new (std::nothrow) T[n];
+        Data = static_cast<T*>(AllocateRaw(n * sizeof(T)));
         if (Data == nullptr) return false;
         Count = static_cast<std::uint32_t>(n);
         return true;
     }
 
 protected:
+    static_assert(std::is_trivially_copyable_v<T>);
+
+    // Large buffers go on 2 MB boundaries with transparent huge pages asked
+    // for: a fresh buffer of hundreds of megabytes otherwise costs a page
+    // fault every 4 KB, more than the conversion itself.
+    static void* AllocateRaw(std::uint64_t bytes) {
+        constexpr std::uint64_t kHuge = std::uint64_t{2} << 20;
+        if (bytes < kHuge) return std::malloc(bytes);
+        const std::uint64_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void* p = std::aligned_alloc(kHuge, rounded);
+        if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
+        return p;
+    }
+
     void Free() {
-        delete[] Data;
+        std::free(Data);
         Data = nullptr;
         Count = 0;
     }
