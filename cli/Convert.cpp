@@ -1,0 +1,181 @@
+#include "cli/Convert.h"
+
+#include <QFile>
+
+#include "app/LoadImage.h"
+#include "app/Placeholder.h"
+#include "colour/NamedColors.h"
+#include "engine/QorRandom.h"
+#include "platform/Error.h"
+#include "platform/PictureHolder.h"
+
+namespace cli {
+
+namespace {
+
+QString FontColorModeName(const Settings& s) { return s.FontColor.Mode; }
+
+// 24-bit colour escapes for each cell's source colour, set again only where
+// the colour changes; every row ends with a reset and a line feed.
+QString AnsiText(const engine::CQOR_ASCIIToText& e) {
+    QString out;
+    const std::uint32_t cols = e.Columns, rows = e.Rows;
+    if (e.Text.Data == nullptr || e.ScaledPixels.Data == nullptr) return out;
+    out.reserve(static_cast<qsizetype>(rows) * (cols * 4 + 8));
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        std::int64_t last = -1;
+        for (std::uint32_t c = 0; c < cols; ++c) {
+            const char16_t ch = e.Text.Data[static_cast<size_t>(r) * (cols + 2) + c];
+            if (ch == 0) return out;  // an empty character set: no text
+            const engine::BGRA_PIXEL p = e.ScaledPixels.Data[static_cast<size_t>(r) * cols + c];
+            const std::int64_t colour = (p.Red << 16) | (p.Green << 8) | p.Blue;
+            if (colour != last) {
+                out += QStringLiteral("\x1b[38;2;%1;%2;%3m").arg(p.Red).arg(p.Green).arg(p.Blue);
+                last = colour;
+            }
+            out += QChar(ch);
+        }
+        out += QStringLiteral("\x1b[0m\n");
+    }
+    return out;
+}
+
+}  // namespace
+
+void ApplyFontSettings(const Settings& s, platform::Font& font) {
+    if (s.FontName != QLatin1String("Current Font & Style")) {
+        font.Name = s.FontName;
+        font.Bold = font.Italic = font.Underline = font.StrikeOut = false;
+        if (s.Style == QLatin1String("Italic")) font.Italic = true;
+        else if (s.Style == QLatin1String("Bold")) font.Bold = true;
+        else if (s.Style == QLatin1String("Bold Italic")) font.Italic = font.Bold = true;
+        if (s.Style2 == QLatin1String("Strikeout")) font.StrikeOut = true;
+        else if (s.Style2 == QLatin1String("Underline")) font.Underline = true;
+        else if (s.Style2 == QLatin1String("Both")) font.StrikeOut = font.Underline = true;
+        font.Size = s.FontSize;
+    }
+    font.FontColor = engine::PackColor(s.FontColor.Red, s.FontColor.Green, s.FontColor.Blue, 0);
+}
+
+PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
+
+void PictureConverter::Fail(ItemResult& result, const QString& what) {
+    QString line = what;
+    QStringList messages = dialogs_.Take();
+    if (capture_) messages += capture_->Take();
+    if (!messages.isEmpty()) line += QStringLiteral(": ") + messages.join(QStringLiteral(" / "));
+    result.Errors << line;
+    result.Ok = false;
+}
+
+ItemResult PictureConverter::Convert(const Item& item, qsizetype index, const std::function<void()>& beforeWrite) {
+    ItemResult result;
+    dialogs_.Take();
+    QtMessageCapture capture;  // Qt's warnings count only when the picture fails
+    capture_ = &capture;
+    try {
+        engine_.Random.Seed(job_.Seed + static_cast<std::uint32_t>(index));
+        ConvertAndWrite(item, result, beforeWrite);
+    } catch (const platform::Error& e) {
+        Fail(result, OneLine(e.Message()));
+    } catch (const std::bad_alloc&) {
+        Fail(result, QStringLiteral("out of memory"));
+    }
+    // A message that came with a success is still worth reading.
+    for (const QString& m : dialogs_.Take()) result.Notes << m;
+    capture_ = nullptr;
+    return result;
+}
+
+bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
+                                       const std::function<void()>& beforeWrite) {
+    const Settings& s = job_.Options;
+
+    // Load the picture into a holder of its own.
+    platform::PictureHolder holder;
+    if (item.Placeholder) {
+        holder.GetBitmap().Adopt(app::MakePlaceholderPicture());
+    } else {
+        const std::uint32_t r = app::LoadImage(holder, item.Source, true, dialogs_);
+        if (r != 0) {
+            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(r));
+            return false;
+        }
+    }
+
+    // Set up the engine as the batch run does, in its order.
+    engine::CQOR_ASCIIToText& e = engine_;
+    e.Reset();
+    e.CharSet = s.CharSet;
+    e.LoadCharSet();
+    e.CharsPerRow = static_cast<std::uint32_t>(s.LettersPerRow);
+    e.HeightRatio = s.HeightRatio;
+    if (const std::uint32_t r = e.CopyBitmapToBGRA(holder.GetBitmap(), e.SourcePixels); r != 0) {
+        Fail(result, QStringLiteral("error initializing the conversion (error number %1)").arg(r));
+        return false;
+    }
+    holder.Clear();  // the engine holds its own copy of the pixels now
+
+    ApplyFontSettings(s, *e.Font);
+    const QString fontMode = FontColorModeName(s), backMode = s.BackColor.Mode;
+    e.FontColorMode = fontMode == QStringView(colour::kMapToSource) ? 1 : fontMode == QStringView(colour::kRandomize) ? 2 : 0;
+    e.BackColor = engine::PackColor(s.BackColor.Red, s.BackColor.Green, s.BackColor.Blue, 0);
+    e.BackColorMode = backMode == QStringView(colour::kMapToSource)    ? 1
+                      : backMode == QStringView(colour::kRandomBrush)  ? 3
+                      : backMode == QStringView(colour::kRandomCanvas) ? 2
+                                                                       : 0;
+
+    if (job_.Format == OutputFormat::Txt) {
+        if (const std::uint32_t r = e.ConvertToText(); r != 0) {
+            Fail(result, QStringLiteral("error converting the picture to text (error number %1)").arg(r));
+            return false;
+        }
+    }
+    const bool written = job_.Format == OutputFormat::Txt ? WriteText(item, result, beforeWrite)
+                                                          : WritePicture(item, result, beforeWrite);
+    if (!written) return false;
+
+    if (s.Info) {
+        const QSize cell = e.Measure(*e.Font, u"W");
+        const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Source);
+        result.Stdout += path + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\n")
+                                    .arg(e.Columns)
+                                    .arg(e.Rows)
+                                    .arg(cell.width())
+                                    .arg(cell.height())
+                                    .toLatin1();
+    }
+    return true;
+}
+
+bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
+    const engine::CQOR_ASCIIToText& e = engine_;
+    if (item.OutputPath.isEmpty()) {
+        if (job_.Options.Info) return true;  // the line replaces the text
+        const QString text = job_.Options.Ansi ? AnsiText(e) : WithLineFeeds(e.TextString());
+        result.Stdout = job_.Encoder.Encode(text);
+        return true;
+    }
+    const QByteArray bytes = job_.Encoder.Encode(e.TextString());
+    beforeWrite();
+    QFile file(item.OutputPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Fail(result, QStringLiteral("failed to open output file for writing: %1 (%2)")
+                         .arg(item.OutputPath, file.errorString()));
+        return false;
+    }
+    // Unlike the batch window, a file that could not be written completely is
+    // reported: the run must not call a short file converted.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cli

@@ -1,0 +1,68 @@
+// One picture through the engine, as the batch run converts it: load, set up
+// the engine from the settings, convert, write the result.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+#include "cli/ConsoleDialogs.h"
+#include "cli/Options.h"
+#include "cli/TextEncoding.h"
+#include "engine/ASCIIToText.h"
+
+namespace platform {
+struct Font;
+}
+
+namespace cli {
+
+// What every picture of a run shares; read-only while workers run.
+struct Job {
+    Settings Options;
+    OutputFormat Format = OutputFormat::Txt;
+    std::uint32_t Seed = 0;  // picture i draws its random colours from Seed + i
+    LocaleEncoder Encoder;
+};
+
+struct Item {
+    QString Source;            // the path as given or found
+    bool Placeholder = false;  // the built-in placeholder picture instead of a file
+    QString OutputPath;        // empty: standard output
+};
+
+struct ItemResult {
+    bool Ok = true;
+    QByteArray Stdout;   // the text, or the --info line
+    QStringList Errors;  // one line each, without the program's name
+    QStringList Notes;
+};
+
+// The main window's font settings applied to a font, as ApplyFontSettings does.
+void ApplyFontSettings(const Settings& settings, platform::Font& font);
+
+// One per worker thread: its own engine, reset for every picture.
+class PictureConverter {
+public:
+    explicit PictureConverter(const Job& job);
+
+    // Converts item number index. beforeWrite runs just before anything is
+    // written to the output path (the run uses it to keep same-named files in
+    // list order).
+    ItemResult Convert(const Item& item, qsizetype index, const std::function<void()>& beforeWrite);
+
+private:
+    bool ConvertAndWrite(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
+    bool WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
+    bool WritePicture(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
+    void Fail(ItemResult& result, const QString& what);
+
+    const Job& job_;
+    ConsoleDialogs dialogs_;
+    QtMessageCapture* capture_ = nullptr;
+    engine::CQOR_ASCIIToText engine_;
+};
+
+}  // namespace cli

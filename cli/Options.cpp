@@ -1,0 +1,313 @@
+#include "cli/Options.h"
+
+#include <functional>
+#include <map>
+
+#include "colour/NamedColors.h"
+#include "platform/Numbers.h"
+
+namespace cli {
+
+QString Extension(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Txt: return QStringLiteral(".txt");
+        case OutputFormat::Bmp: return QStringLiteral(".bmp");
+        case OutputFormat::Jpg: return QStringLiteral(".jpg");
+        case OutputFormat::Gif: return QStringLiteral(".gif");
+        case OutputFormat::Png: return QStringLiteral(".png");
+    }
+    return QStringLiteral(".txt");
+}
+
+namespace {
+
+// The option's value could not be used: the message says what it accepts.
+struct BadValue {
+    QString Accepts;
+};
+
+QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
+
+// An integer as the program's number fields read it, within [low, high].
+int IntegerIn(const QString& text, int low, int high, const QString& what) {
+    const std::optional<int> v = platform::TryStrToInt(text);
+    if (!v || *v < low || *v > high)
+        throw BadValue{QStringLiteral("%1 from %2 to %3").arg(what).arg(low).arg(high)};
+    return *v;
+}
+
+// A real number with the locale's decimal separator; a point is taken too, so
+// scripts work in every locale.
+std::optional<double> RealNumber(const QString& text) {
+    if (auto v = platform::TryStrToFloat(text)) return v;
+    const QChar sep = platform::DecimalSeparator();
+    if (sep == QLatin1Char('.') || text.contains(sep)) return std::nullopt;
+    QString t = text;
+    t.replace(QLatin1Char('.'), sep);
+    return platform::TryStrToFloat(t);
+}
+
+// One of a list of names, letter case aside; returns the list's spelling.
+QString OneOf(const QString& text, const QStringList& names) {
+    for (const QString& n : names)
+        if (text.compare(n, Qt::CaseInsensitive) == 0) return n;
+    QStringList quoted;
+    for (const QString& n : names) quoted << QLatin1Char('"') + n + QLatin1Char('"');
+    throw BadValue{QStringLiteral("one of ") + quoted.join(QStringLiteral(", "))};
+}
+
+ColorChoice Colour(const QString& text, const QStringList& modes) {
+    QStringList quotedModes;
+    for (const QString& m : modes) {
+        if (text.compare(m, Qt::CaseInsensitive) == 0) return ColorChoice{m, 0, 0, 0};
+        quotedModes << QLatin1Char('"') + m + QLatin1Char('"');
+    }
+    for (const colour::NamedColor& c : colour::NamedColorTable())
+        if (text.compare(QStringView(c.Name), Qt::CaseInsensitive) == 0)
+            return ColorChoice{QString(), c.Red, c.Green, c.Blue};
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() == 3) {
+        ColorChoice rgb;
+        std::uint8_t* out[3] = {&rgb.Red, &rgb.Green, &rgb.Blue};
+        bool good = true;
+        for (int i = 0; i < 3 && good; ++i) {
+            const std::optional<int> v = platform::TryStrToInt(parts[i].trimmed());
+            good = v && *v >= 0 && *v <= 255;
+            if (good) *out[i] = static_cast<std::uint8_t>(*v);
+        }
+        if (good) return rgb;
+    }
+    throw BadValue{QStringLiteral("a colour name of the table (such as \"Steel Blue\"), R,G,B with each "
+                                  "component from 0 to 255, ") +
+                   quotedModes.join(QStringLiteral(", "))};
+}
+
+OutputFormat FormatNamed(const QString& text) {
+    QString t = text.toLower();
+    if (t.startsWith(QLatin1Char('.'))) t.remove(0, 1);
+    static const std::map<QString, OutputFormat> formats = {
+        {QStringLiteral("txt"), OutputFormat::Txt}, {QStringLiteral("bmp"), OutputFormat::Bmp},
+        {QStringLiteral("jpg"), OutputFormat::Jpg}, {QStringLiteral("jpeg"), OutputFormat::Jpg},
+        {QStringLiteral("gif"), OutputFormat::Gif}, {QStringLiteral("png"), OutputFormat::Png}};
+    const auto it = formats.find(t);
+    if (it == formats.end()) throw BadValue{QStringLiteral("txt, bmp, jpg, gif or png")};
+    return it->second;
+}
+
+struct Option {
+    QString Long;
+    QChar Short;     // null when the option has no short form
+    bool TakesValue;
+    std::function<void(Settings&, const QString&)> Apply;
+};
+
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = {
+        {QStringLiteral("letters-per-row"), QLatin1Char('w'), true,
+         [](Settings& s, const QString& v) { s.LettersPerRow = IntegerIn(v, 8, 15000, QStringLiteral("a whole number")); }},
+        {QStringLiteral("height-ratio"), QLatin1Char('r'), true,
+         [](Settings& s, const QString& v) {
+             const std::optional<double> r = RealNumber(v);
+             if (!r || !(*r >= 0.005 && *r <= 250)) throw BadValue{QStringLiteral("a number from 0.005 to 250")};
+             s.HeightRatio = *r;
+         }},
+        {QStringLiteral("charset"), QLatin1Char('c'), true,
+         [](Settings& s, const QString& v) {
+             if (v.size() > 255) throw BadValue{QStringLiteral("a text of at most 255 characters")};
+             s.CharSet = v;
+         }},
+        {QStringLiteral("font"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.FontName = OneOf(v, {QStringLiteral("Current Font & Style"), QStringLiteral("Courier"),
+                                    QStringLiteral("Courier New"), QStringLiteral("Fixedsys"),
+                                    QStringLiteral("Lucida Console"), QStringLiteral("Terminal")});
+         }},
+        {QStringLiteral("style"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.Style = OneOf(v, {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
+                                 QStringLiteral("Bold Italic")});
+         }},
+        {QStringLiteral("style2"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.Style2 = OneOf(v, {QStringLiteral("Regular"), QStringLiteral("Strikeout"),
+                                  QStringLiteral("Underline"), QStringLiteral("Both")});
+         }},
+        {QStringLiteral("size"), QChar(), true,
+         [](Settings& s, const QString& v) { s.FontSize = IntegerIn(v, 1, 150, QStringLiteral("a whole number of points")); }},
+        {QStringLiteral("font-color"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.FontColor = Colour(v, {QString::fromUtf16(colour::kMapToSource), QString::fromUtf16(colour::kRandomize)});
+         }},
+        {QStringLiteral("back-color"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.BackColor = Colour(v, {QString::fromUtf16(colour::kMapToSource),
+                                      QString::fromUtf16(colour::kRandomCanvas),
+                                      QString::fromUtf16(colour::kRandomBrush)});
+         }},
+        {QStringLiteral("format"), QLatin1Char('f'), true,
+         [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
+        {QStringLiteral("pixel-format"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             const std::optional<int> bits = platform::TryStrToInt(v);
+             if (!bits || (*bits != 4 && *bits != 8 && *bits != 24)) throw BadValue{QStringLiteral("4, 8 or 24")};
+             s.PixelFormat = *bits;
+         }},
+        {QStringLiteral("quality"), QLatin1Char('q'), true,
+         [](Settings& s, const QString& v) { s.Quality = IntegerIn(v, 1, 100, QStringLiteral("a whole number")); }},
+        {QStringLiteral("output"), QLatin1Char('o'), true,
+         [](Settings& s, const QString& v) {
+             if (v.isEmpty()) throw BadValue{QStringLiteral("a file or folder path")};
+             s.Output = v;
+         }},
+        {QStringLiteral("name"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.Name = OneOf(v, {QStringLiteral("Original"), QStringLiteral("Numbered")}) == QLatin1String("Original")
+                          ? Naming::Original
+                          : Naming::Numbered;
+         }},
+        {QStringLiteral("prefix"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             // The prefix is part of a file name: a separator would put files
+             // outside the output folder.
+             if (v.size() > 21 || v.contains(QLatin1Char('/')) || v.contains(QChar()))
+                 throw BadValue{QStringLiteral("a file name part of at most 21 characters, without '/'")};
+             s.Prefix = v;
+         }},
+        {QStringLiteral("masks"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             if (v.trimmed().isEmpty()) throw BadValue{QStringLiteral("a list of masks such as \"*.jpg,*.png\"")};
+             s.Masks = v;
+         }},
+        {QStringLiteral("no-sort"), QChar(), false, [](Settings& s, const QString&) { s.Sort = false; }},
+        {QStringLiteral("no-subfolders"), QChar(), false, [](Settings& s, const QString&) { s.SubFolders = false; }},
+        {QStringLiteral("jobs"), QLatin1Char('j'), true,
+         [](Settings& s, const QString& v) { s.Jobs = IntegerIn(v, 1, 256, QStringLiteral("a whole number")); }},
+        {QStringLiteral("seed"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             bool ok = false;
+             const qulonglong seed = v.toULongLong(&ok, 10);
+             if (!ok || seed > 0xFFFFFFFFull || v.startsWith(QLatin1Char('+')))
+                 throw BadValue{QStringLiteral("a whole number from 0 to 4294967295")};
+             s.Seed = static_cast<std::uint32_t>(seed);
+         }},
+        {QStringLiteral("info"), QChar(), false, [](Settings& s, const QString&) { s.Info = true; }},
+        {QStringLiteral("ansi"), QChar(), false, [](Settings& s, const QString&) { s.Ansi = true; }},
+        {QStringLiteral("placeholder"), QChar(), false, [](Settings& s, const QString&) { s.Placeholder = true; }},
+        {QStringLiteral("help"), QLatin1Char('h'), false, [](Settings& s, const QString&) { s.Help = true; }},
+        {QStringLiteral("version"), QChar(), false, [](Settings& s, const QString&) { s.Version = true; }},
+    };
+    return options;
+}
+
+QString Named(const Option& o) {
+    return o.Short.isNull() ? QStringLiteral("--") + o.Long
+                            : QStringLiteral("-%1/--%2").arg(o.Short).arg(o.Long);
+}
+
+}  // namespace
+
+ParseResult ParseArguments(const QStringList& arguments) {
+    ParseResult result;
+    Settings& s = result.Values;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
+            s.Inputs << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        const Option* option = nullptr;
+        std::optional<QString> value;
+        if (arg.startsWith(QLatin1String("--"))) {
+            const qsizetype eq = arg.indexOf(QLatin1Char('='));
+            const QString name = arg.mid(2, eq < 0 ? -1 : eq - 2);
+            if (eq >= 0) value = arg.mid(eq + 1);
+            for (const Option& o : Options())
+                if (o.Long == name) option = &o;
+        } else {
+            for (const Option& o : Options())
+                if (!o.Short.isNull() && o.Short == arg[1]) option = &o;
+            if (option && arg.size() > 2) {
+                if (!option->TakesValue) option = nullptr;  // "-hx": not an option of ours
+                else value = arg.mid(2);
+            }
+        }
+        if (!option) {
+            result.Error = QStringLiteral("unknown option %1; see --help").arg(Quoted(arg));
+            return result;
+        }
+        if (!option->TakesValue && value) {
+            result.Error = QStringLiteral("%1 takes no value").arg(Named(*option));
+            return result;
+        }
+        if (option->TakesValue && !value) {
+            if (i + 1 >= arguments.size()) {
+                result.Error = QStringLiteral("%1 needs a value").arg(Named(*option));
+                return result;
+            }
+            value = arguments[++i];
+        }
+        try {
+            option->Apply(s, value.value_or(QString()));
+        } catch (const BadValue& bad) {
+            result.Error = QStringLiteral("%1: %2 is not accepted; it takes %3")
+                               .arg(Named(*option), Quoted(*value), bad.Accepts);
+            return result;
+        }
+    }
+    return result;
+}
+
+QString HelpText() {
+    return QStringLiteral(
+        "Usage: glyphorizer-cli [OPTIONS] PICTURE|FOLDER ...\n"
+        "Turns pictures into text art, or into pictures made of characters.\n"
+        "\n"
+        "Conversion:\n"
+        "  -w, --letters-per-row N   8..15000 (default 200)\n"
+        "  -r, --height-ratio X      0.005..250 (default 1)\n"
+        "  -c, --charset TEXT        characters from the darkest to the lightest\n"
+        "                            (default \"#WKDGLftji+;:,. \", at most 255)\n"
+        "      --font NAME           \"Current Font & Style\", Courier, \"Courier New\", Fixedsys,\n"
+        "                            \"Lucida Console\" or Terminal (default \"Courier New\")\n"
+        "      --style NAME          Regular, Italic, Bold or \"Bold Italic\" (default Bold)\n"
+        "      --style2 NAME         Regular, Strikeout, Underline or Both (default Regular)\n"
+        "      --size N              1..150 points (default 6)\n"
+        "      --font-color C        a colour name (\"Steel Blue\"), R,G,B, \"Map To Source\"\n"
+        "                            or \"Randomize\" (default Black)\n"
+        "      --back-color C        a colour name, R,G,B, \"Map To Source\", \"Random Canvas\"\n"
+        "                            or \"Random Brush\" (default White)\n"
+        "      --seed N              seed of the random colours (default: the clock)\n"
+        "\n"
+        "Output:\n"
+        "  -f, --format F            txt, bmp, jpg, gif or png (default: the extension of -o,\n"
+        "                            else txt)\n"
+        "      --pixel-format N      4, 8 or 24 bits per pixel of pictures (default 24)\n"
+        "  -q, --quality N           JPEG quality 1..100 (default 97)\n"
+        "  -o, --output PATH         a file for one picture, a folder for several or for a\n"
+        "                            folder; without it, text goes to standard output\n"
+        "      --name Original|Numbered   names of files in an output folder (default Original)\n"
+        "      --prefix TEXT         before every name in an output folder (default \"Runeprint_\")\n"
+        "      --info                print, per picture, PATH, columns, rows and cell size\n"
+        "                            instead of the text\n"
+        "      --ansi                text in the source colours (24-bit colour escapes)\n"
+        "\n"
+        "Folders:\n"
+        "      --masks TEXT          (default \"*.jpg,*.jpeg,*.bmp,*.gif,*.png,*.tif,*.tiff,*.ico,*.emf,*.wmf\")\n"
+        "      --no-sort             convert in the order of the folder walk\n"
+        "      --no-subfolders       only the folder itself\n"
+        "  -j, --jobs N              pictures converted at once (default: the number of processors)\n"
+        "\n"
+        "      --placeholder         without PICTURE or FOLDER: convert the built-in placeholder picture\n"
+        "  -h, --help                this text\n"
+        "      --version             the program's version\n"
+        "\n"
+        "Exit status: 0 every picture converted, 1 some failed (the others are written),\n"
+        "2 a usage error.\n");
+}
+
+}  // namespace cli

@@ -1,0 +1,235 @@
+#include "cli/Run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+#include "cli/FileList.h"
+
+namespace cli {
+
+namespace {
+
+std::optional<OutputFormat> FormatOfExtension(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty() || suffix == QLatin1String("txt")) return OutputFormat::Txt;
+    if (suffix == QLatin1String("bmp")) return OutputFormat::Bmp;
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return OutputFormat::Jpg;
+    if (suffix == QLatin1String("gif")) return OutputFormat::Gif;
+    if (suffix == QLatin1String("png")) return OutputFormat::Png;
+    return std::nullopt;
+}
+
+void WriteAll(std::FILE* stream, const QByteArray& bytes) {
+    if (!bytes.isEmpty()) std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+QByteArray ErrorLine(const Item& item, const QString& text) {
+    const QString source = item.Placeholder ? QStringLiteral("(placeholder)") : item.Source;
+    return QFile::encodeName(QStringLiteral("glyphorizer-cli: %1: %2\n").arg(source, text));
+}
+
+// The progress bar: one line on standard error, redrawn in place.
+class Progress {
+public:
+    Progress(qsizetype total, bool shown) : total_(total), shown_(shown) {}
+    void Draw(qsizetype done) {
+        if (!shown_) return;
+        constexpr int kWidth = 30;
+        const int filled = static_cast<int>(done * kWidth / total_);
+        std::fprintf(stderr, "\r[%s%s] %lld/%lld", QByteArray(filled, '#').constData(),
+                     QByteArray(kWidth - filled, ' ').constData(), static_cast<long long>(done),
+                     static_cast<long long>(total_));
+        std::fflush(stderr);
+    }
+    void Clear() {
+        if (!shown_) return;
+        std::fputs("\r\x1b[K", stderr);
+    }
+
+private:
+    qsizetype total_;
+    bool shown_;
+};
+
+}  // namespace
+
+Plan MakePlan(const Settings& s, OutputFormat& format) {
+    Plan plan;
+    struct Source {
+        QString Path;
+        bool Placeholder;
+    };
+    std::vector<Source> sources;
+    bool folderInput = false;
+    if (s.Inputs.isEmpty()) {
+        if (!s.Placeholder) {
+            plan.UsageError = QStringLiteral("no PICTURE or FOLDER given; see --help");
+            return plan;
+        }
+        sources.push_back({QStringLiteral("placeholder.bmp"), true});
+    }
+    for (const QString& input : s.Inputs) folderInput = folderInput || QFileInfo(input).isDir();
+
+    // One picture goes to a file, several or a folder into an output folder.
+    const bool outputIsFolder =
+        s.Output && (folderInput || s.Inputs.size() > 1 || QFileInfo(*s.Output).isDir() ||
+                     s.Output->endsWith(QLatin1Char('/')));
+    if (s.Format) format = *s.Format;
+    else if (s.Output && !outputIsFolder) {
+        const std::optional<OutputFormat> f = FormatOfExtension(*s.Output);
+        if (!f) {
+            plan.UsageError = QStringLiteral("-o/--output: the format of '%1' is not known by its extension; "
+                                             "give -f txt, bmp, jpg, gif or png")
+                                  .arg(*s.Output);
+            return plan;
+        }
+        format = *f;
+    } else
+        format = OutputFormat::Txt;
+
+    if (!s.Output && format != OutputFormat::Txt) {
+        plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file or a folder")
+                              .arg(Extension(format).mid(1));
+        return plan;
+    }
+    if (s.Output && s.Ansi) {
+        plan.UsageError = QStringLiteral("--ansi: the colours go to standard output only; leave out -o/--output");
+        return plan;
+    }
+    QString folder;
+    if (outputIsFolder) {
+        const QFileInfo out(*s.Output);
+        if (out.exists() && !out.isDir()) {
+            plan.UsageError = QStringLiteral("-o/--output: '%1' is a file; several pictures or a folder need an "
+                                             "output folder")
+                                  .arg(*s.Output);
+            return plan;
+        }
+        if (!out.exists() && !QDir().mkpath(*s.Output)) {
+            plan.RunError = QStringLiteral("ERROR: Unable to create destination folder %1. Please make sure that "
+                                           "you have access rights.")
+                                .arg(*s.Output);
+            return plan;
+        }
+        folder = *s.Output;
+        if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    }
+
+    for (const QString& input : s.Inputs) {
+        if (!QFileInfo(input).isDir()) {
+            sources.push_back({input, false});
+            continue;
+        }
+        QStringList found = CollectPictures(input, s.Masks, s.SubFolders);
+        if (found.isEmpty()) {
+            plan.Failures << QStringLiteral("glyphorizer-cli: %1: ERROR: No valid image files were found in source "
+                                            "folder.")
+                                 .arg(input);
+            continue;
+        }
+        if (s.Sort) SortListForward(found);
+        for (const QString& path : found) sources.push_back({path, false});
+    }
+
+    const qsizetype count = static_cast<qsizetype>(sources.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        Item item;
+        item.Placeholder = sources[static_cast<size_t>(i)].Placeholder;
+        item.Source = item.Placeholder ? QString() : sources[static_cast<size_t>(i)].Path;
+        if (outputIsFolder)
+            item.OutputPath = MakeOutputFileName(folder, s.Prefix, s.Name == Naming::Numbered,
+                                                 sources[static_cast<size_t>(i)].Path, i, count, Extension(format));
+        else if (s.Output)
+            item.OutputPath = *s.Output;
+        plan.Items.push_back(item);
+    }
+    return plan;
+}
+
+qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
+    const qsizetype n = static_cast<qsizetype>(items.size());
+    if (n == 0) return 0;
+
+    // Two pictures that write the same file do so in list order, so the file
+    // ends as the last of them left it, whatever the number of workers.
+    std::vector<qsizetype> previousSame(static_cast<size_t>(n), -1);
+    {
+        QHash<QString, qsizetype> last;
+        for (qsizetype i = 0; i < n; ++i) {
+            const QString& out = items[static_cast<size_t>(i)].OutputPath;
+            if (out.isEmpty()) continue;
+            if (auto it = last.find(out); it != last.end()) previousSame[static_cast<size_t>(i)] = *it;
+            last[out] = i;
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    std::vector<std::optional<ItemResult>> results(static_cast<size_t>(n));
+    std::vector<bool> finished(static_cast<size_t>(n), false);
+    qsizetype nextToWrite = 0, done = 0, failed = 0;
+    std::atomic<qsizetype> nextItem{0};
+    Progress progress(n, n > 1 && isatty(fileno(stderr)));
+    progress.Draw(0);
+
+    const auto worker = [&]() {
+        PictureConverter converter(job);
+        for (;;) {
+            const qsizetype i = nextItem.fetch_add(1);
+            if (i >= n) break;
+            const qsizetype before = previousSame[static_cast<size_t>(i)];
+            const auto waitForEarlier = [&]() {
+                if (before < 0) return;
+                std::unique_lock lock(mutex);
+                finishedChanged.wait(lock, [&] { return finished[static_cast<size_t>(before)]; });
+            };
+            ItemResult r = converter.Convert(items[static_cast<size_t>(i)], i, waitForEarlier);
+
+            std::lock_guard lock(mutex);
+            results[static_cast<size_t>(i)] = std::move(r);
+            finished[static_cast<size_t>(i)] = true;
+            ++done;
+            finishedChanged.notify_all();
+            // Everything finished in an unbroken run from the front is written now.
+            bool wroteErrors = false;
+            while (nextToWrite < n && finished[static_cast<size_t>(nextToWrite)]) {
+                ItemResult& w = *results[static_cast<size_t>(nextToWrite)];
+                const Item& item = items[static_cast<size_t>(nextToWrite)];
+                WriteAll(stdout, w.Stdout);
+                if (!w.Errors.isEmpty() || !w.Notes.isEmpty()) {
+                    if (!wroteErrors) progress.Clear();
+                    wroteErrors = true;
+                }
+                for (const QString& e : w.Errors) WriteAll(stderr, ErrorLine(item, e));
+                for (const QString& note : w.Notes) WriteAll(stderr, ErrorLine(item, QStringLiteral("note: ") + note));
+                if (!w.Ok) ++failed;
+                results[static_cast<size_t>(nextToWrite)].reset();
+                ++nextToWrite;
+            }
+            std::fflush(stdout);
+            progress.Draw(done);
+        }
+    };
+
+    const int workers = static_cast<int>(std::min<qsizetype>(std::max(jobs, 1), n));
+    if (workers == 1) {
+        worker();
+    } else {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < workers; ++t) threads.emplace_back(worker);
+        for (std::thread& t : threads) t.join();
+    }
+    progress.Clear();
+    std::fflush(stdout);
+    return failed;
+}
+
+}  // namespace cli

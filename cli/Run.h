@@ -1,0 +1,30 @@
+// A whole run of the tool: the pictures to convert and where their results go
+// (planned from the settings), then the conversion by worker threads, each
+// with its own engine, with the results written in list order.
+#pragma once
+
+#include <QStringList>
+#include <vector>
+
+#include "cli/Convert.h"
+
+namespace cli {
+
+struct Plan {
+    std::vector<Item> Items;
+    QStringList Failures;  // inputs that gave no picture at all (an empty folder)
+    QString UsageError;    // set: the command line cannot be carried out
+    QString RunError;      // set: nothing can be converted (the output folder cannot be made)
+};
+
+// Expands folders, decides between standard output, one file and an output
+// folder (made here when missing) and names every output file.
+Plan MakePlan(const Settings& settings, OutputFormat& format);
+
+// Converts every item with jobs workers; writes texts and --info lines to
+// standard output and failures to standard error, both in list order, with a
+// progress bar on standard error when it is a terminal. Returns the number of
+// pictures that failed.
+qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs);
+
+}  // namespace cli

@@ -1,0 +1,337 @@
+// Runs the built glyphorizer-cli as a process and checks what it writes, its
+// files and its exit status against the engine run here with the same settings.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <random>
+
+#include "app/Placeholder.h"
+#include "engine/ASCIIToText.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QByteArray out, err;
+    QList<QByteArray> errLines() const {
+        QList<QByteArray> lines = err.split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+};
+
+Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8")) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(GLYPH_CLI), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    Result r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// A photo-like picture: smooth gradients with some noise, different per seed.
+QImage Photo(int width, int height, unsigned seed) {
+    QImage img(width, height, QImage::Format_RGB32);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> noise(-20, 20);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int r = (x * 255 / width + noise(rng) + static_cast<int>(seed) * 40) & 255;
+            const int g = (y * 255 / height + noise(rng)) & 255;
+            const int b = ((x + y) * 128 / (width + height) + noise(rng) + 60) & 255;
+            img.setPixel(x, y, qRgb(r, g, b));
+        }
+    return img;
+}
+
+// The engine's text for a picture, driven in the callers' order with the
+// tool's defaults (Courier New 6 bold, the default character set).
+QString EngineText(const QImage& image, int perRow = 200, const QString& charSet = QStringLiteral("#WKDGLftji+;:,. "),
+                   double ratio = 1.0) {
+    testing_support::ScriptedDialogs dialogs;
+    engine::CQOR_ASCIIToText e(dialogs);
+    e.Reset();
+    e.CharSet = charSet;
+    e.LoadCharSet();
+    e.CharsPerRow = static_cast<std::uint32_t>(perRow);
+    e.HeightRatio = ratio;
+    platform::Bitmap b(image);
+    EXPECT_EQ(e.CopyBitmapToBGRA(b, e.SourcePixels), 0u);
+    EXPECT_EQ(e.ConvertToText(), 0u);
+    return e.TextString();
+}
+
+QByteArray Lf(const QString& crlfText) { return crlfText.toUtf8().replace("\r\n", "\n"); }
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    QString Save(const QString& name, const QImage& image) {
+        const QString path = Path(name);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        return path;
+    }
+    QString Damaged(const QString& name) {
+        QFile f(Path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("This is no picture at all, whatever its name says.\n").repeated(8));
+        return Path(name);
+    }
+};
+
+TEST_F(CliTest, TextOnStandardOutputIsTheEnginesTextWithLineFeeds) {
+    const QImage photo = Photo(640, 480, 1);
+    const QString path = Save("photo.png", photo);
+    Result r = Cli({path});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(r.out, Lf(EngineText(photo)));
+
+    r = Cli({"-w", "64", "-r", "0.5", "-c", "@%*+-. ", path});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, Lf(EngineText(photo, 64, "@%*+-. ", 0.5)));
+}
+
+TEST_F(CliTest, PlaceholderIsTheBuiltInPicture) {
+    const Result r = Cli({"--placeholder", "-w", "80"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage placeholder = app::MakePlaceholderPicture();
+    EXPECT_EQ(placeholder.size(), QSize(163, 70));
+    EXPECT_EQ(r.out, Lf(EngineText(placeholder, 80)));
+    EXPECT_FALSE(r.out.trimmed().isEmpty());
+}
+
+TEST_F(CliTest, InfoPrintsOneLinePerPicture) {
+    const QImage a = Photo(640, 480, 2), b = Photo(100, 300, 3);
+    const QString pa = Save("a.png", a), pb = Save("b.png", b);
+    const Result r = Cli({"--info", "-w", "50", pa, pb});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QSize cell = platform::MeasureText(
+        platform::Font{QStringLiteral("Courier New"), 6, true, false, false, false, 0, platform::FontPitch::Default},
+        u"W");
+    const auto rows = [](const QString& text) { return text.count(QStringLiteral("\r\n")); };
+    const QByteArray expected = QStringLiteral("%1\tcolumns=50\trows=%2\tcell=%3x%4\n%5\tcolumns=50\trows=%6\tcell=%3x%4\n")
+                                    .arg(pa)
+                                    .arg(rows(EngineText(a, 50)))
+                                    .arg(cell.width())
+                                    .arg(cell.height())
+                                    .arg(pb)
+                                    .arg(rows(EngineText(b, 50)))
+                                    .toUtf8();
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(CliTest, UsageErrorsAreOneLineAndStatusTwo) {
+    const QString picture = Save("p.png", Photo(40, 30, 4));
+    QFile plain(Path("file.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    struct Case {
+        QStringList args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"-w", "7", picture}, "--letters-per-row"},          // out of range
+        {{"--letters-per-row=15001", picture}, "15000"},
+        {{"-w", "abc", picture}, "--letters-per-row"},        // not a number
+        {{"-r", "0.004", picture}, "--height-ratio"},
+        {{"-r", "x", picture}, "--height-ratio"},
+        {{"--size", "0", picture}, "--size"},
+        {{"-q", "101", picture}, "--quality"},
+        {{"--pixel-format", "16", picture}, "--pixel-format"},
+        {{"-j", "0", picture}, "--jobs"},
+        {{"--seed", "-1", picture}, "--seed"},
+        {{"-c", QString(256, QLatin1Char('x')), picture}, "--charset"},
+        {{"--font", "Arial", picture}, "--font"},              // unknown names
+        {{"--style", "Heavy", picture}, "--style"},
+        {{"--style2", "Overline", picture}, "--style2"},
+        {{"--font-color", "pinkish", picture}, "--font-color"},
+        {{"--font-color", "Random Brush", picture}, "--font-color"},
+        {{"--back-color", "Randomize", picture}, "--back-color"},
+        {{"--back-color", "1,2,256", picture}, "--back-color"},
+        {{"-f", "tiff", picture}, "--format"},
+        {{"--name", "Random", picture}, "--name"},
+        {{"--prefix", "../up", picture}, "--prefix"},
+        {{"--bogus", picture}, "--bogus"},                     // unreadable options
+        {{picture, "-w"}, "--letters-per-row"},
+        {{"--info=yes", picture}, "--info"},
+        {{}, "PICTURE"},
+        {{"-f", "png", picture}, "-o"},                         // pictures need a file
+        {{"--ansi", "-o", Path("x.txt"), picture}, "--ansi"},
+        {{"-o", Path("out.webp"), picture}, "-o"},
+        {{"-o", Path("file.txt"), dir.path()}, "-o"},          // a folder needs a folder
+    };
+    for (const Case& c : cases) {
+        const Result r = Cli(c.args);
+        const std::string what = c.args.join(QLatin1Char(' ')).left(80).toStdString();
+        EXPECT_EQ(r.code, 2) << what;
+        EXPECT_TRUE(r.out.isEmpty()) << what;
+        ASSERT_EQ(r.errLines().size(), 1) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("glyphorizer-cli: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.mentions)) << what << ": " << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("x.txt")));
+}
+
+TEST_F(CliTest, ExitStatusOneNamesEachFailedPictureAndWritesTheOthers) {
+    const QImage a = Photo(300, 200, 5), c = Photo(200, 300, 6);
+    Save("in/a.png", a);
+    Damaged("in/b.png");
+    Save("in/c.bmp", c);
+    const Result r = Cli({"-w", "40", "-o", Path("out"), Path("in")});
+    EXPECT_EQ(r.code, 1);
+    const QList<QByteArray> lines = r.errLines();
+    ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("glyphorizer-cli: %1: error loading the picture (error number ")
+                                        .arg(Path("in/b.png"))
+                                        .toUtf8()))
+        << lines[0].toStdString();
+    EXPECT_EQ(ReadFile(Path("out/Runeprint_a.txt")), EngineText(a, 40).toUtf8());
+    EXPECT_EQ(ReadFile(Path("out/Runeprint_c.txt")), EngineText(c, 40).toUtf8());
+    EXPECT_FALSE(QFileInfo::exists(Path("out/Runeprint_b.txt")));
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files).size(), 2);
+
+    // A missing file on its own, and a folder without pictures.
+    QDir().mkpath(Path("empty"));
+    EXPECT_EQ(Cli({Path("missing.png")}).code, 1);
+    const Result none = Cli({Path("empty")});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(none.err.contains("No valid image files")) << none.err.toStdString();
+}
+
+TEST_F(CliTest, NumberedAndOriginalNamesFollowTheNaturalOrder) {
+    const QImage x9 = Photo(60, 40, 7), x10 = Photo(40, 60, 8), x100 = Photo(50, 50, 9), deep = Photo(70, 30, 10);
+    Save("in/x100.png", x100);
+    Save("in/x9.png", x9);
+    Save("in/x10.png", x10);
+    Save("in/sub/y.png", deep);
+
+    Result r = Cli({"-w", "20", "--name", "Numbered", "-o", Path("num"), Path("in")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(Path("num")).entryList(QDir::Files),
+              (QStringList{"Runeprint_0.txt", "Runeprint_1.txt", "Runeprint_2.txt", "Runeprint_3.txt"}));
+    EXPECT_EQ(ReadFile(Path("num/Runeprint_0.txt")), EngineText(deep, 20).toUtf8());  // .../in/sub/y.png first
+    EXPECT_EQ(ReadFile(Path("num/Runeprint_1.txt")), EngineText(x9, 20).toUtf8());
+    EXPECT_EQ(ReadFile(Path("num/Runeprint_2.txt")), EngineText(x10, 20).toUtf8());
+    EXPECT_EQ(ReadFile(Path("num/Runeprint_3.txt")), EngineText(x100, 20).toUtf8());
+
+    r = Cli({"-w", "20", "--prefix", "", "--no-subfolders", "-o", Path("orig/"), Path("in")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(Path("orig")).entryList(QDir::Files), (QStringList{"x10.txt", "x100.txt", "x9.txt"}));
+    EXPECT_EQ(ReadFile(Path("orig/x9.txt")), EngineText(x9, 20).toUtf8());
+
+    // Without sorting, the walk's order by name: x10, x100, x9.
+    r = Cli({"-w", "20", "--no-sort", "--no-subfolders", "--name", "numbered", "--prefix", "n", "-o", Path("walk"),
+             Path("in")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadFile(Path("walk/n0.txt")), EngineText(x10, 20).toUtf8());
+    EXPECT_EQ(ReadFile(Path("walk/n2.txt")), EngineText(x9, 20).toUtf8());
+
+    // One picture into an existing folder is named there; to a file, it is that file.
+    r = Cli({"-w", "20", "-o", Path("orig"), Path("in/x9.png")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(QFileInfo::exists(Path("orig/Runeprint_x9.txt")));
+    r = Cli({"-w", "20", "-o", Path("single.txt"), Path("in/x9.png")});
+    EXPECT_EQ(ReadFile(Path("single.txt")), EngineText(x9, 20).toUtf8());
+}
+
+TEST_F(CliTest, TextFilesEndRowsInCrLfInTheLocalesCharacterSet) {
+    const QImage img = Photo(80, 60, 11);
+    const QString path = Save("p.png", img);
+    const QString charSet = QStringLiteral("\u00e9#+. ");
+    const QString text = EngineText(img, 30, charSet);
+    ASSERT_TRUE(text.contains(QChar(0xe9)));
+
+    Result r = Cli({"-w", "30", "-c", charSet, "-o", Path("utf8.txt"), path});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(ReadFile(Path("utf8.txt")), text.toUtf8());
+
+    // The C locale holds ASCII only (arguments are still read as UTF-8).
+    r = Cli({"-w", "30", "-c", charSet, "-o", Path("ascii.txt"), path}, QStringLiteral("C"));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    QByteArray expected = text.toUtf8();
+    expected.replace("\xc3\xa9", "?");
+    EXPECT_EQ(ReadFile(Path("ascii.txt")), expected);
+}
+
+TEST_F(CliTest, JobsTwoWritesTheSameFilesAsJobsOne) {
+    for (int i = 0; i < 7; ++i) Save(QStringLiteral("in/p%1.png").arg(i), Photo(90 + 37 * i, 60 + 23 * i, 20 + i));
+    Damaged("in/p7.png");
+    // Two sources, one name: the later one in list order wins, whatever finishes first.
+    Save("in/same.png", Photo(400, 300, 40));
+    Save("in/same.bmp", Photo(50, 40, 41));
+
+    const Result one = Cli({"-j", "1", "-w", "120", "-o", Path("one"), Path("in")});
+    Result two = Cli({"-j", "2", "-w", "120", "-o", Path("two"), Path("in")});
+    EXPECT_EQ(one.code, 1);
+    EXPECT_EQ(two.code, 1);
+    EXPECT_EQ(one.err, two.err.replace(Path("two").toUtf8(), Path("one").toUtf8()));
+    const QStringList files = QDir(Path("one")).entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 8);
+    EXPECT_EQ(QDir(Path("two")).entryList(QDir::Files), files);
+    for (const QString& f : files) EXPECT_EQ(ReadFile(Path("one/") + f), ReadFile(Path("two/") + f)) << f.toStdString();
+    EXPECT_EQ(ReadFile(Path("one/Runeprint_same.txt")), EngineText(Photo(400, 300, 40), 120).toUtf8());
+
+    // Standard output keeps the list order too.
+    const Result out1 = Cli({"-j", "1", "-w", "30", Path("in")});
+    const Result out2 = Cli({"-j", "2", "-w", "30", Path("in")});
+    EXPECT_EQ(out1.out, out2.out);
+    EXPECT_FALSE(out1.out.isEmpty());
+}
+
+TEST_F(CliTest, AnsiColoursEachCellWithItsSourceColour) {
+    QImage img(16, 8, QImage::Format_RGB32);
+    img.fill(qRgb(10, 200, 30));
+    const QString path = Save("green.png", img);
+    const Result r = Cli({"--ansi", "-w", "8", path});
+    EXPECT_EQ(r.code, 0);
+    const QList<QByteArray> rows = r.out.split('\n');
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith("\x1b[38;2;10;200;30m")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith("\x1b[0m"));
+    EXPECT_EQ(rows[0].count("\x1b[38;2;"), 1);  // one colour, set once per row
+}
+
+#ifdef GLYPH_CLI_PICTURES
+TEST_F(CliTest, PicturesAreReproducibleWithASeedAndIdenticalAcrossJobs) {
+    for (int i = 0; i < 4; ++i) Save(QStringLiteral("in/p%1.png").arg(i), Photo(120 + 30 * i, 90, 50 + i));
+    const QStringList common = {"-w", "30", "-f", "png", "--font-color", "Randomize", "--back-color",
+                                "Random Brush", "--seed", "1234", Path("in")};
+    const Result one = Cli(QStringList{"-j", "1", "-o", Path("one")} + common);
+    const Result two = Cli(QStringList{"-j", "2", "-o", Path("two")} + common);
+    ASSERT_EQ(one.code, 0) << one.err.toStdString();
+    ASSERT_EQ(two.code, 0) << two.err.toStdString();
+    const QStringList files = QDir(Path("one")).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 4);
+    for (const QString& f : files) EXPECT_EQ(ReadFile(Path("one/") + f), ReadFile(Path("two/") + f));
+
+    for (const char* format : {"bmp", "jpg", "gif", "png"}) {
+        const QString out = Path(QStringLiteral("single.%1").arg(QLatin1String(format)));
+        const Result r = Cli({"-w", "30", "--pixel-format", "8", "-o", out, Path("in/p0.png")});
+        EXPECT_EQ(r.code, 0) << format << r.err.toStdString();
+        QImage written(out);
+        EXPECT_FALSE(written.isNull()) << format;
+    }
+}
+#endif
+
+}  // namespace
