@@ -146,7 +146,7 @@ std::uint32_t CQOR_ASCIIToText::ConvertToText() {
     // whole passes would leave them, failures included.
     const std::uint32_t sw = static_cast<std::uint32_t>(SourceWidth);
     if (!ScaledPixels.Allocate(cells)) return 1;
-    const Resampler resampler(SourcePixels.Data, sw, SourceHeight, Columns, Rows);
+    Resampler resampler(SourcePixels.Data, sw, SourceHeight, Columns, Rows);
     if (!GreyPixels.Allocate(cells)) {
         resampler.Run(ScaledPixels.Data, 0, Rows);
         return 1;
@@ -159,7 +159,8 @@ std::uint32_t CQOR_ASCIIToText::ConvertToText() {
     }
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
     const GreyToText mapper(CharTable.data(), length);
-    constexpr std::uint32_t kBand = 16;
+    // About 16k cells a band: the band's pixels, grey values and text stay in L2.
+    const std::uint32_t kBand = std::max<std::uint32_t>(1, 16384 / Columns);
     for (std::uint32_t r = 0; r < Rows; r += kBand) {
         const std::uint32_t end = std::min(Rows, r + kBand);
         const size_t first = static_cast<size_t>(r) * Columns, count = static_cast<size_t>(end - r) * Columns;
@@ -205,39 +206,43 @@ std::unique_ptr<Tap[]> Taps(std::uint32_t sourceSize, std::uint32_t n, float& sc
     return taps;
 }
 
-// One channel: trunc(a x w + b x d), a and b at most 255. Both weights are
-// floats whose lowest bit is no finer than the scale's (2^-39 for a scale of at
-// least 2^-16), so each product and the sum span at most 47 bits: double holds
-// them exactly and gives the extended result bit for bit. Finer grids take the
-// extended path.
+// trunc(a x w + b x d), a and b at most 255, is the one step of both axes.
+// Both weights are floats whose lowest bit is no finer than the scale's (2^-39
+// for a scale of at least 2^-16), so each product and the sum span at most 47
+// bits: double holds them exactly and gives the extended result bit for bit.
+// Finer grids take the extended path.
 template <typename Real>
-inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, Real w, Real d) {
-    return static_cast<std::uint32_t>(static_cast<Real>(a) * w + static_cast<Real>(b) * d);
+inline Real Mix(std::uint32_t a, std::uint32_t b, Real w, Real d) {
+    return static_cast<Real>(a) * w + static_cast<Real>(b) * d;
 }
 
+// The horizontal step for one source row: top (or bottom) = trunc(p0 x wx + p1 x dx)
+// per channel, for every column of the grid.
 template <typename Real>
-void ResampleRows(const BGRA_PIXEL* source, std::uint32_t sw, BGRA_PIXEL* dest, std::uint32_t cols,
-                  std::uint32_t firstRow, std::uint32_t endRow, const Tap* xt, const Tap* yt) {
-    for (std::uint32_t i = firstRow; i < endRow; ++i) {
-        const Tap& y = yt[i];
-        const BGRA_PIXEL* r0 = source + static_cast<size_t>(y.i0) * sw;
-        const BGRA_PIXEL* r1 = source + static_cast<size_t>(y.i1) * sw;
-        const Real wy = y.w, dy = y.d;
-        BGRA_PIXEL* out = dest + static_cast<size_t>(i) * cols;
-        for (std::uint32_t j = 0; j < cols; ++j) {
-            const Tap& x = xt[j];
-            const Real wx = x.w, dx = x.d;
-            const BGRA_PIXEL p00 = r0[x.i0], p01 = r0[x.i1], p10 = r1[x.i0], p11 = r1[x.i1];
-            const auto channel = [&](std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t e) {
-                const std::uint32_t top = Blend<Real>(a, b, wx, dx);
-                const std::uint32_t bottom = Blend<Real>(c, e, wx, dx);
-                return static_cast<std::uint8_t>(Blend<Real>(top, bottom, wy, dy));
-            };
-            out[j].Blue = channel(p00.Blue, p01.Blue, p10.Blue, p11.Blue);
-            out[j].Green = channel(p00.Green, p01.Green, p10.Green, p11.Green);
-            out[j].Red = channel(p00.Red, p01.Red, p10.Red, p11.Red);
-            out[j].Fourth = 0;
-        }
+void BlendRow(const BGRA_PIXEL* row, const Tap* xt, std::uint32_t cols, BGRA_PIXEL* out) {
+    for (std::uint32_t j = 0; j < cols; ++j) {
+        const Tap& x = xt[j];
+        const Real w = x.w, d = x.d;
+        const BGRA_PIXEL a = row[x.i0], b = row[x.i1];
+        out[j].Blue = static_cast<std::uint8_t>(Mix<Real>(a.Blue, b.Blue, w, d));
+        out[j].Green = static_cast<std::uint8_t>(Mix<Real>(a.Green, b.Green, w, d));
+        out[j].Red = static_cast<std::uint8_t>(Mix<Real>(a.Red, b.Red, w, d));
+    }
+}
+
+// The vertical step: value = trunc(top x wy + bottom x dy). Within a grid row
+// wy and dy are fixed, so the products come from two tables of 256 entries;
+// each entry is the exact product, so the sum is the same as computed afresh.
+template <typename Real>
+void BlendColumns(const BGRA_PIXEL* top, const BGRA_PIXEL* bottom, Real wy, Real dy, std::uint32_t cols,
+                  BGRA_PIXEL* out) {
+    Real tw[256], bd[256];
+    for (std::uint32_t v = 0; v < 256; ++v) tw[v] = static_cast<Real>(v) * wy, bd[v] = static_cast<Real>(v) * dy;
+    for (std::uint32_t j = 0; j < cols; ++j) {
+        out[j].Blue = static_cast<std::uint8_t>(tw[top[j].Blue] + bd[bottom[j].Blue]);
+        out[j].Green = static_cast<std::uint8_t>(tw[top[j].Green] + bd[bottom[j].Green]);
+        out[j].Red = static_cast<std::uint8_t>(tw[top[j].Red] + bd[bottom[j].Red]);
+        out[j].Fourth = 0;
     }
 }
 
@@ -252,14 +257,40 @@ Resampler::Resampler(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t s
     yt_ = Taps(sh, rows, ky);
     constexpr float kExactInDouble = 1.0f / 65536.0f;
     exactInDouble_ = kx >= kExactInDouble && ky >= kExactInDouble;
+    rows_[0].reset(new BGRA_PIXEL[cols]);
+    rows_[1].reset(new BGRA_PIXEL[cols]);
 }
 
-void Resampler::Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) const {
+template <typename Real>
+void Resampler::RunRows(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) {
+    for (std::uint32_t i = firstRow; i < endRow; ++i) {
+        const Tap& y = yt_[i];
+        // Neighbouring grid rows share source rows: each source row is blended
+        // horizontally once while it is in use.
+        const BGRA_PIXEL* top = HorizontalRow<Real>(y.i0, y.i1);
+        const BGRA_PIXEL* bottom = HorizontalRow<Real>(y.i1, y.i0);
+        BlendColumns<Real>(top, bottom, static_cast<Real>(y.w), static_cast<Real>(y.d), cols_,
+                           dest + static_cast<size_t>(i) * cols_);
+    }
+}
+
+template <typename Real>
+const BGRA_PIXEL* Resampler::HorizontalRow(std::uint32_t sourceRow, std::uint32_t keep) {
+    for (int k = 0; k < 2; ++k)
+        if (cachedRow_[k] == sourceRow) return rows_[k].get();
+    // Reuse the slot that does not hold the other row this grid row needs.
+    const int slot = cachedRow_[0] == keep ? 1 : 0;
+    BlendRow<Real>(source_ + static_cast<size_t>(sourceRow) * sw_, xt_.get(), cols_, rows_[slot].get());
+    cachedRow_[slot] = sourceRow;
+    return rows_[slot].get();
+}
+
+void Resampler::Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) {
     if (!xt_ || !yt_) return;
     if (exactInDouble_)
-        ResampleRows<double>(source_, sw_, dest, cols_, firstRow, endRow, xt_.get(), yt_.get());
+        RunRows<double>(dest, firstRow, endRow);
     else
-        ResampleRows<Extended>(source_, sw_, dest, cols_, firstRow, endRow, xt_.get(), yt_.get());
+        RunRows<Extended>(dest, firstRow, endRow);
 }
 
 void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,

@@ -105,13 +105,21 @@ class Resampler {
 public:
     Resampler(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, std::uint32_t cols, std::uint32_t rows);
     // Fills rows [firstRow, endRow) of the cols-wide destination.
-    void Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) const;
+    void Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow);
 
 private:
+    template <typename Real>
+    void RunRows(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow);
+    template <typename Real>
+    const BGRA_PIXEL* HorizontalRow(std::uint32_t sourceRow, std::uint32_t keep);
+
     const BGRA_PIXEL* source_;
     std::uint32_t sw_, cols_;
     std::unique_ptr<Tap[]> xt_, yt_;
     bool exactInDouble_ = true;
+    // Two source rows blended horizontally, and which rows they are.
+    std::unique_ptr<BGRA_PIXEL[]> rows_[2];
+    std::uint32_t cachedRow_[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 
 // Grey value -> character, for a table of the given length.

@@ -173,6 +173,7 @@ TEST(ResampleBilinear, MatchesTheExtendedPrecisionDefinition) {
     const struct { unsigned sw, sh, cols, rows; } sizes[] = {
         {1, 1, 5, 4},     {2, 2, 7, 3},      {640, 480, 200, 75}, {4000, 3000, 200, 74}, {37, 23, 200, 91},
         {3, 2, 3, 2},     {1000, 7, 15000, 3}, {5, 5000, 9, 1200}, {333, 777, 123, 456},
+        {2, 3, 140000, 2},  // a grid this much finer than the source takes the extended path
     };
     for (const auto& s : sizes) {
         std::vector<BGRA_PIXEL> src(static_cast<size_t>(s.sw) * s.sh);
