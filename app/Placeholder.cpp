@@ -7,7 +7,7 @@
 
 namespace app {
 
-QImage MakePlaceholderPicture() {
+platform::Bitmap MakePlaceholderPicture() {
     QImage image(kPlaceholderWidth, kPlaceholderHeight, QImage::Format_RGB888);
     image.fill(Qt::white);
 
@@ -55,7 +55,7 @@ QImage MakePlaceholderPicture() {
     p.setPen(QColor(255, 0, 0));
     p.drawText(QRect(left + face + gap, 1 + 2 * line, lolWidth + 2, line), Qt::AlignLeft | Qt::AlignVCenter, lol);
     p.end();
-    return image;
+    return platform::Bitmap(image);
 }
 
 }  // namespace app

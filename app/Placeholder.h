@@ -5,14 +5,14 @@
 // convert the very same pixels.
 #pragma once
 
-#include <QImage>
+#include "platform/Bitmap.h"
 
 namespace app {
 
 inline constexpr int kPlaceholderWidth = 163;
 inline constexpr int kPlaceholderHeight = 70;
 
-// A QImage::Format_RGB888 picture of kPlaceholderWidth x kPlaceholderHeight.
-QImage MakePlaceholderPicture();
+// A 24-bit picture of kPlaceholderWidth x kPlaceholderHeight.
+platform::Bitmap MakePlaceholderPicture();
 
 }  // namespace app

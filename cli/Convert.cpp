@@ -94,7 +94,7 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
     // Load the picture into a holder of its own.
     platform::PictureHolder holder;
     if (item.Placeholder) {
-        holder.GetBitmap().Adopt(app::MakePlaceholderPicture());
+        holder.GetBitmap() = app::MakePlaceholderPicture();
     } else {
         const std::uint32_t r = app::LoadImage(holder, item.Source, true, dialogs_);
         if (r != 0) {
@@ -118,11 +118,11 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
 
     ApplyFontSettings(s, *e.Font);
     const QString fontMode = FontColorModeName(s), backMode = s.BackColor.Mode;
-    e.FontColorMode = fontMode == QStringView(colour::kMapToSource) ? 1 : fontMode == QStringView(colour::kRandomize) ? 2 : 0;
+    e.FontColorMode = fontMode == colour::kMapToSource ? 1 : fontMode == colour::kRandomize ? 2 : 0;
     e.BackColor = engine::PackColor(s.BackColor.Red, s.BackColor.Green, s.BackColor.Blue, 0);
-    e.BackColorMode = backMode == QStringView(colour::kMapToSource)    ? 1
-                      : backMode == QStringView(colour::kRandomBrush)  ? 3
-                      : backMode == QStringView(colour::kRandomCanvas) ? 2
+    e.BackColorMode = backMode == colour::kMapToSource    ? 1
+                      : backMode == colour::kRandomBrush  ? 3
+                      : backMode == colour::kRandomCanvas ? 2
                                                                        : 0;
 
     if (job_.Format == OutputFormat::Txt) {

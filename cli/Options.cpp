@@ -62,8 +62,8 @@ ColorChoice Colour(const QString& text, const QStringList& modes) {
         if (text.compare(m, Qt::CaseInsensitive) == 0) return ColorChoice{m, 0, 0, 0};
         quotedModes << QLatin1Char('"') + m + QLatin1Char('"');
     }
-    for (const colour::NamedColor& c : colour::NamedColorTable())
-        if (text.compare(QStringView(c.Name), Qt::CaseInsensitive) == 0)
+    for (const colour::NamedColor& c : colour::kNamedColors)
+        if (text.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
             return ColorChoice{QString(), c.Red, c.Green, c.Blue};
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() == 3) {
@@ -136,13 +136,13 @@ const std::vector<Option>& Options() {
          [](Settings& s, const QString& v) { s.FontSize = IntegerIn(v, 1, 150, QStringLiteral("a whole number of points")); }},
         {QStringLiteral("font-color"), QChar(), true,
          [](Settings& s, const QString& v) {
-             s.FontColor = Colour(v, {QString::fromUtf16(colour::kMapToSource), QString::fromUtf16(colour::kRandomize)});
+             s.FontColor = Colour(v, {colour::kMapToSource, colour::kRandomize});
          }},
         {QStringLiteral("back-color"), QChar(), true,
          [](Settings& s, const QString& v) {
-             s.BackColor = Colour(v, {QString::fromUtf16(colour::kMapToSource),
-                                      QString::fromUtf16(colour::kRandomCanvas),
-                                      QString::fromUtf16(colour::kRandomBrush)});
+             s.BackColor = Colour(v, {colour::kMapToSource,
+                                      colour::kRandomCanvas,
+                                      colour::kRandomBrush});
          }},
         {QStringLiteral("format"), QLatin1Char('f'), true,
          [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},

@@ -1,38 +1,49 @@
-// The named colour table behind the two colour lists: 16 standard colours and
-// 52 extra ones, in list order, each with its red, green and blue component.
-// Pure data and look-ups; no widgets, so the windows, the batch run and the
-// command line tool share it.
+// The named colours of the two colour lists, and the lists themselves: 16
+// standard colours and 52 extra ones, each with its red, green and blue
+// component. Plain data and look-ups, no widgets, so the windows, the batch
+// run and the command line tool share them.
+//
+//   font list (73 items): Custom, Map To Source, Randomize,
+//                         "----Standard Colors----", standard..., "-------Extra Colors----", extra...
+//   back list (74 items): Custom, Map To Source, Random Canvas, Random Brush,
+//                         "----Standard Colors----", standard..., "-------Extra Colors-----", extra...
+//
+// Mode names are compared exactly (letter case included); none of them and no
+// separator is a named colour.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
-#include <optional>
-#include <span>
 
 namespace colour {
 
 struct NamedColor {
-    const char16_t* Name;
-    bool Standard;  // false: one of the extra colours
+    const char* Name;
+    bool Standard;  // one of the 16 standard colours, else an extra colour
     std::uint8_t Red, Green, Blue;
 };
 
-// The 68 rows, standard colours first.
-std::span<const NamedColor> NamedColorTable();
+inline constexpr std::size_t kNamedColorCount = 68;
+extern const std::array<NamedColor, kNamedColorCount> kNamedColors;
 
-// The row whose name equals name exactly (letter case included), if any.
-const NamedColor* FindNamedColor(const QString& name);
+// Mode entries.
+inline const QString kCustom = QStringLiteral("Custom");
+inline const QString kMapToSource = QStringLiteral("Map To Source");
+inline const QString kRandomize = QStringLiteral("Randomize");         // font list only
+inline const QString kRandomCanvas = QStringLiteral("Random Canvas");  // back list only
+inline const QString kRandomBrush = QStringLiteral("Random Brush");    // back list only
 
-// Mode entries of the lists; none of them is a row of the table.
-inline constexpr char16_t kCustom[] = u"Custom";
-inline constexpr char16_t kMapToSource[] = u"Map To Source";
-inline constexpr char16_t kRandomize[] = u"Randomize";        // font list only
-inline constexpr char16_t kRandomCanvas[] = u"Random Canvas";  // back list only
-inline constexpr char16_t kRandomBrush[] = u"Random Brush";    // back list only
+// Separators; the back list's second one has one dash more at its end.
+inline const QString kStandardSeparator = QStringLiteral("----Standard Colors----");
+inline const QString kFontExtraSeparator = QStringLiteral("-------Extra Colors----");
+inline const QString kBackExtraSeparator = QStringLiteral("-------Extra Colors-----");
 
-// The items of FontColorBox (73) and BackColorBox (74), separators included.
 QStringList FontColorItems();
 QStringList BackColorItems();
+
+// The row whose name equals name exactly (letter case included), or nullptr.
+const NamedColor* FindNamedColor(const QString& name);
 
 }  // namespace colour

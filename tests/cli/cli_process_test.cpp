@@ -114,8 +114,9 @@ TEST_F(CliTest, TextOnStandardOutputIsTheEnginesTextWithLineFeeds) {
 TEST_F(CliTest, PlaceholderIsTheBuiltInPicture) {
     const Result r = Cli({"--placeholder", "-w", "80"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    const QImage placeholder = app::MakePlaceholderPicture();
+    const QImage placeholder = app::MakePlaceholderPicture().Image();
     EXPECT_EQ(placeholder.size(), QSize(163, 70));
+    EXPECT_EQ(placeholder.format(), QImage::Format_RGB888);
     EXPECT_EQ(r.out, Lf(EngineText(placeholder, 80)));
     EXPECT_FALSE(r.out.trimmed().isEmpty());
 }
