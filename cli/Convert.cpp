@@ -13,8 +13,6 @@ namespace cli {
 
 namespace {
 
-QString FontColorModeName(const Settings& s) { return s.FontColor.Mode; }
-
 // 24-bit colour escapes for each cell's source colour, set again only where
 // the colour changes; every row ends with a reset and a line feed.
 QString AnsiText(const engine::CQOR_ASCIIToText& e) {
@@ -117,7 +115,7 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
     holder.Clear();  // the engine holds its own copy of the pixels now
 
     ApplyFontSettings(s, *e.Font);
-    const QString fontMode = FontColorModeName(s), backMode = s.BackColor.Mode;
+    const QString &fontMode = s.FontColor.Mode, &backMode = s.BackColor.Mode;
     e.FontColorMode = fontMode == colour::kMapToSource ? 1 : fontMode == colour::kRandomize ? 2 : 0;
     e.BackColor = engine::PackColor(s.BackColor.Red, s.BackColor.Green, s.BackColor.Blue, 0);
     e.BackColorMode = backMode == colour::kMapToSource    ? 1

@@ -1,7 +1,5 @@
 // The picture branch of a conversion: render, copy into a 24-bit picture,
 // reduce it to the chosen pixel format and save it in the chosen format.
-#include <QCoreApplication>
-
 #include "cli/Convert.h"
 #include "platform/Error.h"
 #include "platform/picture_io/Encoders.h"
