@@ -1,13 +1,44 @@
 // glyphorizer-cli: the conversion engine for scripts, servers and terminals.
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 #include <clocale>
+#include <malloc.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
+#include <unistd.h>
 
 #include "cli/Run.h"
 
 namespace {
+
+// A large picture needs hundreds of megabytes of fresh memory, which the
+// kernel hands out several times faster in huge pages. glibc's allocator asks
+// for them only when told so at start-up (its glibc.malloc.hugetlb setting),
+// so for a large picture file the tool starts itself once more with that
+// setting. (The pictures of a folder reuse the memory of the one before.)
+// Nothing changes when that is not possible.
+void RestartWithHugePages(const cli::Settings& settings, char** argv) {
+    constexpr qint64 kLargeFile = 1 << 20;
+    bool large = false;
+    for (const QString& input : settings.Inputs) {
+        const QFileInfo info(input);
+        large = large || (info.isFile() && info.size() >= kLargeFile);
+    }
+    if (!large) return;
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables != nullptr && std::strstr(tunables, "glibc.malloc.hugetlb") != nullptr) return;
+    std::string value = tunables != nullptr && *tunables != 0 ? std::string(tunables) + ":" : std::string();
+    value += "glibc.malloc.hugetlb=1";
+    if (setenv("GLIBC_TUNABLES", value.c_str(), 1) != 0) return;
+    execv("/proc/self/exe", argv);
+    // Still here: go on with the memory as it is.
+    if (tunables != nullptr) setenv("GLIBC_TUNABLES", tunables, 1);
+    else unsetenv("GLIBC_TUNABLES");
+}
 
 int UsageError(const QString& message) {
     std::fprintf(stderr, "glyphorizer-cli: %s\n", message.toLocal8Bit().constData());
@@ -17,6 +48,11 @@ int UsageError(const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every picture of a folder needs buffers of about the same sizes: keep
+    // freed memory in the process for the next one instead of handing it back
+    // and having the kernel clear fresh pages again.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     std::setlocale(LC_ALL, "");
     // Fonts need a GUI application; without a display it runs offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -36,6 +72,7 @@ int main(int argc, char** argv) {
     }
 
     cli::InstallQtMessageFilter();
+    RestartWithHugePages(settings, argv);
     QGuiApplication app(argc, argv);
 
     cli::Job job;

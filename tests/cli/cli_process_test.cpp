@@ -109,6 +109,14 @@ TEST_F(CliTest, TextOnStandardOutputIsTheEnginesTextWithLineFeeds) {
     r = Cli({"-w", "64", "-r", "0.5", "-c", "@%*+-. ", path});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, Lf(EngineText(photo, 64, "@%*+-. ", 0.5)));
+
+    // A large file (the tool restarts itself for more memory) gives the same.
+    const QImage large = Photo(1400, 1000, 12);
+    const QString largePath = Save("large.bmp", large);
+    ASSERT_GT(QFileInfo(largePath).size(), 1 << 20);
+    r = Cli({"-w", "90", largePath});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, Lf(EngineText(large, 90)));
 }
 
 TEST_F(CliTest, PlaceholderIsTheBuiltInPicture) {
@@ -196,14 +204,14 @@ TEST_F(CliTest, UsageErrorsAreOneLineAndStatusTwo) {
 TEST_F(CliTest, ExitStatusOneNamesEachFailedPictureAndWritesTheOthers) {
     const QImage a = Photo(300, 200, 5), c = Photo(200, 300, 6);
     Save("in/a.png", a);
-    Damaged("in/b.png");
+    Damaged("in/b.jpg");
     Save("in/c.bmp", c);
     const Result r = Cli({"-w", "40", "-o", Path("out"), Path("in")});
     EXPECT_EQ(r.code, 1);
     const QList<QByteArray> lines = r.errLines();
     ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("glyphorizer-cli: %1: error loading the picture (error number ")
-                                        .arg(Path("in/b.png"))
+                                        .arg(Path("in/b.jpg"))
                                         .toUtf8()))
         << lines[0].toStdString();
     EXPECT_EQ(ReadFile(Path("out/Runeprint_a.txt")), EngineText(a, 40).toUtf8());
@@ -276,7 +284,7 @@ TEST_F(CliTest, TextFilesEndRowsInCrLfInTheLocalesCharacterSet) {
 
 TEST_F(CliTest, JobsTwoWritesTheSameFilesAsJobsOne) {
     for (int i = 0; i < 7; ++i) Save(QStringLiteral("in/p%1.png").arg(i), Photo(90 + 37 * i, 60 + 23 * i, 20 + i));
-    Damaged("in/p7.png");
+    Damaged("in/p7.jpg");
     // Two sources, one name: the later one in list order wins, whatever finishes first.
     Save("in/same.png", Photo(400, 300, 40));
     Save("in/same.bmp", Photo(50, 40, 41));
