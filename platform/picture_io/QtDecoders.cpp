@@ -1,0 +1,123 @@
+// PNG, GIF, ICO, TIFF and BMP through Qt's image readers, each told its format.
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+
+#include "platform/Error.h"
+#include "platform/picture_io/Decoders.h"
+#include "platform/picture_io/Internal.h"
+
+namespace platform::picture_io {
+
+using detail::Quoted;
+
+namespace {
+
+// Qt's readers refuse pictures beyond 256 MB by default. Our own limit
+// (kMaxPixels, checked on the size a file declares before decoding) comes
+// first; Qt's stays as a backstop sized for kMaxPixels at 64 bits per pixel.
+void AllowLargePictures() {
+    static const bool done = [] {
+        QImageReader::setAllocationLimit(static_cast<int>(kMaxPixels * 8 / (1024 * 1024)));
+        return true;
+    }();
+    (void)done;
+}
+
+[[noreturn]] void Unreadable(const QString& path, const char* kind, const QImageReader& reader) {
+    throw Error(QStringLiteral("The file %1 could not be read as a %2 picture: %3.")
+                    .arg(Quoted(path), QLatin1String(kind), reader.errorString()));
+}
+
+void CheckDeclaredSize(const QImageReader& reader) {
+    const QSize size = reader.size();
+    if (size.isValid()) CheckPictureSize(size.width(), size.height());
+}
+
+QImage Read(const QString& path, const char* format, const char* kind) {
+    AllowLargePictures();
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(false);
+    CheckDeclaredSize(reader);
+    QImage image;
+    if (!reader.read(&image)) Unreadable(path, kind, reader);
+    return image;
+}
+
+// Bits per pixel of a BMP file, from its header (0 when the header is too short).
+int BmpBitCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = file.read(30);
+    if (head.size() < 30) return 0;
+    const auto byte = [&head](int i) { return static_cast<unsigned>(static_cast<unsigned char>(head[i])); };
+    const unsigned headerSize = byte(14) | byte(15) << 8 | byte(16) << 16 | byte(17) << 24;
+    const int at = headerSize == 12 ? 24 : 28;  // the old OS/2 header has 16-bit sides
+    return static_cast<int>(byte(at) | byte(at + 1) << 8);
+}
+
+}  // namespace
+
+QImage ReadPng(const QString& path) { return Read(path, "png", "PNG"); }
+QImage ReadGif(const QString& path) { return Read(path, "gif", "GIF"); }
+QImage ReadTiff(const QString& path) { return Read(path, "tiff", "TIFF"); }
+
+// The icon's largest entry (the first of equally large ones).
+QImage ReadIco(const QString& path) {
+    AllowLargePictures();
+    QImageReader reader(path, "ico");
+    reader.setAutoDetectImageFormat(false);
+    const int count = std::max(reader.imageCount(), 1);
+    QImage best;
+    QString reason;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        CheckDeclaredSize(reader);
+        QImage entry;
+        if (!reader.read(&entry)) {
+            if (reason.isEmpty()) reason = reader.errorString();
+            continue;
+        }
+        if (best.isNull() || qint64{entry.width()} * entry.height() > qint64{best.width()} * best.height())
+            best = entry;
+    }
+    if (best.isNull())
+        throw Error(QStringLiteral("The file %1 could not be read as an icon: %2.")
+                        .arg(Quoted(path), reason.isEmpty() ? QStringLiteral("it holds no picture") : reason));
+    return best;
+}
+
+Bitmap ReadBmp(const QString& path) {
+    const QImage image = Read(path, "bmp", "BMP");
+    Bitmap bitmap(image);
+    const int bits = BmpBitCount(path);
+    if (bits > 0 && bits <= 4) {
+        bitmap.SetPixelFormat(PixelFormat::Bits4);
+    } else if (bits == 8) {
+        bitmap.SetPixelFormat(PixelFormat::Bits8);
+    } else if (bits == 16 || bits == 24) {
+        bitmap.SetPixelFormat(PixelFormat::Bits24);
+    } else if (bits == 32) {
+        bitmap.SetPixelFormat(PixelFormat::Bits32);
+    }
+    return bitmap;
+}
+
+QImage ReadByExtension(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return ReadJpeg(path, PixelFormat::Bits24);
+    if (ext == QLatin1String("bmp")) return ReadBmp(path).Image();
+    if (ext == QLatin1String("png")) return ReadPng(path);
+    if (ext == QLatin1String("gif")) return ReadGif(path);
+    if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return ReadTiff(path);
+    if (ext == QLatin1String("ico")) return ReadIco(path);
+    if (ext == QLatin1String("emf")) return ReadEmf(path);
+    if (ext == QLatin1String("wmf")) return ReadWmf(path);
+    if (ext.isEmpty())
+        throw Error(QStringLiteral("The file %1 has no extension that names a picture type.").arg(Quoted(path)));
+    throw Error(QStringLiteral("Unknown picture file extension (.%1) of the file %2.").arg(ext, Quoted(path)));
+}
+
+}  // namespace platform::picture_io
