@@ -72,7 +72,9 @@ std::string EmfToSvg(const QByteArray& data, const QString& path) {
     return result;
 }
 
-// libwmf's gd device draws into true-colour pixels: 0xAARRGGBB with a 7-bit
+// libwmf's gd device draws the box of what the metafile draws over the whole
+// picture, whose size comes from the placeable header (96 dpi). It draws into
+// true-colour pixels: 0xAARRGGBB with a 7-bit
 // transparency (0 opaque, 127 clear). The answer is the width, the height and
 // those pixels.
 std::string PlayWmf(QByteArray data, const QString& path) {
@@ -127,12 +129,18 @@ QImage ReadEmf(const QString& path) {
     QSvgRenderer renderer(QByteArray::fromStdString(svg));
     if (!renderer.isValid())
         throw Error(QStringLiteral("The enhanced metafile %1 could not be drawn.").arg(Quoted(path)));
-    // The SVG is in reference-device units with the bounds' corner at (0, 0);
-    // show the frame, as a metafile is drawn.
-    if (h.millimetres[0] > 0 && h.millimetres[1] > 0 && h.device[0] > 0 && h.device[1] > 0) {
-        const double sx = h.device[0] / (h.millimetres[0] * 100.0);
-        const double sy = h.device[1] / (h.millimetres[1] * 100.0);
-        renderer.setViewBox(QRectF(h.frame[0] * sx - h.bounds[0], h.frame[1] * sy - h.bounds[1],
+    // The SVG spans the metafile's bounds (reference-device pixels), in units of
+    // its own; show the frame instead, as a metafile is drawn.
+    const QRectF own = renderer.viewBoxF();
+    const double boundsWidth = static_cast<double>(h.bounds[2]) - h.bounds[0];
+    const double boundsHeight = static_cast<double>(h.bounds[3]) - h.bounds[1];
+    if (h.millimetres[0] > 0 && h.millimetres[1] > 0 && h.device[0] > 0 && h.device[1] > 0 && boundsWidth > 0 &&
+        boundsHeight > 0 && own.width() > 0 && own.height() > 0) {
+        const double kx = own.width() / boundsWidth, ky = own.height() / boundsHeight;
+        const double sx = h.device[0] / (h.millimetres[0] * 100.0) * kx;  // frame units -> SVG units
+        const double sy = h.device[1] / (h.millimetres[1] * 100.0) * ky;
+        renderer.setViewBox(QRectF(own.x() + h.frame[0] * sx - h.bounds[0] * kx,
+                                   own.y() + h.frame[1] * sy - h.bounds[1] * ky,
                                    (static_cast<double>(h.frame[2]) - h.frame[0]) * sx,
                                    (static_cast<double>(h.frame[3]) - h.frame[1]) * sy));
     }

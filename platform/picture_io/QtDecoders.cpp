@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
@@ -46,16 +48,36 @@ QImage Read(const QString& path, const char* format, const char* kind) {
     return image;
 }
 
-// Bits per pixel of a BMP file, from its header (0 when the header is too short).
-int BmpBitCount(const QString& path) {
+// What a BMP file's header declares: its sides and its bits per pixel (all 0
+// when the header is too short to tell).
+struct BmpHeader {
+    std::int64_t width = 0, height = 0;
+    int bitCount = 0;
+};
+
+BmpHeader ReadBmpHeader(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
+    if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray head = file.read(30);
-    if (head.size() < 30) return 0;
-    const auto byte = [&head](int i) { return static_cast<unsigned>(static_cast<unsigned char>(head[i])); };
-    const unsigned headerSize = byte(14) | byte(15) << 8 | byte(16) << 16 | byte(17) << 24;
-    const int at = headerSize == 12 ? 24 : 28;  // the old OS/2 header has 16-bit sides
-    return static_cast<int>(byte(at) | byte(at + 1) << 8);
+    if (head.size() < 30) return {};
+    const auto u16 = [&head](int i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i]) |
+                                          static_cast<unsigned char>(head[i + 1]) << 8);
+    };
+    const auto u32 = [&u16](int i) { return u16(i) | u16(i + 2) << 16; };
+    BmpHeader h;
+    if (u32(14) == 12) {  // the old OS/2 header has 16-bit sides
+        h.width = u16(18);
+        h.height = u16(20);
+        h.bitCount = static_cast<int>(u16(24));
+    } else {
+        h.width = static_cast<std::int32_t>(u32(18));
+        h.height = static_cast<std::int32_t>(u32(22));  // negative for top-down rows
+        h.bitCount = static_cast<int>(u16(28));
+    }
+    h.width = std::abs(h.width);
+    h.height = std::abs(h.height);
+    return h;
 }
 
 }  // namespace
@@ -90,9 +112,10 @@ QImage ReadIco(const QString& path) {
 }
 
 Bitmap ReadBmp(const QString& path) {
-    const QImage image = Read(path, "bmp", "BMP");
-    Bitmap bitmap(image);
-    const int bits = BmpBitCount(path);
+    const BmpHeader header = ReadBmpHeader(path);
+    CheckPictureSize(header.width, header.height);
+    Bitmap bitmap(Read(path, "bmp", "BMP"));
+    const int bits = header.bitCount;
     if (bits > 0 && bits <= 4) {
         bitmap.SetPixelFormat(PixelFormat::Bits4);
     } else if (bits == 8) {
