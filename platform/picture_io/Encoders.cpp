@@ -179,7 +179,8 @@ void SavePng(const Bitmap& picture, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) WriteFailed(path, file.errorString());
     QImageWriter writer(&file, "png");
-    writer.setCompression(9);  // zlib's strongest deflate level
+    // Qt's PNG writer takes the deflate level from the quality: 0 is level 9.
+    writer.setQuality(0);
     if (!writer.write(image)) WriteFailed(path, writer.errorString());
     if (!file.commit()) WriteFailed(path, file.errorString());
 }
