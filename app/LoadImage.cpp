@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <array>
 #include <cstring>
 #include <new>
 
@@ -55,27 +54,30 @@ void PutOnWhite(QImage picture, PixelFormat format, platform::Bitmap& target) {
     target.SetPixelFormat(format);
 }
 
-void Load(const QString& type, const QString& path, platform::Bitmap& target) {
-    if (type == QLatin1String(".ico")) return PutOnWhite(io::ReadIco(path), PixelFormat::Bits8, target);
-    if (type == QLatin1String(".wmf")) return PutOnWhite(io::ReadWmf(path), PixelFormat::Bits8, target);
-    if (type == QLatin1String(".emf")) return PutOnWhite(io::ReadEmf(path), PixelFormat::Bits8, target);
-    if (type == QLatin1String(".jpg") || type == QLatin1String(".jpeg"))
-        return PutOnWhite(io::ReadJpeg(path, PixelFormat::Bits24), PixelFormat::Bits24, target);
-    if (type == QLatin1String(".gif")) return PutOnWhite(io::ReadGif(path), PixelFormat::Bits8, target);
-    if (type == QLatin1String(".png")) return PutOnWhite(io::ReadPng(path), PixelFormat::Bits24, target);
-    // A TIFF signature sends any file here; the decoder still follows the extension.
-    if (type == QLatin1String(".tif")) return PutOnWhite(io::ReadByExtension(path), PixelFormat::Bits24, target);
-    if (type == QLatin1String(".bmp")) {
+// Decodes the file with the loader of its type; false when the type has no
+// loader of its own.
+bool LoadByType(const QString& type, const QString& path, platform::Bitmap& target) {
+    if (type == QLatin1String(".ico")) {
+        PutOnWhite(io::ReadIco(path), PixelFormat::Bits8, target);
+    } else if (type == QLatin1String(".wmf")) {
+        PutOnWhite(io::ReadWmf(path), PixelFormat::Bits8, target);
+    } else if (type == QLatin1String(".emf")) {
+        PutOnWhite(io::ReadEmf(path), PixelFormat::Bits8, target);
+    } else if (type == QLatin1String(".jpg") || type == QLatin1String(".jpeg")) {
+        PutOnWhite(io::ReadJpeg(path, PixelFormat::Bits24), PixelFormat::Bits24, target);
+    } else if (type == QLatin1String(".gif")) {
+        PutOnWhite(io::ReadGif(path), PixelFormat::Bits8, target);
+    } else if (type == QLatin1String(".png")) {
+        PutOnWhite(io::ReadPng(path), PixelFormat::Bits24, target);
+    } else if (type == QLatin1String(".tif")) {
+        // A TIFF signature sends any file here; the decoder still follows the extension.
+        PutOnWhite(io::ReadByExtension(path), PixelFormat::Bits24, target);
+    } else if (type == QLatin1String(".bmp")) {
         target = io::ReadBmp(path);
-        return;
+    } else {
+        return false;
     }
-}
-
-bool HasOwnLoader(const QString& type) {
-    static const std::array<const char*, 8> types = {".ico", ".wmf", ".emf", ".jpg", ".jpeg", ".gif", ".png", ".tif"};
-    for (const char* t : types)
-        if (type == QLatin1String(t)) return true;
-    return type == QLatin1String(".bmp");
+    return true;
 }
 
 }  // namespace
@@ -101,21 +103,9 @@ std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bo
     }
 
     platform::Bitmap& bitmap = target.GetBitmap();
-    if (!HasOwnLoader(type)) {
-        // The fallback: the decoder named by the extension, onto 24 bits. Any
-        // failure here is reported by the result alone.
-        try {
-            PutOnWhite(io::ReadByExtension(path), PixelFormat::Bits24, bitmap);
-            return kLoaded;
-        } catch (...) {
-            target.Clear();
-            return kFallbackFailed;
-        }
-    }
     try {
         try {
-            Load(type, path, bitmap);
-            return kLoaded;
+            if (LoadByType(type, path, bitmap)) return kLoaded;
         } catch (const std::bad_alloc&) {
             throw platform::Error(QStringLiteral("Out of memory while loading the picture."));
         }
@@ -127,6 +117,15 @@ std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bo
                                   .arg(lowerPath));
         }
         return kDecoderFailed;
+    }
+    // The fallback: the decoder named by the extension, onto 24 bits. Any
+    // failure here is reported by the result alone.
+    try {
+        PutOnWhite(io::ReadByExtension(path), PixelFormat::Bits24, bitmap);
+        return kLoaded;
+    } catch (...) {
+        target.Clear();
+        return kFallbackFailed;
     }
 }
 

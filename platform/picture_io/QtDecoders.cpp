@@ -1,4 +1,5 @@
 // PNG, GIF, ICO, TIFF and BMP through Qt's image readers, each told its format.
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -37,9 +38,8 @@ void CheckDeclaredSize(const QImageReader& reader) {
     if (size.isValid()) CheckPictureSize(size.width(), size.height());
 }
 
-QImage Read(const QString& path, const char* format, const char* kind) {
+QImage Read(QImageReader& reader, const QString& path, const char* kind) {
     AllowLargePictures();
-    QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     CheckDeclaredSize(reader);
@@ -48,36 +48,68 @@ QImage Read(const QString& path, const char* format, const char* kind) {
     return image;
 }
 
+QImage Read(const QString& path, const char* format, const char* kind) {
+    QImageReader reader(path, format);
+    return Read(reader, path, kind);
+}
+
 // What a BMP file's header declares: its sides and its bits per pixel (all 0
 // when the header is too short to tell).
 struct BmpHeader {
     std::int64_t width = 0, height = 0;
     int bitCount = 0;
+    std::uint32_t headerSize = 0, coloursUsed = 0;
 };
+
+std::uint32_t U16(const QByteArray& data, int at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(data[at]) |
+                                      static_cast<unsigned char>(data[at + 1]) << 8);
+}
+std::uint32_t U32(const QByteArray& data, int at) { return U16(data, at) | U16(data, at + 2) << 16; }
+void Put32(QByteArray& data, int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
 
 BmpHeader ReadBmpHeader(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray head = file.read(30);
+    const QByteArray head = file.read(54);
     if (head.size() < 30) return {};
-    const auto u16 = [&head](int i) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i]) |
-                                          static_cast<unsigned char>(head[i + 1]) << 8);
-    };
-    const auto u32 = [&u16](int i) { return u16(i) | u16(i + 2) << 16; };
     BmpHeader h;
-    if (u32(14) == 12) {  // the old OS/2 header has 16-bit sides
-        h.width = u16(18);
-        h.height = u16(20);
-        h.bitCount = static_cast<int>(u16(24));
+    h.headerSize = U32(head, 14);
+    if (h.headerSize == 12) {  // the old OS/2 header has 16-bit sides
+        h.width = U16(head, 18);
+        h.height = U16(head, 20);
+        h.bitCount = static_cast<int>(U16(head, 24));
     } else {
-        h.width = static_cast<std::int32_t>(u32(18));
-        h.height = static_cast<std::int32_t>(u32(22));  // negative for top-down rows
-        h.bitCount = static_cast<int>(u16(28));
+        h.width = std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(U32(head, 18))));
+        h.height = std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(U32(head, 22))));  // < 0: top-down
+        h.bitCount = static_cast<int>(U16(head, 28));
+        if (head.size() >= 50) h.coloursUsed = U32(head, 46);
     }
-    h.width = std::abs(h.width);
-    h.height = std::abs(h.height);
     return h;
+}
+
+// Qt's reader knows BMP headers of 12, 40, 108 and 124 bytes and palettes of at
+// most 2^bits entries. A copy in memory turns the 52 and 56-byte headers (the
+// 40-byte one followed by its colour masks) into 108-byte ones and cuts an
+// oversized palette to the entries the pixels can use. Empty when the file
+// needs none of this.
+QByteArray RewrittenForQt(const QString& path, const BmpHeader& h) {
+    const bool shortHeader = h.headerSize == 52 || h.headerSize == 56;
+    const bool bigPalette = h.bitCount > 0 && h.bitCount <= 8 && h.coloursUsed > (1u << h.bitCount);
+    if (!shortHeader && !bigPalette) return {};
+    QByteArray data = detail::ReadWholeFile(path);
+    if (data.size() < 14 + static_cast<qsizetype>(h.headerSize)) return {};
+    if (bigPalette) Put32(data, 46, 1u << h.bitCount);
+    if (shortHeader) {
+        const int grow = 108 - static_cast<int>(h.headerSize);
+        data.insert(14 + h.headerSize, QByteArray(grow, '\0'));
+        Put32(data, 14, 108);
+        Put32(data, 2, U32(data, 2) + grow);
+        Put32(data, 10, U32(data, 10) + grow);
+    }
+    return data;
 }
 
 }  // namespace
@@ -114,7 +146,17 @@ QImage ReadIco(const QString& path) {
 Bitmap ReadBmp(const QString& path) {
     const BmpHeader header = ReadBmpHeader(path);
     CheckPictureSize(header.width, header.height);
-    Bitmap bitmap(Read(path, "bmp", "BMP"));
+    QByteArray rewritten = RewrittenForQt(path, header);
+    QBuffer buffer(&rewritten);
+    QImageReader reader;
+    reader.setFormat("bmp");
+    if (rewritten.isEmpty()) {
+        reader.setFileName(path);
+    } else {
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+    }
+    Bitmap bitmap(Read(reader, path, "BMP"));
     const int bits = header.bitCount;
     if (bits > 0 && bits <= 4) {
         bitmap.SetPixelFormat(PixelFormat::Bits4);

@@ -219,6 +219,27 @@ TEST_F(LoadImageTest, BmpKeepsTheFilesOwnPixelFormat) {
         for (int i = 0; i < 8; ++i) bmp += red;
         return bmp;
     };
+    // 32-bit bit fields after the 56-byte header, which is the 40-byte one
+    // followed by the red, green, blue and alpha masks.
+    const auto bitFields56 = [&plain] {
+        QByteArray bmp = plain(32);
+        bmp[14] = 56;
+        bmp[30] = 3;  // BI_BITFIELDS
+        bmp[10] = 54 + 16;
+        bmp.insert(54, QByteArray("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00\x00\x00\x00\x00", 16));
+        return bmp;
+    };
+    // 8 bits with 300 palette entries declared and stored; entry 0 is red.
+    const auto bigPalette = [] {
+        QByteArray bmp = fixtures::BmpHeaderDeclaring(4, 2, 8);
+        bmp[46] = static_cast<char>(300 & 0xFF);
+        bmp[47] = static_cast<char>(300 >> 8);
+        bmp += QByteArray("\x00\x00\xFF\x00", 4) + QByteArray(299 * 4, '\x40');
+        const int offset = static_cast<int>(bmp.size());
+        bmp[10] = static_cast<char>(offset & 0xFF);
+        bmp[11] = static_cast<char>(offset >> 8);
+        return bmp + QByteArray(8, '\0');
+    };
     struct Case {
         const char* name;
         std::function<void(const QString&)> write;
@@ -237,6 +258,8 @@ TEST_F(LoadImageTest, BmpKeepsTheFilesOwnPixelFormat) {
         {"twentyfour.bmp", [&](const QString& p) { platform::picture_io::SaveBmp(platform::Bitmap(three), p, 24); },
          PixelFormat::Bits24, kRed},
         {"thirtytwo.bmp", [&](const QString& p) { fixtures::WriteBytes(p, plain(32)); }, PixelFormat::Bits32, kRed},
+        {"header56.bmp", [&](const QString& p) { fixtures::WriteBytes(p, bitFields56()); }, PixelFormat::Bits32, kRed},
+        {"palette300.bmp", [&](const QString& p) { fixtures::WriteBytes(p, bigPalette()); }, PixelFormat::Bits8, kRed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
