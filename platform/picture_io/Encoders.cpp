@@ -44,6 +44,15 @@ QImage Converted(const QImage& image, QImage::Format format) {
     return out;
 }
 
+// The bitmap's pixels with the fourth byte of 32-bit pixels marked as unused:
+// it is not transparency, and a PNG must not become see-through.
+QImage Opaque(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32) return image;
+    QImage opaque = image;
+    opaque.reinterpretAsFormat(QImage::Format_RGB32);
+    return opaque;
+}
+
 }  // namespace
 
 void SaveBmp(const Bitmap& picture, const QString& path, int bitsPerPixel) {
@@ -173,9 +182,7 @@ void SaveGif(const Bitmap& picture, const QString& path) {
 
 void SavePng(const Bitmap& picture, const QString& path) {
     if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as PNG."));
-    QImage image = picture.Image();
-    // The fourth byte of a 32-bit bitmap is not transparency.
-    if (image.format() == QImage::Format_ARGB32) image = Converted(image, QImage::Format_RGB32);
+    const QImage image = Opaque(picture.Image());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) WriteFailed(path, file.errorString());
     QImageWriter writer(&file, "png");

@@ -89,12 +89,17 @@ TEST_F(EncodersTest, LosslessEncodersKeepFewColoursExactlyFromEveryPixelFormat) 
 }
 
 TEST_F(EncodersTest, TwentyFourBitBmpAndPngKeepEveryColour) {
-    for (PixelFormat format : {PixelFormat::Bits24, PixelFormat::Bits32}) {
-        const Bitmap bitmap = InFormat(photo_, format);
+    // The fourth byte of a 32-bit bitmap is not transparency: colours stay.
+    QImage fourthByte = photo_.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < fourthByte.height(); ++y)
+        for (int x = 0; x < fourthByte.width(); ++x) fourthByte.scanLine(y)[x * 4 + 3] = 0x40;
+    for (const Bitmap& bitmap : {InFormat(photo_, PixelFormat::Bits24), InFormat(photo_, PixelFormat::Bits32),
+                                 Bitmap(fourthByte)}) {
         io::SaveBmp(bitmap, Path("photo.bmp"), 24);
         EXPECT_EQ(MaxDifference(ReadBack(Path("photo.bmp"), "bmp"), photo_), 0);
         io::SavePng(bitmap, Path("photo.png"));
         EXPECT_EQ(MaxDifference(ReadBack(Path("photo.png"), "png"), photo_), 0);
+        EXPECT_FALSE(QImage(Path("photo.png")).hasAlphaChannel());
     }
 }
 
