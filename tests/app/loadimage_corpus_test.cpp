@@ -10,6 +10,12 @@
 
 #include "app/LoadImage.h"
 
+// Damaged files make the libraries ask for absurd amounts of memory (libtiff
+// wants 171 GB for one strip of a corpus file) and cope when malloc says no.
+// AddressSanitizer aborts on such a request unless told to return null as the
+// system allocator does.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace {
 
 class RecordingDialogs : public platform::Dialogs {
