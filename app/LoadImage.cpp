@@ -1,11 +1,86 @@
-// A first loader over Qt's readers; the signature table and the dedicated
-// decoders replace it.
+// LoadImage: the file's first 11 bytes (else its extension) pick the decoder;
+// the decoded picture is put on a white bitmap of the type's pixel format.
 #include "app/LoadImage.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QPainter>
+#include <cstring>
+#include <new>
+
+#include "platform/Error.h"
+#include "platform/picture_io/Decoders.h"
 
 namespace app {
+
+namespace io = platform::picture_io;
+using platform::PixelFormat;
+
+namespace {
+
+// The type named by the first bytes of the file, tested in this order; empty
+// when none matches. Bytes beyond the end of a short file match nothing.
+QString TypeFromSignature(const QByteArray& head) {
+    const auto at = [&head](int offset, const char* bytes, int length) {
+        return head.size() >= offset + length && std::memcmp(head.constData() + offset, bytes, length) == 0;
+    };
+    if (at(0, "BM", 2)) return QStringLiteral(".bmp");
+    if (at(6, "JFIF", 4)) return QStringLiteral(".jpg");
+    if (at(1, "PNG", 3)) return QStringLiteral(".png");
+    if (at(0, "II", 2) || at(0, "MM", 2)) return QStringLiteral(".tif");
+    if (at(0, "GIF", 3)) return QStringLiteral(".gif");
+    if (at(0, "\x00\x00\x01\x00", 4)) return QStringLiteral(".ico");
+    if (at(0, "\x01\x00\x00\x00", 4)) return QStringLiteral(".emf");
+    if (at(0, "\xD7\xCD\xC6\x9A\x00\x00", 6) || at(0, "\x01\x00\x09\x00\x00\x03", 6)) return QStringLiteral(".wmf");
+    return QString();
+}
+
+// The picture drawn at (0, 0) on a freshly sized white bitmap of the given
+// format: transparent parts become white. Opaque pictures need no drawing.
+void PutOnWhite(QImage picture, PixelFormat format, platform::Bitmap& target) {
+    if (picture.hasAlphaChannel()) {
+        QImage canvas(picture.size(), QImage::Format_RGB32);
+        if (canvas.isNull())
+            throw platform::Error(QStringLiteral("Out of memory: a picture of %1 x %2 pixels could not be created.")
+                                      .arg(picture.width())
+                                      .arg(picture.height()));
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        picture = std::move(canvas);
+    }
+    target.Adopt(std::move(picture));
+    target.SetPixelFormat(format);
+}
+
+// Decodes the file with the loader of its type; false when the type has no
+// loader of its own.
+bool LoadByType(const QString& type, const QString& path, platform::Bitmap& target) {
+    if (type == QLatin1String(".ico")) {
+        PutOnWhite(io::ReadIco(path), PixelFormat::Bits8, target);
+    } else if (type == QLatin1String(".wmf")) {
+        PutOnWhite(io::ReadWmf(path), PixelFormat::Bits8, target);
+    } else if (type == QLatin1String(".emf")) {
+        PutOnWhite(io::ReadEmf(path), PixelFormat::Bits8, target);
+    } else if (type == QLatin1String(".jpg") || type == QLatin1String(".jpeg")) {
+        PutOnWhite(io::ReadJpeg(path, PixelFormat::Bits24), PixelFormat::Bits24, target);
+    } else if (type == QLatin1String(".gif")) {
+        PutOnWhite(io::ReadGif(path), PixelFormat::Bits8, target);
+    } else if (type == QLatin1String(".png")) {
+        PutOnWhite(io::ReadPng(path), PixelFormat::Bits24, target);
+    } else if (type == QLatin1String(".tif")) {
+        // A TIFF signature sends any file here; the decoder still follows the extension.
+        PutOnWhite(io::ReadByExtension(path), PixelFormat::Bits24, target);
+    } else if (type == QLatin1String(".bmp")) {
+        target = io::ReadBmp(path);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bool showMessages,
                         platform::Dialogs& dialogs) {
@@ -17,11 +92,41 @@ std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bo
                                   .arg(path));
         return kNoSuchFile;
     }
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull()) return kFallbackFailed;
-    target.GetBitmap().Adopt(image.convertToFormat(QImage::Format_RGB888));
-    return kLoaded;
+    const QString lowerPath = path.toLower();
+    const qsizetype dot = lowerPath.lastIndexOf(QLatin1Char('.'));
+    QString type = dot >= 0 ? lowerPath.mid(dot) : QString();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString signature = TypeFromSignature(file.read(11));
+        file.close();
+        if (!signature.isEmpty()) type = signature;
+    }
+
+    platform::Bitmap& bitmap = target.GetBitmap();
+    try {
+        try {
+            if (LoadByType(type, path, bitmap)) return kLoaded;
+        } catch (const std::bad_alloc&) {
+            throw platform::Error(QStringLiteral("Out of memory while loading the picture."));
+        }
+    } catch (const platform::Error& error) {
+        target.Clear();
+        if (showMessages) {
+            dialogs.ShowException(error);
+            dialogs.ShowError(QStringLiteral("\nUnable to load image file \"%1\".\n\n - TQuellForm::LoadImage()\n\n")
+                                  .arg(lowerPath));
+        }
+        return kDecoderFailed;
+    }
+    // The fallback: the decoder named by the extension, onto 24 bits. Any
+    // failure here is reported by the result alone.
+    try {
+        PutOnWhite(io::ReadByExtension(path), PixelFormat::Bits24, bitmap);
+        return kLoaded;
+    } catch (...) {
+        target.Clear();
+        return kFallbackFailed;
+    }
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Error.h"
+#include "platform/Palette.h"
 
 namespace platform {
 
@@ -18,16 +19,6 @@ QImage::Format QtFormatFor(PixelFormat f) {
         case PixelFormat::Bits32: break;
     }
     return QImage::Format_RGB32;
-}
-
-// The sixteen colours of the classic 4-bit palette.
-const QVector<QRgb>& SixteenColours() {
-    static const QVector<QRgb> table = {
-        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
-        qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-    return table;
 }
 
 QImage Allocate(int width, int height, QImage::Format format) {
@@ -86,11 +77,10 @@ QImage ConvertImage(const QImage& image, PixelFormat format) {
             return image.convertToFormat(QImage::Format_RGB888);
         case PixelFormat::Bits8:
             if (image.format() == QImage::Format_Indexed8) return image;
-            return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+            return ReducePalette(image, 256);
         case PixelFormat::Bits4:
-            if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= 16) return image;
-            return image.convertToFormat(QImage::Format_Indexed8, SixteenColours(),
-                                         Qt::ThresholdDither | Qt::AvoidDither);
+            if (IsUsablePalettePicture(image, 16)) return image;
+            return ReducePalette(image, 16);
     }
     return image;
 }

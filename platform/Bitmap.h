@@ -80,7 +80,7 @@ private:
 };
 
 // Converts a picture to the given pixel format. Indexed formats get a palette
-// of at most 256 (or 16) colours.
+// of at most 256 (or 16) colours through ReducePalette (platform/Palette.h).
 QImage ConvertImage(const QImage& image, PixelFormat format);
 
 }  // namespace platform

@@ -9,7 +9,8 @@ PACKAGES=(
   libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libpng-dev
-  libemf2svg-dev libwmf-dev
+  # libwmf draws text with the URW base-35 Type 1 fonts
+  libemf2svg-dev libwmf-dev fonts-urw-base35
   fonts-liberation fonts-dejavu-core
   xvfb xauth
 )

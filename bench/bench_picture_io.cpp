@@ -1,0 +1,136 @@
+// Decoding a 12-megapixel JPEG (4000 x 3000, generated once): our libjpeg-turbo
+// path into 24-bit and 32-bit rows, Qt's JPEG reader, the whole LoadImage, and
+// libjpeg-turbo's own command-line decoder djpeg on the same file (skipped when
+// djpeg is not installed; bench/run_picture_io.sh installs it). On a shared
+// machine compare the CPU columns (djpeg's is the djpeg_cpu_ms counter).
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QStandardPaths>
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "app/LoadImage.h"
+#include "platform/picture_io/Decoders.h"
+#include "platform/picture_io/Encoders.h"
+
+extern char** environ;
+
+namespace {
+
+class SilentDialogs : public platform::Dialogs {
+public:
+    platform::Answer Message(platform::MessageKind, const QString&, platform::Buttons) override {
+        return platform::Answer::Ok;
+    }
+    std::optional<platform::FileDialogResult> OpenFile(const platform::FileDialogRequest&) override { return {}; }
+    std::optional<platform::FileDialogResult> SaveFile(const platform::FileDialogRequest&) override { return {}; }
+    std::optional<QString> SelectFolder(const QString&, const QString&) override { return {}; }
+    std::optional<platform::Color> ChooseColor(platform::Color, platform::CustomColors&) override { return {}; }
+    std::optional<platform::Font> ChooseFont(const platform::Font&) override { return {}; }
+};
+
+// A photo-like picture: gradients, soft shapes and sensor-like noise.
+QImage Photo(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    std::mt19937 gen(11);
+    std::normal_distribution<double> noise(0.0, 6.0);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const double dx = x - w * 0.6, dy = y - h * 0.4;
+            const double disc = (dx * dx + dy * dy) < (h * 0.25) * (h * 0.25) ? 60 : 0;
+            const auto clamp = [](double v) { return std::clamp(static_cast<int>(v), 0, 255); };
+            const double n = noise(gen);
+            row[x] = qRgb(clamp(40 + 150.0 * x / w + disc + n), clamp(70 + 120.0 * y / h + n),
+                          clamp(200 - 100.0 * (x + y) / (w + h) + disc / 2 + n));
+        }
+    }
+    return img;
+}
+
+const QString& JpegPath() {
+    static const QString path = [] {
+        const QString p = QDir::temp().filePath(QStringLiteral("glyph_bench_12mp.jpg"));
+        platform::picture_io::SaveJpeg(platform::Bitmap(Photo(4000, 3000)), p, 90);
+        return p;
+    }();
+    return path;
+}
+
+void BM_OurJpeg24(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::picture_io::ReadJpeg(JpegPath(), platform::PixelFormat::Bits24));
+}
+
+void BM_OurJpeg32(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::picture_io::ReadJpeg(JpegPath(), platform::PixelFormat::Bits32));
+}
+
+void BM_QtJpegReader(benchmark::State& state) {
+    QImageReader::setAllocationLimit(1024);
+    for (auto _ : state) {
+        QImageReader reader(JpegPath(), "jpeg");
+        benchmark::DoNotOptimize(reader.read());
+    }
+}
+
+void BM_LoadImageJpeg(benchmark::State& state) {
+    SilentDialogs dialogs;
+    platform::PictureHolder holder;
+    for (auto _ : state) benchmark::DoNotOptimize(app::LoadImage(holder, JpegPath(), true, dialogs));
+}
+
+void BM_Djpeg(benchmark::State& state) {
+    const QString djpeg = QStandardPaths::findExecutable(QStringLiteral("djpeg"));
+    if (djpeg.isEmpty()) {
+        state.SkipWithError("djpeg not installed (bench/run_picture_io.sh installs libjpeg-turbo-progs)");
+        return;
+    }
+    const QByteArray program = djpeg.toLocal8Bit(), input = JpegPath().toLocal8Bit();
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("-outfile"),
+                    const_cast<char*>("/dev/null"), const_cast<char*>(input.constData()), nullptr};
+    double childCpuMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0) {
+            state.SkipWithError("djpeg could not be started");
+            return;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        childCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    // The CPU column of this line is ours (starting the process); djpeg's own is here.
+    state.counters["djpeg_cpu_ms"] = benchmark::Counter(childCpuMs / static_cast<double>(state.iterations()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_OurJpeg24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OurJpeg32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QtJpegReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadImageJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Djpeg)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    JpegPath();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QFile::remove(JpegPath());
+    return 0;
+}

@@ -1,0 +1,24 @@
+// Palette reduction: the one way the program turns a picture into a palette
+// picture (8-bit and 4-bit bitmaps, 4-bit and 8-bit BMP files, GIF files).
+//
+// A picture with at most maxColours distinct colours gets exactly those colours
+// (no loss, no dithering: text art drawn in two colours stays two colours).
+// Anything richer is quantised by libimagequant to an optimised palette of at
+// most maxColours entries and remapped with dithering.
+#pragma once
+
+#include <QImage>
+
+namespace platform {
+
+// Returns a QImage::Format_Indexed8 picture of the same size whose colour table
+// has at most maxColours (2..256) opaque entries and whose every index is
+// within that table. The fourth byte of 32-bit pixels is ignored.
+// Throws platform::Error when memory runs out or the quantiser fails.
+QImage ReducePalette(const QImage& image, int maxColours);
+
+// True when image is an indexed picture of at most maxColours entries that
+// every pixel's index stays within, so it can be written as it is.
+bool IsUsablePalettePicture(const QImage& image, int maxColours);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// Reading pictures: one decoder per file type, each a real library.
+//
+//   JPEG  libjpeg-turbo (TurboJPEG), decoded straight into the rows of the
+//         pixel format asked for: Bits24 (red, green, blue bytes) or Bits32
+//         (blue, green, red, x bytes)
+//   PNG, GIF (first frame), ICO (largest entry), TIFF (first page), BMP
+//         Qt's image readers, each told its format (no guessing from content)
+//   EMF   libemf2svg, drawn by QtSvg at the metafile's frame size (96 dpi)
+//   WMF   libwmf, drawn at its placeable size (96 dpi)
+//
+// Each throws platform::Error with a message for the user when the file cannot
+// be read: a damaged file, a type the decoder does not know, or a picture
+// larger than kMaxPixels (refused before any pixel memory is taken). Metafile
+// libraries run in a child process, so a metafile that crashes or hangs them
+// is reported as unreadable.
+//
+// The decoders return the picture as the decoder delivers it, transparency
+// included; the loader (app/LoadImage) puts it on a white bitmap of its type's
+// pixel format.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include "platform/Bitmap.h"
+
+namespace platform::picture_io {
+
+QImage ReadJpeg(const QString& path, PixelFormat format);  // Bits24 or Bits32
+QImage ReadPng(const QString& path);
+QImage ReadGif(const QString& path);
+QImage ReadIco(const QString& path);
+QImage ReadTiff(const QString& path);
+QImage ReadEmf(const QString& path);
+QImage ReadWmf(const QString& path);
+
+// A BMP file as a bitmap of the file's own pixel format: 1, 2 and 4 bits per
+// pixel give Bits4, 8 bits Bits8, 16 and 24 bits Bits24, 32 bits Bits32.
+Bitmap ReadBmp(const QString& path);
+
+// The decoder chosen by the file name's extension (.jpg, .jpeg, .bmp, .gif,
+// .png, .tif, .tiff, .ico, .emf, .wmf, in any case); any other extension
+// throws. JPEG files come back in 24-bit rows.
+QImage ReadByExtension(const QString& path);
+
+}  // namespace platform::picture_io

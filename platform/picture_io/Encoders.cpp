@@ -1,0 +1,195 @@
+// BMP (our own writer), GIF (giflib) and PNG (Qt's writer at deflate level 9).
+// The JPEG encoder lives with the JPEG decoder in Jpeg.cpp.
+#include "platform/picture_io/Encoders.h"
+
+#include <gif_lib.h>
+
+#include <QImageWriter>
+#include <QSaveFile>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/Palette.h"
+#include "platform/picture_io/Internal.h"
+
+namespace platform::picture_io {
+
+using detail::Quoted;
+
+namespace {
+
+void Put16(std::vector<char>& out, unsigned v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::vector<char>& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+[[noreturn]] void WriteFailed(const QString& path, const QString& reason) {
+    throw Error(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), reason));
+}
+
+QImage Converted(const QImage& image, QImage::Format format) {
+    if (image.format() == format) return image;
+    QImage out = image.convertToFormat(format);
+    if (out.isNull())
+        throw Error(QStringLiteral("Out of memory: the picture of %1 x %2 pixels could not be converted for saving.")
+                        .arg(image.width())
+                        .arg(image.height()));
+    return out;
+}
+
+// The bitmap's pixels with the fourth byte of 32-bit pixels marked as unused:
+// it is not transparency, and a PNG must not become see-through.
+QImage Opaque(const QImage& image) {
+    if (image.format() != QImage::Format_ARGB32) return image;
+    QImage opaque = image;
+    opaque.reinterpretAsFormat(QImage::Format_RGB32);
+    return opaque;
+}
+
+}  // namespace
+
+void SaveBmp(const Bitmap& picture, const QString& path, int bitsPerPixel) {
+    if (bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24)
+        throw Error(QStringLiteral("A BMP file is written at 4, 8 or 24 bits per pixel, not at %1.").arg(bitsPerPixel));
+    if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as BMP."));
+    const QImage image = bitsPerPixel == 24 ? Converted(picture.Image(), QImage::Format_RGB888)
+                                            : ReducePalette(picture.Image(), 1 << bitsPerPixel);
+    const int width = image.width(), height = image.height();
+    const std::int64_t rowBytes = (std::int64_t{width} * bitsPerPixel + 31) / 32 * 4;
+    const int paletteEntries = bitsPerPixel == 24 ? 0 : 1 << bitsPerPixel;
+    const std::int64_t pixelOffset = 14 + 40 + std::int64_t{paletteEntries} * 4;
+    const std::int64_t fileSize = pixelOffset + rowBytes * height;
+    if (fileSize > 0xFFFFFFFFll)
+        throw Error(QStringLiteral("The picture of %1 x %2 pixels is too large for a BMP file.").arg(width).arg(height));
+
+    std::vector<char> head;
+    head.reserve(static_cast<std::size_t>(pixelOffset));
+    head.push_back('B');
+    head.push_back('M');
+    Put32(head, static_cast<std::uint32_t>(fileSize));
+    Put32(head, 0);
+    Put32(head, static_cast<std::uint32_t>(pixelOffset));
+    Put32(head, 40);
+    Put32(head, static_cast<std::uint32_t>(width));
+    Put32(head, static_cast<std::uint32_t>(height));  // positive: rows stored bottom-up
+    Put16(head, 1);
+    Put16(head, static_cast<unsigned>(bitsPerPixel));
+    Put32(head, 0);  // no compression
+    Put32(head, static_cast<std::uint32_t>(rowBytes * height));
+    Put32(head, 3780);  // 96 dpi in pixels per metre
+    Put32(head, 3780);
+    Put32(head, static_cast<std::uint32_t>(paletteEntries));
+    Put32(head, 0);
+    for (int i = 0; i < paletteEntries; ++i) {
+        const QRgb c = i < image.colorCount() ? image.color(i) : 0;
+        head.push_back(static_cast<char>(qBlue(c)));
+        head.push_back(static_cast<char>(qGreen(c)));
+        head.push_back(static_cast<char>(qRed(c)));
+        head.push_back(0);
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) WriteFailed(path, file.errorString());
+    if (file.write(head.data(), static_cast<qint64>(head.size())) != static_cast<qint64>(head.size()))
+        WriteFailed(path, file.errorString());
+    std::vector<char> row(static_cast<std::size_t>(rowBytes), 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const std::uint8_t* src = image.constScanLine(y);
+        if (bitsPerPixel == 24) {
+            for (int x = 0; x < width; ++x) {
+                row[static_cast<std::size_t>(x) * 3] = static_cast<char>(src[x * 3 + 2]);
+                row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<char>(src[x * 3 + 1]);
+                row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<char>(src[x * 3]);
+            }
+        } else if (bitsPerPixel == 8) {
+            std::copy(src, src + width, row.begin());
+        } else {
+            for (int x = 0; x < width; x += 2) {
+                const unsigned high = src[x], low = x + 1 < width ? src[x + 1] : 0;
+                row[static_cast<std::size_t>(x / 2)] = static_cast<char>(high << 4 | low);
+            }
+        }
+        if (file.write(row.data(), rowBytes) != rowBytes) WriteFailed(path, file.errorString());
+    }
+    if (!file.commit()) WriteFailed(path, file.errorString());
+}
+
+namespace {
+
+int WriteToArray(GifFileType* gif, const GifByteType* data, int length) {
+    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
+    return length;
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const {
+        int error = 0;
+        EGifCloseFile(gif, &error);
+    }
+};
+struct MapFreer {
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+
+}  // namespace
+
+void SaveGif(const Bitmap& picture, const QString& path) {
+    if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as GIF."));
+    if (picture.Width() > 65535 || picture.Height() > 65535)
+        throw Error(QStringLiteral("The picture of %1 x %2 pixels is too large for a GIF file (at most 65535 pixels "
+                                   "a side).")
+                        .arg(picture.Width())
+                        .arg(picture.Height()));
+    QImage image = ReducePalette(picture.Image(), 256);
+    int mapSize = 2;
+    while (mapSize < image.colorCount()) mapSize *= 2;
+    std::array<GifColorType, 256> colours{};
+    for (int i = 0; i < image.colorCount(); ++i) {
+        const QRgb c = image.color(i);
+        colours[static_cast<std::size_t>(i)] = GifColorType{static_cast<GifByteType>(qRed(c)),
+                                                            static_cast<GifByteType>(qGreen(c)),
+                                                            static_cast<GifByteType>(qBlue(c))};
+    }
+    std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(mapSize, colours.data()));
+    if (!map) throw Error(QStringLiteral("Out of memory: the GIF palette could not be made."));
+
+    QByteArray encoded;
+    int error = 0;
+    {
+        std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&encoded, WriteToArray, &error));
+        const auto fail = [&](GifFileType* g) {
+            throw Error(QStringLiteral("The picture could not be encoded as GIF: %1.")
+                            .arg(QString::fromLatin1(GifErrorString(g != nullptr ? g->Error : error))));
+        };
+        if (!gif) fail(nullptr);
+        if (EGifPutScreenDesc(gif.get(), image.width(), image.height(), 8, 0, map.get()) != GIF_OK ||
+            EGifPutImageDesc(gif.get(), 0, 0, image.width(), image.height(), false, nullptr) != GIF_OK)
+            fail(gif.get());
+        for (int y = 0; y < image.height(); ++y)
+            if (EGifPutLine(gif.get(), image.scanLine(y), image.width()) != GIF_OK) fail(gif.get());
+        GifFileType* done = gif.release();
+        if (EGifCloseFile(done, &error) != GIF_OK) fail(nullptr);
+    }
+    detail::WriteWholeFile(path, encoded.constData(), encoded.size());
+}
+
+void SavePng(const Bitmap& picture, const QString& path) {
+    if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as PNG."));
+    const QImage image = Opaque(picture.Image());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) WriteFailed(path, file.errorString());
+    QImageWriter writer(&file, "png");
+    // Qt's PNG writer takes the deflate level from the quality: 0 is level 9.
+    writer.setQuality(0);
+    if (!writer.write(image)) WriteFailed(path, writer.errorString());
+    if (!file.commit()) WriteFailed(path, file.errorString());
+}
+
+}  // namespace platform::picture_io

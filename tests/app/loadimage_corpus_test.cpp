@@ -1,0 +1,82 @@
+// Every file of the shared corpus (real pictures from many programs, many of
+// them damaged on purpose) either loads, or fails with result 1 and both
+// messages, or with result 3 and none. Nothing may crash or hang.
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
+
+#include "app/LoadImage.h"
+
+// Damaged files make the libraries ask for absurd amounts of memory (libtiff
+// wants 171 GB for one strip of a corpus file) and cope when malloc says no.
+// AddressSanitizer aborts on such a request unless told to return null as the
+// system allocator does.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace {
+
+class RecordingDialogs : public platform::Dialogs {
+public:
+    platform::Answer Message(platform::MessageKind kind, const QString& text, platform::Buttons) override {
+        EXPECT_EQ(kind, platform::MessageKind::Error);
+        texts.push_back(text);
+        return platform::Answer::Ok;
+    }
+    std::optional<platform::FileDialogResult> OpenFile(const platform::FileDialogRequest&) override { return {}; }
+    std::optional<platform::FileDialogResult> SaveFile(const platform::FileDialogRequest&) override { return {}; }
+    std::optional<QString> SelectFolder(const QString&, const QString&) override { return {}; }
+    std::optional<platform::Color> ChooseColor(platform::Color, platform::CustomColors&) override { return {}; }
+    std::optional<platform::Font> ChooseFont(const platform::Font&) override { return {}; }
+    std::vector<QString> texts;
+};
+
+TEST(LoadImageCorpus, EveryFileLoadsOrFailsCleanly) {
+    const QString root = QStringLiteral(GLYPH_CORPUS_DIR);
+    if (!QFileInfo(root).isDir()) GTEST_SKIP() << "no corpus at " << root.toStdString();
+    QStringList files;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    ASSERT_FALSE(files.isEmpty());
+
+    int counts[4] = {0, 0, 0, 0};
+    std::vector<std::pair<qint64, QString>> slowest;
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        RecordingDialogs dialogs;
+        platform::PictureHolder holder;
+        QElapsedTimer timer;
+        timer.start();
+        const std::uint32_t r = app::LoadImage(holder, path, true, dialogs);
+        slowest.emplace_back(timer.elapsed(), path);
+        ASSERT_TRUE(r == app::kLoaded || r == app::kDecoderFailed || r == app::kFallbackFailed) << r;
+        ++counts[r];
+        if (r == app::kLoaded) {
+            EXPECT_TRUE(dialogs.texts.empty());
+            EXPECT_FALSE(holder.IsEmpty());
+            EXPECT_FALSE(holder.GetBitmap().Image().isNull());
+        } else if (r == app::kDecoderFailed) {
+            ASSERT_EQ(dialogs.texts.size(), 2u);
+            EXPECT_FALSE(dialogs.texts[0].trimmed().isEmpty());
+            EXPECT_EQ(dialogs.texts[1].toStdString(),
+                      QStringLiteral("\nUnable to load image file \"%1\".\n\n - TQuellForm::LoadImage()\n\n")
+                          .arg(path.toLower())
+                          .toStdString());
+            EXPECT_TRUE(holder.IsEmpty());
+        } else {
+            EXPECT_TRUE(dialogs.texts.empty());
+            EXPECT_TRUE(holder.IsEmpty());
+        }
+    }
+    std::sort(slowest.rbegin(), slowest.rend());
+    std::printf("corpus: %lld files: %d loaded, %d decoder failures, %d fallback failures\n",
+                static_cast<long long>(files.size()), counts[0], counts[1], counts[3]);
+    for (std::size_t i = 0; i < std::min<std::size_t>(5, slowest.size()); ++i)
+        std::printf("  slowest: %lld ms %s\n", static_cast<long long>(slowest[i].first),
+                    qPrintable(slowest[i].second));
+}
+
+}  // namespace

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "app/LoadImage.h"
+#include "platform/picture_io/Encoders.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/ScriptedDialogs.h"
+
+using platform::PixelFormat;
+using testing_support::ScriptedDialogs;
+
+namespace {
+
+const QRgb kRed = 0xFF0000;  // as At() gives them, without the alpha byte
+const QRgb kWhite = 0xFFFFFF;
+
+QString DecoderFailedText(const QString& path) {
+    return QStringLiteral("\nUnable to load image file \"%1\".\n\n - TQuellForm::LoadImage()\n\n").arg(path.toLower());
+}
+
+QRgb At(const platform::PictureHolder& holder, int x, int y) {
+    return holder.GetBitmap().Image().pixel(x, y) & 0xFFFFFFu;
+}
+
+// A picture that is red on its left half and transparent on its right half.
+QImage HalfTransparent(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x) img.setPixel(x, y, qRgba(255, 0, 0, 255));
+    return img;
+}
+
+class LoadImageTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // Loads and checks the result and, for result 1, the two messages.
+    std::uint32_t Load(const QString& path, std::uint32_t expected) {
+        ScriptedDialogs dialogs;
+        if (expected == app::kDecoderFailed) {
+            dialogs.ExpectError(QString());  // the decoder's own message, any text
+            dialogs.ExpectError(DecoderFailedText(path));
+        }
+        const std::uint32_t r = app::LoadImage(holder_, path, true, dialogs);
+        EXPECT_EQ(r, expected) << path.toStdString();
+        if (r == app::kDecoderFailed && dialogs.Records().size() == 2) {
+            EXPECT_FALSE(dialogs.Records()[0].Text.trimmed().isEmpty()) << "the decoder's message is empty";
+            lastDecoderMessage_ = dialogs.Records()[0].Text;
+        }
+        if (r != app::kLoaded) {
+            EXPECT_TRUE(holder_.IsEmpty());
+        }
+        return r;
+    }
+
+    QTemporaryDir dir_;
+    platform::PictureHolder holder_;
+    QString lastDecoderMessage_;
+};
+
+// Each signature and each way the extension decides, with the loader table's
+// pixel formats.
+TEST_F(LoadImageTest, SignaturesAndExtensionsPickTheDecoderAndPixelFormat) {
+    const QImage photo = fixtures::Photo(40, 30);
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> write;
+        std::uint32_t result;
+        PixelFormat format;
+    };
+    const std::vector<Case> cases = {
+        {"photo.jpg", [&](const QString& p) { fixtures::WriteJfifJpeg(p, photo); }, 0, PixelFormat::Bits24},
+        {"jfif-named.png", [&](const QString& p) { fixtures::WriteJfifJpeg(p, photo); }, 0, PixelFormat::Bits24},
+        {"jfif-named.gif", [&](const QString& p) { fixtures::WriteJfifJpeg(p, photo); }, 0, PixelFormat::Bits24},
+        {"exif.jpg", [&](const QString& p) { fixtures::WriteExifJpeg(p, photo); }, 0, PixelFormat::Bits24},
+        {"exif.JPEG", [&](const QString& p) { fixtures::WriteExifJpeg(p, photo); }, 0, PixelFormat::Bits24},
+        {"exif-named.png", [&](const QString& p) { fixtures::WriteExifJpeg(p, photo); }, 1, PixelFormat::Bits32},
+        {"exif-without-extension", [&](const QString& p) { fixtures::WriteExifJpeg(p, photo); }, 3,
+         PixelFormat::Bits32},
+        {"picture.png", [&](const QString& p) { fixtures::WriteWithQt(p, photo, "png"); }, 0, PixelFormat::Bits24},
+        {"png-named.bmp", [&](const QString& p) { fixtures::WriteWithQt(p, photo, "png"); }, 0, PixelFormat::Bits24},
+        {"picture.tif", [&](const QString& p) { fixtures::WriteWithQt(p, photo, "tiff"); }, 0, PixelFormat::Bits24},
+        {"picture.TIFF", [&](const QString& p) { fixtures::WriteWithQt(p, photo, "tiff"); }, 0, PixelFormat::Bits24},
+        {"tiff-named.jpg", [&](const QString& p) { fixtures::WriteWithQt(p, photo, "tiff"); }, 1, PixelFormat::Bits32},
+        {"tiff-named.png", [&](const QString& p) { fixtures::WriteWithQt(p, photo, "tiff"); }, 1, PixelFormat::Bits32},
+        {"tiff-named.txt", [&](const QString& p) { fixtures::WriteWithQt(p, photo, "tiff"); }, 1, PixelFormat::Bits32},
+        {"picture.gif", [&](const QString& p) { fixtures::WriteGif(p, photo); }, 0, PixelFormat::Bits8},
+        {"gif-named.jpg", [&](const QString& p) { fixtures::WriteGif(p, photo); }, 0, PixelFormat::Bits8},
+        {"icon.ico", [&](const QString& p) { fixtures::WriteIco(p, {photo}); }, 0, PixelFormat::Bits8},
+        {"drawing.emf", [&](const QString& p) { fixtures::WriteEmf(p, 0x0000FF); }, 0, PixelFormat::Bits8},
+        {"emf-named.png", [&](const QString& p) { fixtures::WriteEmf(p, 0x0000FF); }, 0, PixelFormat::Bits8},
+        {"drawing.wmf", [&](const QString& p) { fixtures::WriteWmf(p, 0x0000FF, 0xFF0000); }, 0, PixelFormat::Bits8},
+        {"bmp-named.dat", [&](const QString& p) { fixtures::WriteWithQt(p, photo, "bmp"); }, 0, PixelFormat::Bits24},
+        {"notes.txt", [&](const QString& p) { fixtures::WriteBytes(p, "just some words\n"); }, 3, PixelFormat::Bits32},
+        {"no-extension", [&](const QString& p) { fixtures::WriteBytes(p, "just some words\n"); }, 3,
+         PixelFormat::Bits32},
+        {"damaged.tiff", [&](const QString& p) { fixtures::WriteBytes(p, "not a picture at all"); }, 3,
+         PixelFormat::Bits32},
+        {"damaged.jpeg", [&](const QString& p) { fixtures::WriteBytes(p, "not a picture at all"); }, 1,
+         PixelFormat::Bits32},
+        {"empty.png", [&](const QString& p) { fixtures::WriteBytes(p, ""); }, 1, PixelFormat::Bits32},
+        {"short.bmp", [&](const QString& p) { fixtures::WriteBytes(p, "B"); }, 1, PixelFormat::Bits32},
+        {"bm-only.txt", [&](const QString& p) { fixtures::WriteBytes(p, "BM"); }, 1, PixelFormat::Bits32},
+        {"damaged.emf", [&](const QString& p) { fixtures::WriteBytes(p, QByteArray("\x01\x00\x00\x00junk", 8)); }, 1,
+         PixelFormat::Bits32},
+        {"damaged.wmf", [&](const QString& p) { fixtures::WriteBytes(p, QByteArray("\xD7\xCD\xC6\x9A\x00\x00", 6)); },
+         1, PixelFormat::Bits32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        c.write(path);
+        if (Load(path, c.result) == app::kLoaded) {
+            EXPECT_EQ(holder_.GetBitmap().Format(), c.format);
+            EXPECT_FALSE(holder_.IsEmpty());
+        }
+    }
+}
+
+TEST_F(LoadImageTest, MissingFileOrFolderGivesResultTwoWithThePathAsPassed) {
+    for (const QString& path : {Path(QStringLiteral("Missing.PNG")), dir_.path()}) {
+        ScriptedDialogs dialogs;
+        dialogs.ExpectError(QStringLiteral("\nUnable to load image file: \"%1\".\nThe file path is not valid."
+                                           "\n\n - TDisplayForm::LoadImage()\n\n")
+                                .arg(path));
+        EXPECT_EQ(app::LoadImage(holder_, path, true, dialogs), app::kNoSuchFile);
+        EXPECT_TRUE(holder_.IsEmpty());
+    }
+}
+
+TEST_F(LoadImageTest, MessagesStayHiddenWhenNotWanted) {
+    const QString path = Path(QStringLiteral("exif.png"));
+    fixtures::WriteExifJpeg(path, fixtures::Photo(8, 8));
+    ScriptedDialogs dialogs;  // no box expected
+    EXPECT_EQ(app::LoadImage(holder_, path, false, dialogs), app::kDecoderFailed);
+    EXPECT_EQ(app::LoadImage(holder_, Path(QStringLiteral("none.png")), false, dialogs), app::kNoSuchFile);
+}
+
+TEST_F(LoadImageTest, AFailedLoadEmptiesTheHolder) {
+    const QString good = Path(QStringLiteral("good.png"));
+    fixtures::WriteWithQt(good, fixtures::Photo(8, 8), "png");
+    Load(good, app::kLoaded);
+    ASSERT_FALSE(holder_.IsEmpty());
+    const QString text = Path(QStringLiteral("words.txt"));
+    fixtures::WriteBytes(text, "words");
+    Load(text, app::kFallbackFailed);
+}
+
+TEST_F(LoadImageTest, TransparentPartsTurnWhite) {
+    const QImage half = HalfTransparent(20, 10);
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> write;
+        PixelFormat format;
+    };
+    // The GIF's palette: red at 0, a stand-in colour at 1 made transparent.
+    QImage gifSource = fixtures::Stripes(20, 10, {qRgb(255, 0, 0)});
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) gifSource.setPixel(x, y, qRgb(0, 0, 255));
+    const std::vector<Case> cases = {
+        {"half.png", [&](const QString& p) { fixtures::WriteWithQt(p, half, "png"); }, PixelFormat::Bits24},
+        {"half.ico", [&](const QString& p) { fixtures::WriteIco(p, {half}); }, PixelFormat::Bits8},
+        {"half.gif", [&](const QString& p) { fixtures::WriteGif(p, gifSource, 1); }, PixelFormat::Bits8},
+        {"half.tif", [&](const QString& p) { fixtures::WriteWithQt(p, half, "tiff"); }, PixelFormat::Bits24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        c.write(path);
+        ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+        EXPECT_EQ(holder_.GetBitmap().Format(), c.format);
+        EXPECT_EQ(At(holder_, 2, 5), kRed);
+        EXPECT_EQ(At(holder_, 17, 5), kWhite);
+    }
+}
+
+TEST_F(LoadImageTest, MetafilesAreDrawnAtTheirSizeOnWhite) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> write;
+        QRgb right;
+    };
+    const std::vector<Case> cases = {
+        {"drawing.emf", [](const QString& p) { fixtures::WriteEmf(p, 0x0000FF); }, kWhite},
+        {"drawing.wmf", [](const QString& p) { fixtures::WriteWmf(p, 0x0000FF, 0xFF0000); }, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        c.write(path);
+        ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+        // 2 x 1 inches at 96 dpi, the left half red.
+        EXPECT_NEAR(holder_.GetBitmap().Width(), 192, 1);
+        EXPECT_NEAR(holder_.GetBitmap().Height(), 96, 1);
+        EXPECT_EQ(At(holder_, 40, 48), kRed);
+        EXPECT_EQ(At(holder_, 150, 48), c.right);
+    }
+}
+
+TEST_F(LoadImageTest, IconsGiveTheirLargestEntry) {
+    const QString path = Path(QStringLiteral("sizes.ico"));
+    fixtures::WriteIco(path, {fixtures::Stripes(16, 16, {qRgb(0, 0, 255)}), fixtures::Stripes(48, 48, {qRgb(255, 0, 0)}),
+                              fixtures::Stripes(32, 32, {qRgb(0, 255, 0)})});
+    ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+    EXPECT_EQ(holder_.GetBitmap().Width(), 48);
+    EXPECT_EQ(At(holder_, 10, 10), kRed);
+}
+
+TEST_F(LoadImageTest, BmpKeepsTheFilesOwnPixelFormat) {
+    const QImage three = fixtures::Stripes(9, 4, {qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 255)});
+    // Uncompressed 16 and 32 bits, bottom-up, every pixel red (5-5-5 for 16 bits).
+    const auto plain = [](int bits) {
+        QByteArray bmp = fixtures::BmpHeaderDeclaring(4, 2, bits);
+        const QByteArray red = bits == 16 ? QByteArray("\x00\x7C", 2) : QByteArray("\x00\x00\xFF\x00", 4);
+        for (int i = 0; i < 8; ++i) bmp += red;
+        return bmp;
+    };
+    // 32-bit bit fields after the 56-byte header, which is the 40-byte one
+    // followed by the red, green, blue and alpha masks.
+    const auto bitFields56 = [&plain] {
+        QByteArray bmp = plain(32);
+        bmp[14] = 56;
+        bmp[30] = 3;  // BI_BITFIELDS
+        bmp[10] = 54 + 16;
+        bmp.insert(54, QByteArray("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00\x00\x00\x00\x00", 16));
+        return bmp;
+    };
+    // 8 bits with 300 palette entries declared and stored; entry 0 is red.
+    const auto bigPalette = [] {
+        QByteArray bmp = fixtures::BmpHeaderDeclaring(4, 2, 8);
+        bmp[46] = static_cast<char>(300 & 0xFF);
+        bmp[47] = static_cast<char>(300 >> 8);
+        bmp += QByteArray("\x00\x00\xFF\x00", 4) + QByteArray(299 * 4, '\x40');
+        const int offset = static_cast<int>(bmp.size());
+        bmp[10] = static_cast<char>(offset & 0xFF);
+        bmp[11] = static_cast<char>(offset >> 8);
+        return bmp + QByteArray(8, '\0');
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> write;
+        PixelFormat format;
+        QRgb corner;
+    };
+    const std::vector<Case> cases = {
+        {"one.bmp", [&](const QString& p) { fixtures::WriteWithQt(p, three.convertToFormat(QImage::Format_Mono), "bmp"); },
+         PixelFormat::Bits4, three.convertToFormat(QImage::Format_Mono).pixel(0, 0) & 0xFFFFFFu},
+        {"four.bmp", [&](const QString& p) { platform::picture_io::SaveBmp(platform::Bitmap(three), p, 4); },
+         PixelFormat::Bits4, kRed},
+        {"eight.bmp", [&](const QString& p) { platform::picture_io::SaveBmp(platform::Bitmap(three), p, 8); },
+         PixelFormat::Bits8, kRed},
+        {"sixteen.bmp", [&](const QString& p) { fixtures::WriteBytes(p, plain(16)); }, PixelFormat::Bits24,
+         0xF80000},  // five bits of red, shifted
+        {"twentyfour.bmp", [&](const QString& p) { platform::picture_io::SaveBmp(platform::Bitmap(three), p, 24); },
+         PixelFormat::Bits24, kRed},
+        {"thirtytwo.bmp", [&](const QString& p) { fixtures::WriteBytes(p, plain(32)); }, PixelFormat::Bits32, kRed},
+        {"header56.bmp", [&](const QString& p) { fixtures::WriteBytes(p, bitFields56()); }, PixelFormat::Bits32, kRed},
+        {"palette300.bmp", [&](const QString& p) { fixtures::WriteBytes(p, bigPalette()); }, PixelFormat::Bits8, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        c.write(path);
+        ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+        EXPECT_EQ(holder_.GetBitmap().Format(), c.format);
+        EXPECT_EQ(At(holder_, 0, 0), c.corner);
+    }
+}
+
+TEST_F(LoadImageTest, PicturesBeyondTheLimitFailWithTheirSize) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> write;
+        const char* size;
+    };
+    const std::vector<Case> cases = {
+        {"huge.jpg", [](const QString& p) { fixtures::WriteJpegDeclaring(p, 65000, 65000); }, "65000 x 65000"},
+        {"huge.bmp", [](const QString& p) { fixtures::WriteBytes(p, fixtures::BmpHeaderDeclaring(40000, 30000, 24)); },
+         "40000 x 30000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        c.write(path);
+        ASSERT_EQ(Load(path, app::kDecoderFailed), app::kDecoderFailed);
+        EXPECT_TRUE(lastDecoderMessage_.contains(QLatin1String(c.size))) << lastDecoderMessage_.toStdString();
+    }
+}
+
+TEST_F(LoadImageTest, JpegLoadsItsPixelsInTwentyFourBits) {
+    const QString path = Path(QStringLiteral("plain.jpg"));
+    fixtures::WriteJfifJpeg(path, fixtures::Stripes(64, 64, {qRgb(200, 40, 40)}), 100);
+    ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+    EXPECT_EQ(holder_.GetBitmap().Image().format(), QImage::Format_RGB888);
+    const QRgb c = At(holder_, 30, 30);
+    EXPECT_NEAR(qRed(c), 200, 3);
+    EXPECT_NEAR(qGreen(c), 40, 3);
+    EXPECT_NEAR(qBlue(c), 40, 3);
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <functional>
+#include <set>
+
+#include "platform/Error.h"
+#include "platform/picture_io/Encoders.h"
+#include "tests/support/PictureFixtures.h"
+
+using platform::Bitmap;
+using platform::PixelFormat;
+namespace io = platform::picture_io;
+
+namespace {
+
+QImage ReadBack(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    EXPECT_FALSE(image.isNull()) << path.toStdString() << ": " << reader.errorString().toStdString();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// Largest difference of a colour component between two pictures of one size.
+int MaxDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+int ColourCount(const QImage& image) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y) & 0xFFFFFFu);
+    return static_cast<int>(colours.size());
+}
+
+Bitmap InFormat(const QImage& image, PixelFormat format) {
+    Bitmap b(image);
+    b.SetPixelFormat(format);
+    return b;
+}
+
+class EncodersTest : public ::testing::Test {
+protected:
+    QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir_;
+    // Five colours and an odd width: exact in every format, nibbles padded.
+    const QImage few_ = fixtures::Stripes(7, 5, {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255),
+                                                 qRgb(255, 255, 255), qRgb(10, 20, 30)});
+    const QImage photo_ = fixtures::Photo(64, 48);
+};
+
+// Every lossless encoder keeps a picture of few colours exactly, from every
+// pixel format of the bitmap.
+TEST_F(EncodersTest, LosslessEncodersKeepFewColoursExactlyFromEveryPixelFormat) {
+    for (PixelFormat format : {PixelFormat::Bits4, PixelFormat::Bits8, PixelFormat::Bits24, PixelFormat::Bits32}) {
+        const Bitmap bitmap = InFormat(few_, format);
+        SCOPED_TRACE(static_cast<int>(format));
+        for (int bits : {4, 8, 24}) {
+            io::SaveBmp(bitmap, Path("few.bmp"), bits);
+            EXPECT_EQ(MaxDifference(ReadBack(Path("few.bmp"), "bmp"), few_), 0) << bits << " bits";
+            EXPECT_EQ(static_cast<unsigned char>(fixtures::ReadBytes(Path("few.bmp"))[28]), bits);
+        }
+        io::SaveGif(bitmap, Path("few.gif"));
+        EXPECT_EQ(MaxDifference(ReadBack(Path("few.gif"), "gif"), few_), 0);
+        io::SavePng(bitmap, Path("few.png"));
+        EXPECT_EQ(MaxDifference(ReadBack(Path("few.png"), "png"), few_), 0);
+    }
+}
+
+TEST_F(EncodersTest, TwentyFourBitBmpAndPngKeepEveryColour) {
+    // The fourth byte of a 32-bit bitmap is not transparency: colours stay.
+    QImage fourthByte = photo_.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < fourthByte.height(); ++y)
+        for (int x = 0; x < fourthByte.width(); ++x) fourthByte.scanLine(y)[x * 4 + 3] = 0x40;
+    for (const Bitmap& bitmap : {InFormat(photo_, PixelFormat::Bits24), InFormat(photo_, PixelFormat::Bits32),
+                                 Bitmap(fourthByte)}) {
+        io::SaveBmp(bitmap, Path("photo.bmp"), 24);
+        EXPECT_EQ(MaxDifference(ReadBack(Path("photo.bmp"), "bmp"), photo_), 0);
+        io::SavePng(bitmap, Path("photo.png"));
+        EXPECT_EQ(MaxDifference(ReadBack(Path("photo.png"), "png"), photo_), 0);
+        EXPECT_FALSE(QImage(Path("photo.png")).hasAlphaChannel());
+    }
+}
+
+TEST_F(EncodersTest, PaletteFormatsReduceRichPicturesCloseToTheOriginal) {
+    const Bitmap bitmap(photo_);
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        const char* format;
+        int maxColours;
+        double meanError;
+    };
+    const std::vector<Case> cases = {
+        {"p4.bmp", [&] { io::SaveBmp(bitmap, Path("p4.bmp"), 4); }, "bmp", 16, 16.0},
+        {"p8.bmp", [&] { io::SaveBmp(bitmap, Path("p8.bmp"), 8); }, "bmp", 256, 5.0},
+        {"p.gif", [&] { io::SaveGif(bitmap, Path("p.gif")); }, "gif", 256, 5.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.save();
+        const QImage back = ReadBack(Path(c.name), c.format);
+        EXPECT_LE(ColourCount(back), c.maxColours);
+        EXPECT_GT(ColourCount(back), c.maxColours / 2) << "the palette is used";
+        EXPECT_LT(MeanDifference(back, photo_), c.meanError);
+    }
+}
+
+TEST_F(EncodersTest, JpegFollowsTheQualityAndWritesJfif) {
+    qint64 previousSize = 0;
+    for (int quality : {1, 50, 97, 100}) {
+        SCOPED_TRACE(quality);
+        io::SaveJpeg(Bitmap(photo_), Path("q.jpg"), quality);
+        const QByteArray bytes = fixtures::ReadBytes(Path("q.jpg"));
+        EXPECT_EQ(bytes.mid(6, 4), QByteArray("JFIF"));
+        EXPECT_GT(bytes.size(), previousSize);
+        previousSize = bytes.size();
+        if (quality >= 97) {
+            EXPECT_LT(MeanDifference(ReadBack(Path("q.jpg"), "jpeg"), photo_), 3.0);
+        }
+    }
+    // Palette bitmaps too; colour blocks of 16 pixels survive 4:2:0 subsampling.
+    const QImage blocks = few_.scaled(few_.width() * 16, few_.height() * 16);
+    for (PixelFormat format : {PixelFormat::Bits4, PixelFormat::Bits8, PixelFormat::Bits24}) {
+        io::SaveJpeg(InFormat(blocks, format), Path("f.jpg"), 100);
+        EXPECT_LT(MeanDifference(ReadBack(Path("f.jpg"), "jpeg"), blocks), 3.0) << static_cast<int>(format);
+    }
+}
+
+TEST_F(EncodersTest, PngIsDeflatedAtTheStrongestLevel) {
+    io::SavePng(Bitmap(photo_), Path("level.png"));
+    const QByteArray bytes = fixtures::ReadBytes(Path("level.png"));
+    const qsizetype idat = bytes.indexOf("IDAT");
+    ASSERT_GT(idat, 0);
+    // zlib's header: FLEVEL 3 (the two top bits of the second byte) is level 9.
+    EXPECT_EQ(static_cast<unsigned char>(bytes[idat + 5]) >> 6, 3);
+}
+
+TEST_F(EncodersTest, FailuresThrowAndLeaveNoFile) {
+    const QString missingFolder = dir_.filePath(QStringLiteral("no/such/folder/x"));
+    const Bitmap photo(photo_);
+    Bitmap wide;
+    wide.SetSize(70000, 1);
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"bmp at 16 bits", [&] { io::SaveBmp(photo, Path("bad.bmp"), 16); }},
+        {"jpeg at 0", [&] { io::SaveJpeg(photo, Path("bad.jpg"), 0); }},
+        {"jpeg at 101", [&] { io::SaveJpeg(photo, Path("bad.jpg"), 101); }},
+        {"empty bmp", [&] { io::SaveBmp(Bitmap(), Path("bad.bmp"), 24); }},
+        {"empty png", [&] { io::SavePng(Bitmap(), Path("bad.png")); }},
+        {"gif wider than 65535", [&] { io::SaveGif(wide, Path("bad.gif")); }},
+        {"bmp into a missing folder", [&] { io::SaveBmp(photo, missingFolder + QStringLiteral(".bmp"), 8); }},
+        {"jpeg into a missing folder", [&] { io::SaveJpeg(photo, missingFolder + QStringLiteral(".jpg"), 90); }},
+        {"gif into a missing folder", [&] { io::SaveGif(photo, missingFolder + QStringLiteral(".gif")); }},
+        {"png into a missing folder", [&] { io::SavePng(photo, missingFolder + QStringLiteral(".png")); }},
+    };
+    for (const auto& [name, save] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            save();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::Error& e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+    }
+    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <utility>
+
+#include "platform/Bitmap.h"
+#include "platform/Palette.h"
+
+namespace {
+
+QImage Noisy(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    std::mt19937 gen(3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(std::min(255, x * 2 + static_cast<int>(gen() % 20)), y * 3, 255 - x - y));
+    return img;
+}
+
+double MeanError(const QImage& indexed, const QImage& original) {
+    double sum = 0;
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x) {
+            const QRgb p = indexed.pixel(x, y), q = original.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * original.width() * original.height());
+}
+
+TEST(Palette, FewColoursAreKeptExactlyWhateverTheAlphaByte) {
+    QImage img(5, 3, QImage::Format_ARGB32);
+    const QRgb colours[] = {qRgba(255, 0, 0, 0), qRgba(0, 0, 255, 128), qRgba(1, 2, 3, 255)};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) img.setPixel(x, y, colours[(x + y) % 3]);
+    for (int maxColours : {3, 16, 256}) {
+        const QImage out = platform::ReducePalette(img, maxColours);
+        ASSERT_EQ(out.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(out.colorCount(), 3);
+        EXPECT_TRUE(platform::IsUsablePalettePicture(out, maxColours));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) EXPECT_EQ(out.pixel(x, y), colours[(x + y) % 3] | 0xFF000000u);
+    }
+}
+
+// Rich pictures get an optimised palette: a 4-bit bitmap of a photo is far
+// closer to it than the classic sixteen colours can be.
+TEST(Palette, RichPicturesGetAnOptimisedPalette) {
+    const QImage photo = Noisy(96, 64);
+    double errors[2] = {0, 0};
+    int i = 0;
+    for (auto [format, maxColours] : {std::pair{platform::PixelFormat::Bits4, 16}, std::pair{platform::PixelFormat::Bits8, 256}}) {
+        platform::Bitmap b(photo);
+        b.SetPixelFormat(format);
+        EXPECT_EQ(b.Format(), format);
+        EXPECT_TRUE(platform::IsUsablePalettePicture(b.Image(), maxColours));
+        errors[i++] = MeanError(b.Image(), photo);
+    }
+    EXPECT_LT(errors[1], errors[0]);
+    EXPECT_LT(errors[1], 4.0);
+    const QVector<QRgb> classic = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+        qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
+        qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+        qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+    EXPECT_LT(errors[0] * 2, MeanError(photo.convertToFormat(QImage::Format_Indexed8, classic, Qt::AvoidDither), photo));
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include "tests/support/PictureFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <cstdint>
+#include <random>
+
+#include "platform/Bitmap.h"
+#include "platform/picture_io/Encoders.h"
+
+namespace fixtures {
+
+namespace {
+
+void Put16(QByteArray& out, unsigned v) {
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(QByteArray& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+QByteArray Encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
+}
+
+}  // namespace
+
+QImage Photo(int width, int height) {
+    QImage img(width, height, QImage::Format_RGB32);
+    std::mt19937 gen(7);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int noise = static_cast<int>(gen() % 24);
+            row[x] = qRgb(std::min(255, x * 230 / std::max(1, width - 1) + noise),
+                          std::min(255, y * 230 / std::max(1, height - 1) + noise),
+                          std::min(255, ((x + y) * 115 / std::max(1, width + height - 2)) + 100 + noise / 2));
+        }
+    }
+    return img;
+}
+
+QImage Stripes(int width, int height, const std::vector<QRgb>& colours) {
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) img.setPixel(x, y, colours[static_cast<std::size_t>(x) % colours.size()]);
+    return img;
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void WriteJfifJpeg(const QString& path, const QImage& image, int quality) {
+    platform::picture_io::SaveJpeg(platform::Bitmap(image), path, quality);
+    ASSERT_EQ(ReadBytes(path).mid(6, 4), QByteArray("JFIF"));
+}
+
+void WriteExifJpeg(const QString& path, const QImage& image) {
+    WriteJfifJpeg(path, image);
+    const QByteArray jfif = ReadBytes(path);
+    const int app0Length = (static_cast<unsigned char>(jfif[4]) << 8) | static_cast<unsigned char>(jfif[5]);
+    QByteArray exif("\xFF\xD8\xFF\xE1\x00\x10"
+                    "Exif\x00\x00"
+                    "II*\x00\x08\x00\x00\x00",
+                    20);
+    exif += jfif.mid(4 + app0Length);
+    WriteBytes(path, exif);
+}
+
+void WriteJpegDeclaring(const QString& path, int width, int height) {
+    WriteJfifJpeg(path, Photo(16, 16));
+    QByteArray bytes = ReadBytes(path);
+    const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    bytes[sof + 5] = static_cast<char>(height >> 8);
+    bytes[sof + 6] = static_cast<char>(height & 0xFF);
+    bytes[sof + 7] = static_cast<char>(width >> 8);
+    bytes[sof + 8] = static_cast<char>(width & 0xFF);
+    WriteBytes(path, bytes);
+}
+
+void WriteWithQt(const QString& path, const QImage& image, const char* format) {
+    WriteBytes(path, Encode(image, format));
+}
+
+void WriteGif(const QString& path, const QImage& image, int transparentIndex) {
+    platform::picture_io::SaveGif(platform::Bitmap(image), path);
+    if (transparentIndex < 0) return;
+    QByteArray bytes = ReadBytes(path);
+    const unsigned char packed = static_cast<unsigned char>(bytes[10]);
+    const int tableBytes = (packed & 0x80) ? 3 * (2 << (packed & 7)) : 0;
+    const int descriptor = 13 + tableBytes;
+    ASSERT_EQ(bytes[descriptor], '\x2C');
+    bytes.replace(3, 3, "89a");
+    const char control[] = {'\x21', '\xF9', '\x04', '\x01', '\x00', '\x00', static_cast<char>(transparentIndex), '\x00'};
+    bytes.insert(descriptor, control, sizeof control);
+    WriteBytes(path, bytes);
+}
+
+void WriteIco(const QString& path, const std::vector<QImage>& entries) {
+    QByteArray out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, static_cast<unsigned>(entries.size()));
+    std::vector<QByteArray> data;
+    for (const QImage& e : entries) data.push_back(Encode(e, "png"));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        out.append(static_cast<char>(entries[i].width() & 0xFF));
+        out.append(static_cast<char>(entries[i].height() & 0xFF));
+        out.append('\0');
+        out.append('\0');
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<std::uint32_t>(data[i].size()));
+        Put32(out, offset);
+        offset += static_cast<std::uint32_t>(data[i].size());
+    }
+    for (const QByteArray& d : data) out += d;
+    WriteBytes(path, out);
+}
+
+void WriteEmf(const QString& path, unsigned colorRef) {
+    // Reference device: 1000 x 1000 pixels on 250 x 250 mm (4 pixels a mm).
+    // Frame: 50.8 x 25.4 mm (2 x 1 inch), 203 x 101 device pixels; the filled
+    // rectangle covers device pixels 0 to 101 across, the frame's left half.
+    QByteArray records;
+    Put32(records, 39);  // EMR_CREATEBRUSHINDIRECT
+    Put32(records, 24);
+    Put32(records, 1);
+    Put32(records, 0);  // BS_SOLID
+    Put32(records, colorRef);
+    Put32(records, 0);
+    Put32(records, 37);  // EMR_SELECTOBJECT the brush
+    Put32(records, 12);
+    Put32(records, 1);
+    Put32(records, 37);  // EMR_SELECTOBJECT NULL_PEN (a stock object)
+    Put32(records, 12);
+    Put32(records, 0x80000008u);
+    Put32(records, 43);  // EMR_RECTANGLE
+    Put32(records, 24);
+    for (std::uint32_t v : {0u, 0u, 102u, 102u}) Put32(records, v);
+    Put32(records, 14);  // EMR_EOF
+    Put32(records, 20);
+    Put32(records, 0);
+    Put32(records, 16);
+    Put32(records, 20);
+
+    QByteArray out;
+    Put32(out, 1);  // EMR_HEADER
+    Put32(out, 88);
+    for (std::uint32_t v : {0u, 0u, 101u, 101u}) Put32(out, v);    // bounds, device pixels
+    for (std::uint32_t v : {0u, 0u, 5080u, 2540u}) Put32(out, v);  // frame, 0.01 mm
+    Put32(out, 0x464D4520);                                         // " EMF"
+    Put32(out, 0x10000);
+    Put32(out, static_cast<std::uint32_t>(88 + records.size()));
+    Put32(out, 6);  // records
+    Put16(out, 2);  // handles
+    Put16(out, 0);
+    Put32(out, 0);  // description
+    Put32(out, 0);
+    Put32(out, 0);  // palette entries
+    Put32(out, 1000);
+    Put32(out, 1000);
+    Put32(out, 250);
+    Put32(out, 250);
+    WriteBytes(path, out + records);
+}
+
+void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef) {
+    QByteArray records;
+    const auto record = [&records](std::uint32_t words, unsigned function, std::initializer_list<unsigned> params) {
+        Put32(records, words);
+        Put16(records, function);
+        for (unsigned p : params) Put16(records, p);
+    };
+    record(5, 0x020B, {0, 0});        // META_SETWINDOWORG y, x
+    record(5, 0x020C, {1000, 2000});  // META_SETWINDOWEXT y, x
+    record(8, 0x02FA, {5, 0, 0, 0, 0});  // META_CREATEPENINDIRECT PS_NULL
+    record(4, 0x012D, {0});              // META_SELECTOBJECT
+    record(7, 0x02FC, {0, leftColorRef & 0xFFFF, leftColorRef >> 16, 0});  // META_CREATEBRUSHINDIRECT
+    record(4, 0x012D, {1});
+    record(7, 0x041B, {1000, 1000, 0, 0});  // META_RECTANGLE bottom, right, top, left
+    record(4, 0x01F0, {1});                 // META_DELETEOBJECT
+    record(7, 0x02FC, {0, rightColorRef & 0xFFFF, rightColorRef >> 16, 0});
+    record(4, 0x012D, {1});
+    record(7, 0x041B, {1000, 2000, 0, 1000});
+    record(3, 0x0000, {});  // META_EOF
+
+    QByteArray placeable;
+    Put32(placeable, 0x9AC6CDD7u);
+    Put16(placeable, 0);
+    for (unsigned v : {0u, 0u, 2000u, 1000u}) Put16(placeable, v);  // bounding box
+    Put16(placeable, 1000);                                        // units per inch
+    Put32(placeable, 0);
+    unsigned checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= static_cast<unsigned char>(placeable[i]) | static_cast<unsigned char>(placeable[i + 1]) << 8;
+    Put16(placeable, checksum);
+
+    QByteArray header;
+    Put16(header, 1);
+    Put16(header, 9);
+    Put16(header, 0x0300);
+    Put32(header, static_cast<std::uint32_t>(9 + records.size() / 2));
+    Put16(header, 2);
+    Put32(header, 8);  // largest record, in words
+    Put16(header, 0);
+    WriteBytes(path, placeable + header + records);
+}
+
+QByteArray BmpHeaderDeclaring(int width, int height, int bitCount) {
+    QByteArray out("BM");
+    Put32(out, 54);
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(width));
+    Put32(out, static_cast<std::uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, static_cast<unsigned>(bitCount));
+    for (int i = 0; i < 6; ++i) Put32(out, 0);
+    return out;
+}
+
+}  // namespace fixtures

@@ -1,0 +1,48 @@
+// Picture files made by the tests: written with our encoders, with Qt's writers,
+// or byte by byte where neither writes the variant (Exif JPEG, transparent GIF,
+// multi-entry icon, metafiles, odd BMPs).
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+namespace fixtures {
+
+// A photo-like picture: smooth gradients with a little noise (many colours).
+QImage Photo(int width, int height);
+// A picture of exactly the given colours in vertical stripes.
+QImage Stripes(int width, int height, const std::vector<QRgb>& colours);
+
+void WriteBytes(const QString& path, const QByteArray& bytes);
+QByteArray ReadBytes(const QString& path);
+
+// A JFIF JPEG through our encoder, and the same picture with its JFIF segment
+// replaced by an Exif one (so bytes 6-9 read "Exif").
+void WriteJfifJpeg(const QString& path, const QImage& image, int quality = 92);
+void WriteExifJpeg(const QString& path, const QImage& image);
+// A JFIF JPEG whose frame header declares the given size.
+void WriteJpegDeclaring(const QString& path, int width, int height);
+
+// Through Qt's writer for the format ("png", "tiff", "bmp").
+void WriteWithQt(const QString& path, const QImage& image, const char* format);
+
+// A GIF through our encoder; with transparentIndex >= 0 a graphic control
+// extension makes that palette index transparent.
+void WriteGif(const QString& path, const QImage& image, int transparentIndex = -1);
+
+// An icon whose entries are PNG pictures, in the order given.
+void WriteIco(const QString& path, const std::vector<QImage>& entries);
+
+// Metafiles 2 inches wide and 1 inch high whose left half is filled in the
+// colour (0x00BBGGRR). The EMF leaves its right half empty; the WMF fills it
+// in the second colour.
+void WriteEmf(const QString& path, unsigned colorRef);
+void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef);
+
+// A BMP file header and info header declaring the given size and bit count,
+// with an empty palette and no pixels.
+QByteArray BmpHeaderDeclaring(int width, int height, int bitCount);
+
+}  // namespace fixtures
