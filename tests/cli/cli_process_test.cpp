@@ -321,10 +321,57 @@ TEST_F(CliTest, AnsiColoursEachCellWithItsSourceColour) {
 }
 
 #ifdef GLYPH_CLI_PICTURES
-TEST_F(CliTest, PicturesAreReproducibleWithASeedAndIdenticalAcrossJobs) {
-    for (int i = 0; i < 4; ++i) Save(QStringLiteral("in/p%1.png").arg(i), Photo(120 + 30 * i, 90, 50 + i));
+// The engine's picture for the tool's defaults with the given colour modes,
+// random colours drawn from seed.
+QImage EnginePicture(const QImage& image, int perRow, std::uint32_t fontMode, std::uint32_t backMode,
+                     std::uint32_t seed) {
+    testing_support::ScriptedDialogs dialogs;
+    engine::CQOR_ASCIIToText e(dialogs);
+    e.Reset();
+    e.CharsPerRow = static_cast<std::uint32_t>(perRow);
+    platform::Bitmap b(image);
+    EXPECT_EQ(e.CopyBitmapToBGRA(b, e.SourcePixels), 0u);
+    e.Random.Seed(seed);
+    e.FontColorMode = fontMode;
+    e.BackColorMode = backMode;
+    EXPECT_EQ(e.ConvertToImage(), 0u);
+    return e.Picture->Image().convertToFormat(QImage::Format_RGB888);
+}
+
+TEST_F(CliTest, PicturesAreTheEnginesAndDependOnlyOnTheSeed) {
+    const QImage photo = Photo(120, 90, 50);
+    const QString path = Save("p.png", photo);
+    const QStringList random = {"-w", "30", "--font-color", "Randomize", "--back-color", "Random Brush", path};
+    Result r = Cli(QStringList{"--seed", "1234", "-o", Path("a.png")} + random);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(Path("a.png")).convertToFormat(QImage::Format_RGB888), EnginePicture(photo, 30, 2, 3, 1234));
+    r = Cli(QStringList{"--seed", "1234", "-o", Path("b.png")} + random);
+    EXPECT_EQ(ReadFile(Path("a.png")), ReadFile(Path("b.png")));
+    r = Cli(QStringList{"--seed", "1235", "-o", Path("c.png")} + random);
+    EXPECT_NE(ReadFile(Path("a.png")), ReadFile(Path("c.png")));
+
+    r = Cli({"-w", "30", "--font-color", "Map To Source", "--back-color", "Map To Source", "-o", Path("m.png"), path});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(Path("m.png")).convertToFormat(QImage::Format_RGB888), EnginePicture(photo, 30, 1, 1, 0));
+
+    // Every format, and the pixel format in a BMP's header.
+    for (const char* format : {"bmp", "jpg", "gif", "png"}) {
+        const QString out = Path(QStringLiteral("single.%1").arg(QLatin1String(format)));
+        r = Cli({"-w", "30", "-o", out, path});
+        EXPECT_EQ(r.code, 0) << format << r.err.toStdString();
+        EXPECT_FALSE(QImage(out).isNull()) << format;
+    }
+    for (int bits : {4, 8, 24}) {
+        r = Cli({"-w", "30", "-f", "bmp", "--pixel-format", QString::number(bits), "-o", Path("bits.bmp"), path});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(static_cast<int>(ReadFile(Path("bits.bmp")).at(28)), bits);
+    }
+}
+
+TEST_F(CliTest, RandomPicturesOfAFolderAreTheSameWithOneWorkerOrTwo) {
+    for (int i = 0; i < 4; ++i) Save(QStringLiteral("in/p%1.png").arg(i), Photo(120 + 30 * i, 90, 60 + i));
     const QStringList common = {"-w", "30", "-f", "png", "--font-color", "Randomize", "--back-color",
-                                "Random Brush", "--seed", "1234", Path("in")};
+                                "Random Canvas", "--seed", "77", Path("in")};
     const Result one = Cli(QStringList{"-j", "1", "-o", Path("one")} + common);
     const Result two = Cli(QStringList{"-j", "2", "-o", Path("two")} + common);
     ASSERT_EQ(one.code, 0) << one.err.toStdString();
@@ -332,14 +379,6 @@ TEST_F(CliTest, PicturesAreReproducibleWithASeedAndIdenticalAcrossJobs) {
     const QStringList files = QDir(Path("one")).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 4);
     for (const QString& f : files) EXPECT_EQ(ReadFile(Path("one/") + f), ReadFile(Path("two/") + f));
-
-    for (const char* format : {"bmp", "jpg", "gif", "png"}) {
-        const QString out = Path(QStringLiteral("single.%1").arg(QLatin1String(format)));
-        const Result r = Cli({"-w", "30", "--pixel-format", "8", "-o", out, Path("in/p0.png")});
-        EXPECT_EQ(r.code, 0) << format << r.err.toStdString();
-        QImage written(out);
-        EXPECT_FALSE(written.isNull()) << format;
-    }
 }
 #endif
 
