@@ -1,6 +1,7 @@
 // Picture results: the text of ConvertToText drawn back into Picture, one
 // character per "W"-sized cell, in the colours the two colour modes choose.
 #include <algorithm>
+#include <vector>
 
 #include "engine/ASCIIToText.h"
 #include "platform/Canvas.h"
@@ -72,20 +73,25 @@ std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool sour
     // source colours for the background do.
     if ((brush == Brush::Source || sourceFontColor) && ScaledPixels.Count < cells) return 3;
 
+    // The cells go to the canvas a stretch of a row at a time, with the colours
+    // each would have been drawn in one by one: random ones drawn in walk order.
     platform::Canvas canvas(picture, glyphs_, Drawing);
-    platform::Font& canvasFont = picture.CanvasFont();
+    constexpr std::uint32_t kStretch = 1024;
+    const std::uint32_t stretch = std::min(Columns, kStretch);
+    std::vector<platform::Color> brushes(stretch, BackColor), fontColors(stretch, Font->FontColor);
     for (std::uint32_t r = 0; r < Rows; ++r) {
         const char16_t* text = Text.Data + static_cast<std::size_t>(r) * (Columns + std::size_t{2});
+        const BGRA_PIXEL* source = ScaledPixels.Data == nullptr ? nullptr : ScaledPixels.Data + std::size_t{r} * Columns;
         const int y = static_cast<int>(r) * cellHeight;
-        for (std::uint32_t c = 0; c < Columns; ++c) {
-            if (brush == Brush::Random) {
-                picture.SetBrushColor(RandomColor());
-            } else if (brush == Brush::Source) {
-                picture.SetBrushColor(SourceColor(ScaledPixels.Data[static_cast<std::size_t>(r) * Columns + c]));
+        for (std::uint32_t first = 0; first < Columns; first += stretch) {
+            const std::uint32_t n = std::min(stretch, Columns - first);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                if (brush == Brush::Random) brushes[i] = RandomColor();
+                else if (brush == Brush::Source) brushes[i] = SourceColor(source[first + i]);
+                if (sourceFontColor) fontColors[i] = SourceColor(source[first + i]);
             }
-            if (sourceFontColor)
-                canvasFont.FontColor = SourceColor(ScaledPixels.Data[static_cast<std::size_t>(r) * Columns + c]);
-            canvas.TextOut(static_cast<int>(c) * cellWidth, y, text[c]);
+            canvas.TextOutRow(static_cast<int>(first) * cellWidth, y, cellWidth, text + first, brushes.data(),
+                              fontColors.data(), static_cast<int>(n));
         }
     }
     return 0;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <limits>
 
 namespace platform {
 
@@ -13,6 +15,16 @@ namespace {
 // How many fonts a GlyphCache keeps: a conversion draws in one font, a batch
 // run in the same font file after file.
 constexpr std::size_t kKeptFonts = 4;
+
+// A control character (NUL, for one) has no glyph and an empty box. Qt gives
+// such characters a width that depends on what it has shaped before.
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// The text a character is drawn as. Half of a surrogate pair is no character
+// on its own: it is drawn as the replacement character.
+QString TextOf(char16_t c) {
+    return QString(QChar(c >= 0xD800 && c <= 0xDFFF ? char16_t{0xFFFD} : c));
+}
 
 bool SameFace(const Font& a, const Font& b) {
     return a.Size == b.Size && a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline &&
@@ -47,20 +59,80 @@ struct Glyph {
         std::uint8_t coverage;
     };
     std::vector<Spill> spill;
-    // The box's pixel for each coverage value in levels (and 0), composed for
-    // the font and brush colours of the last cell drawn with this glyph.
-    bool composed = false;
-    std::uint32_t composedFont = 0, composedBrush = 0;
-    std::array<std::uint32_t, 256> palette{};
 
-    void Compose(std::uint32_t font, std::uint32_t brush) {
+    // The box's pixel for each coverage value in levels, and for 0.
+    void Palette(std::uint32_t font, std::uint32_t brush, std::uint32_t* palette) const {
         palette[0] = brush;
         for (std::uint8_t a : levels) palette[a] = Over(font, brush, a);
-        composed = true;
-        composedFont = font;
-        composedBrush = brush;
     }
+
+    bool HasTile(std::uint32_t font, std::uint32_t brush) const {
+        return tileValid && tileFont == font && tileBrush == brush;
+    }
+    // The box composed in these colours, kept for the next cell that uses them.
+    const std::uint32_t* Tile(std::uint32_t font, std::uint32_t brush) {
+        if (!HasTile(font, brush)) {
+            std::uint32_t palette[256];
+            Palette(font, brush, palette);
+            tile.resize(box.size());
+            for (std::size_t k = 0; k < box.size(); ++k) tile[k] = palette[box[k]];
+            tileValid = true;
+            tileFont = font;
+            tileBrush = brush;
+        }
+        return tile.data();
+    }
+
+private:
+    std::vector<std::uint32_t> tile;
+    bool tileValid = false;
+    std::uint32_t tileFont = 0, tileBrush = 0;
 };
+
+// The 32-bit pixels of the picture being drawn on.
+struct Target {
+    std::uint8_t* bits;
+    qsizetype stride;
+    std::int64_t width, height;
+
+    std::uint32_t* Row(std::int64_t y) const { return reinterpret_cast<std::uint32_t*>(bits + y * stride); }
+};
+
+// A cell's box at (x, y): the brush, and the ink over it by coverage. With
+// reuse, the composed box is kept for further cells in the same colours.
+void DrawBox(const Target& t, Glyph& g, std::int64_t x, std::int64_t y, int lineHeight, std::uint32_t font,
+             std::uint32_t brush, bool reuse) {
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0), x1 = std::min(x + g.advance, t.width);
+    const std::int64_t y0 = std::max<std::int64_t>(y, 0), y1 = std::min(y + lineHeight, t.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::size_t n = static_cast<std::size_t>(x1 - x0);
+    const std::size_t first = static_cast<std::size_t>(x0 - x), advance = static_cast<std::size_t>(g.advance);
+    // No ink, or ink in the brush's own colour: a solid box.
+    if (g.levels.empty() || font == brush) {
+        for (std::int64_t yy = y0; yy < y1; ++yy) std::fill_n(t.Row(yy) + x0, n, brush);
+        return;
+    }
+    if (reuse || g.HasTile(font, brush)) {
+        const std::uint32_t* tile = g.Tile(font, brush) + first;
+        for (std::int64_t yy = y0; yy < y1; ++yy)
+            std::memcpy(t.Row(yy) + x0, tile + static_cast<std::size_t>(yy - y) * advance, n * 4);
+        return;
+    }
+    std::uint32_t palette[256];
+    g.Palette(font, brush, palette);
+    for (std::int64_t yy = y0; yy < y1; ++yy) {
+        std::uint32_t* out = t.Row(yy) + x0;
+        const std::uint8_t* coverage = g.box.data() + static_cast<std::size_t>(yy - y) * advance + first;
+        for (std::size_t i = 0; i < n; ++i) out[i] = palette[coverage[i]];
+    }
+}
+
+void DrawSpill(const Target& t, const Glyph::Spill& s, std::int64_t x, std::int64_t y, std::uint32_t font) {
+    const std::int64_t px = x + s.dx, py = y + s.dy;
+    if (px < 0 || px >= t.width || py < 0 || py >= t.height) return;
+    std::uint32_t& pixel = t.Row(py)[px];
+    pixel = Over(font, pixel, s.coverage);
+}
 
 }  // namespace
 
@@ -77,7 +149,7 @@ struct GlyphCache::FontGlyphs {
     int ascent;
     int lineHeight;
 
-    int Advance(char16_t c) const { return std::max(0, metrics.horizontalAdvance(QString(QChar(c)))); }
+    int Advance(char16_t c) const { return IsControl(c) ? 0 : std::max(0, metrics.horizontalAdvance(TextOf(c))); }
 
     Glyph& Get(char16_t c) {
         auto& page = pages[c >> 8];
@@ -93,12 +165,14 @@ private:
     // and the ink around it. The margin grows until no ink touches the edge.
     Glyph& Render(char16_t c) {
         Glyph& g = storage.emplace_back();
-        const QString text{QChar(c)};
+        const QString text = TextOf(c);
         g.advance = Advance(c);
         g.box.assign(static_cast<std::size_t>(g.advance) * static_cast<std::size_t>(std::max(lineHeight, 0)), 0);
-        if (lineHeight <= 0) return g;
+        if (lineHeight <= 0 || IsControl(c)) return g;
         const QRect box(0, 0, std::max(g.advance, 1), lineHeight);
-        const QRect ink = metrics.boundingRect(text).translated(0, ascent);
+        // Characters without ink (NUL) give no bounding rectangle worth the name.
+        const QRect bounds = metrics.boundingRect(text);
+        const QRect ink = bounds.isEmpty() ? QRect() : bounds.translated(0, ascent);
         for (int margin = 2 + lineHeight / 4;; margin *= 2) {
             const QRect area = box.united(ink).adjusted(-margin, -margin, margin, margin);
             if (scratch.size() != area.size()) scratch = QImage(area.size(), QImage::Format_RGB32);
@@ -187,47 +261,85 @@ QPainter& Canvas::Painter() {
     return *painter_;
 }
 
-void Canvas::PaintCell(int x, int y, char16_t character, GlyphCache::FontGlyphs& font) {
+void Canvas::PaintCell(int x, int y, char16_t character, Color brush, Color fontColor,
+                       GlyphCache::FontGlyphs& font) {
+    if (IsControl(character)) return;
     QPainter& p = Painter();
     if (painterFont_ != &font) {
         p.setFont(font.qfont);
         painterFont_ = &font;
     }
-    const QString text{QChar(character)};
-    p.fillRect(QRect(x, y, font.Advance(character), font.lineHeight), ToQColor(bitmap_.BrushColor()));
-    p.setPen(ToQColor(bitmap_.CanvasFont().FontColor));
+    const QString text = TextOf(character);
+    p.fillRect(QRect(x, y, font.Advance(character), font.lineHeight), ToQColor(brush));
+    p.setPen(ToQColor(fontColor));
     p.drawText(QPoint(x, y + font.ascent), text);
 }
 
 void Canvas::TextOut(int x, int y, char16_t character) {
+    const Color brush = bitmap_.BrushColor(), fontColor = bitmap_.CanvasFont().FontColor;
+    TextOutRow(x, y, 0, &character, &brush, &fontColor, 1);
+}
+
+void Canvas::TextOutRow(int x, int y, int pitch, const char16_t* characters, const Color* brushes,
+                        const Color* fontColors, int count) {
+    if (count <= 0) return;
+    bitmap_.SetBrushColor(brushes[count - 1]);
+    bitmap_.CanvasFont().FontColor = fontColors[count - 1];
     if (bitmap_.Empty()) return;
     GlyphCache::FontGlyphs& font = CurrentFont();
-    if (drawing_ == TextDrawing::Painter) return PaintCell(x, y, character, font);
-    Glyph& g = font.Get(character);
-    if (g.painted) return PaintCell(x, y, character, font);
-
-    const std::uint32_t brush = ToRgb32(bitmap_.BrushColor());
-    const std::uint32_t colour = ToRgb32(bitmap_.CanvasFont().FontColor);
-    if (!g.composed || g.composedFont != colour || g.composedBrush != brush) g.Compose(colour, brush);
-
-    QImage& image = bitmap_.MutableImage();
-    const std::int64_t width = image.width(), height = image.height();
-    const std::int64_t x0 = std::max<std::int64_t>(x, 0), x1 = std::min<std::int64_t>(std::int64_t{x} + g.advance, width);
-    const std::int64_t y0 = std::max<std::int64_t>(y, 0),
-                       y1 = std::min<std::int64_t>(std::int64_t{y} + font.lineHeight, height);
-    std::uint8_t* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const std::uint32_t* palette = g.palette.data();
-    for (std::int64_t yy = y0; yy < y1; ++yy) {
-        auto* out = reinterpret_cast<std::uint32_t*>(bits + yy * stride) + x0;
-        const std::uint8_t* coverage = g.box.data() + (yy - y) * g.advance + (x0 - x);
-        for (std::int64_t i = 0, n = x1 - x0; i < n; ++i) out[i] = palette[coverage[i]];
+    const auto cellX = [&](int i) { return std::int64_t{x} + std::int64_t{i} * pitch; };
+    const auto paint = [&](int i) {
+        const std::int64_t cx = cellX(i);
+        if (cx >= std::numeric_limits<int>::min() && cx <= std::numeric_limits<int>::max())
+            PaintCell(static_cast<int>(cx), y, characters[i], brushes[i], fontColors[i], font);
+    };
+    if (drawing_ == TextDrawing::Painter) {
+        for (int i = 0; i < count; ++i) paint(i);
+        return;
     }
-    for (const Glyph::Spill& s : g.spill) {
-        const std::int64_t px = std::int64_t{x} + s.dx, py = std::int64_t{y} + s.dy;
-        if (px < 0 || px >= width || py < 0 || py >= height) continue;
-        auto* pixel = reinterpret_cast<std::uint32_t*>(bits + py * stride) + px;
-        *pixel = Over(colour, *pixel, s.coverage);
+
+    std::vector<Glyph*> glyphs(static_cast<std::size_t>(count));
+    bool tiled = count > 1, painted = false, uniform = true;
+    for (int i = 0; i < count; ++i) {
+        Glyph* g = glyphs[static_cast<std::size_t>(i)] = &font.Get(characters[i]);
+        tiled = tiled && g->advance == pitch;
+        painted = painted || g->painted;
+        uniform = uniform && brushes[i] == brushes[0] && fontColors[i] == fontColors[0];
+    }
+    QImage& image = bitmap_.MutableImage();
+    const Target t{image.bits(), image.bytesPerLine(), image.width(), image.height()};
+
+    if (!tiled || painted) {
+        // One cell after the other, exactly as single TextOut calls.
+        for (int i = 0; i < count; ++i) {
+            Glyph& g = *glyphs[static_cast<std::size_t>(i)];
+            if (g.painted) {
+                paint(i);
+                continue;
+            }
+            const std::uint32_t brush = ToRgb32(brushes[i]), colour = ToRgb32(fontColors[i]);
+            DrawBox(t, g, cellX(i), y, font.lineHeight, colour, brush, uniform);
+            for (const Glyph::Spill& s : g.spill) DrawSpill(t, s, cellX(i), y, colour);
+        }
+        return;
+    }
+
+    // The boxes tile the band [x, x + count x pitch) x [y, y + line height), so
+    // every pixel of the band ends as its own cell's box left it, with the ink
+    // of later cells that spills onto it. Ink spilling onto a later cell is
+    // covered by that cell's box, and is left out.
+    for (int i = 0; i < count; ++i)
+        DrawBox(t, *glyphs[static_cast<std::size_t>(i)], cellX(i), y, font.lineHeight, ToRgb32(fontColors[i]),
+                ToRgb32(brushes[i]), uniform);
+    const std::int64_t bandRight = cellX(count), bandBottom = std::int64_t{y} + font.lineHeight;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t colour = ToRgb32(fontColors[i]);
+        const std::int64_t cx = cellX(i);
+        for (const Glyph::Spill& s : glyphs[static_cast<std::size_t>(i)]->spill) {
+            const std::int64_t px = cx + s.dx, py = std::int64_t{y} + s.dy;
+            if (py >= y && py < bandBottom && px >= x && px < bandRight && (px - x) / pitch > i) continue;
+            DrawSpill(t, s, cx, y, colour);
+        }
     }
 }
 

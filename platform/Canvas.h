@@ -62,17 +62,26 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
+    // One character in the bitmap's brush colour and canvas font.
     void TextOut(int x, int y, char16_t character);
+
+    // A row of count cells drawn exactly as TextOut would draw them one after
+    // the other from the left: cell i at (x + i x pitch, y), characters[i] in
+    // fontColors[i] on brushes[i], in the canvas font's face. The bitmap's brush
+    // and font colour are left at the last cell's. When every box is pitch wide
+    // the row is composed in one pass, which is much faster.
+    void TextOutRow(int x, int y, int pitch, const char16_t* characters, const Color* brushes,
+                    const Color* fontColors, int count);
 
 private:
     GlyphCache::FontGlyphs& CurrentFont();
     QPainter& Painter();
-    void PaintCell(int x, int y, char16_t character, GlyphCache::FontGlyphs& font);
+    void PaintCell(int x, int y, char16_t character, Color brush, Color fontColor, GlyphCache::FontGlyphs& font);
 
     Bitmap& bitmap_;
     GlyphCache& glyphs_;
     TextDrawing drawing_;
-    GlyphCache::FontGlyphs* font_ = nullptr;  // of the last TextOut
+    GlyphCache::FontGlyphs* font_ = nullptr;  // of the last call
     Font fontKey_;                            // its font, colour ignored
     std::unique_ptr<QPainter> painter_;       // opened on first use
     const GlyphCache::FontGlyphs* painterFont_ = nullptr;

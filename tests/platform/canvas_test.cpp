@@ -127,3 +127,22 @@ TEST(Canvas, UnderlineAndStrikeOutAreDrawn) {
         EXPECT_EQ(inked > 0, c.underline || c.strikeOut) << c.underline << c.strikeOut;
     }
 }
+
+// NUL (the character of every cell when the character set is empty) has no
+// glyph and an empty box; half of a surrogate pair is drawn as U+FFFD.
+TEST(Canvas, ControlCharactersDrawNothingAndSurrogateHalvesDrawTheReplacement) {
+    for (TextDrawing drawing : {TextDrawing::GlyphCache, TextDrawing::Painter}) {
+        Bitmap pictures[3] = {Blank(40, 30, kGreen), Blank(40, 30, kGreen), Blank(40, 30, kGreen)};
+        const char16_t characters[3] = {u'\0', 0xD83D, 0xFFFD};
+        for (int k = 0; k < 3; ++k) {
+            GlyphCache cache;
+            Canvas canvas(pictures[k], cache, drawing);
+            pictures[k].CanvasFont() = MakeFont("Courier New", 12);
+            pictures[k].SetBrushColor(kRed);
+            canvas.TextOut(2, 2, characters[k]);
+        }
+        EXPECT_EQ(pictures[0].Image(), Blank(40, 30, kGreen).Image());
+        EXPECT_EQ(pictures[1].Image(), pictures[2].Image());
+        EXPECT_NE(pictures[1].Image(), Blank(40, 30, kGreen).Image());
+    }
+}
