@@ -299,7 +299,7 @@ void Canvas::TextOutRow(int x, int y, int pitch, const char16_t* characters, con
     }
 
     std::vector<Glyph*> glyphs(static_cast<std::size_t>(count));
-    bool tiled = count > 1, painted = false, uniform = true;
+    bool tiled = count > 1 && pitch > 0, painted = false, uniform = true;
     for (int i = 0; i < count; ++i) {
         Glyph* g = glyphs[static_cast<std::size_t>(i)] = &font.Get(characters[i]);
         tiled = tiled && g->advance == pitch;

@@ -59,7 +59,8 @@ platform::Color Draw3(engine::QOR_RANDOM_CLASS& random) {
 // Every font and back colour mode, including values outside the tables, through
 // the glyph cache and through one QPainter::drawText per cell: the same random
 // colours and the same pixels. Fixed 4 x 6 cells are smaller than the
-// characters' boxes, so boxes overlap and are clipped at the picture's edges.
+// characters' boxes, so boxes overlap and are clipped at the picture's edges;
+// proportional Times leaves gaps.
 TEST(Rendering, GlyphCacheMatchesThePerCellReferenceInEveryMode) {
     struct Setup {
         const char* font;
@@ -69,6 +70,7 @@ TEST(Rendering, GlyphCacheMatchesThePerCellReferenceInEveryMode) {
     };
     const Setup setups[] = {
         {"Courier New", 6, false, false, {}},
+        {"Courier New", 16, true, true, {}},  // italic ink reaches into the neighbours
         {"Times New Roman", 14, true, true, {}},
         {"Courier New", 10, false, false, {4, 6}},
     };
