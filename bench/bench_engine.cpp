@@ -112,16 +112,11 @@ struct RenderSetup {
         platform::Bitmap b(PhotoLike(static_cast<int>(aspect * rows + 0.5), rows));
         engine.CopyBitmapToBGRA(b, engine.SourcePixels);
         engine.CharsPerRow = static_cast<std::uint32_t>(cols);
-        if (engine.ConvertToText() != 0 || engine.Columns != std::uint32_t(cols) || engine.Rows != std::uint32_t(rows))
+        if (engine.ConvertToText() != 0 || engine.Columns != std::uint32_t(cols) ||
+            engine.Rows != std::uint32_t(rows))
             state.SkipWithError("the source does not give the grid asked for");
     }
 };
-
-void RenderCounters(benchmark::State& state, const RenderSetup& s) {
-    const double cells = double(s.engine.Columns) * s.engine.Rows;
-    state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["Mpixels"] = double(s.engine.Picture->Width()) * s.engine.Picture->Height() / 1e6;
-}
 
 // Arguments: columns, rows, FontColorMode (0 or 1), BackColorMode.
 void Render(benchmark::State& state, platform::TextDrawing drawing) {
@@ -137,7 +132,9 @@ void Render(benchmark::State& state, platform::TextDrawing drawing) {
         if (e != 0) state.SkipWithError("rendering failed");
         benchmark::DoNotOptimize(picture.ScanLine(0));
     }
-    RenderCounters(state, s);
+    const double cells = double(s.engine.Columns) * s.engine.Rows;
+    state.counters["cells/s"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpixels"] = double(picture.Width()) * picture.Height() / 1e6;
 }
 void BM_RenderGlyphCache(benchmark::State& state) { Render(state, platform::TextDrawing::GlyphCache); }
 void BM_RenderReference(benchmark::State& state) { Render(state, platform::TextDrawing::Painter); }

@@ -81,7 +81,8 @@ std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool sour
     std::vector<platform::Color> brushes(stretch, BackColor), fontColors(stretch, Font->FontColor);
     for (std::uint32_t r = 0; r < Rows; ++r) {
         const char16_t* text = Text.Data + static_cast<std::size_t>(r) * (Columns + std::size_t{2});
-        const BGRA_PIXEL* source = ScaledPixels.Data == nullptr ? nullptr : ScaledPixels.Data + std::size_t{r} * Columns;
+        const BGRA_PIXEL* source =
+            ScaledPixels.Data == nullptr ? nullptr : ScaledPixels.Data + std::size_t{r} * Columns;
         const int y = static_cast<int>(r) * cellHeight;
         for (std::uint32_t first = 0; first < Columns; first += stretch) {
             const std::uint32_t n = std::min(stretch, Columns - first);

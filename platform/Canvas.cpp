@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -7,7 +7,8 @@
 // corner at (x, y) and its baseline at y + ascent. Underline and strike-out are
 // part of the character. Ink outside the box (italic overhang, antialiased
 // edges) lands on whatever is already there, as it would on a real canvas.
-// Everything outside the bitmap is clipped.
+// Everything outside the bitmap is clipped. Control characters (NUL) have an
+// empty box and no ink; half of a surrogate pair is drawn as U+FFFD.
 //
 // Two ways of drawing give the same pixels:
 //   TextDrawing::GlyphCache  each distinct character of a font is rendered once
@@ -27,13 +28,13 @@
 // a canvas. A GlyphCache keeps its glyphs between passes; give each thread its own.
 #pragma once
 
-#include <QPainter>
-#include <QString>
 #include <memory>
 #include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
+
+class QPainter;
 
 namespace platform {
 

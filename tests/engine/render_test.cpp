@@ -194,7 +194,8 @@ TEST(Rendering, SourceColoursForCharacterAndBackgroundGiveSolidCells) {
     ASSERT_EQ(e.engine.Picture->Width(), static_cast<int>(e.engine.Columns) * cell.width());
     for (int y = 0; y < e.engine.Picture->Height(); ++y)
         for (int x = 0; x < e.engine.Picture->Width(); ++x) {
-            const auto r = static_cast<std::uint32_t>(y / cell.height()), c = static_cast<std::uint32_t>(x / cell.width());
+            const auto r = static_cast<std::uint32_t>(y / cell.height());
+            const auto c = static_cast<std::uint32_t>(x / cell.width());
             ASSERT_EQ(e.At(x, y), Shown(e.CellColor(r, c))) << x << "," << y;
         }
 }
