@@ -47,7 +47,8 @@ struct Engine {
 // The pixel of a picture that shows a colour: 0x00BBGGRR as 0xRRGGBB.
 QRgb Shown(Color c) { return platform::ToRgb32(c) & 0xFFFFFF; }
 
-platform::Color Draw3(engine::QOR_RANDOM_CLASS& random) {
+// A random colour as the engine draws one: blue, green, red.
+Color RandomColorFrom(engine::QOR_RANDOM_CLASS& random) {
     const auto blue = static_cast<std::uint8_t>(random.Next(256));
     const auto green = static_cast<std::uint8_t>(random.Next(256));
     const auto red = static_cast<std::uint8_t>(random.Next(256));
@@ -162,14 +163,14 @@ TEST(Rendering, ColoursFollowTheModeTables) {
             engine::QOR_RANDOM_CLASS expected;
             expected.Seed(2024);
             Color fontColor = 0x00123456, backColor = 0x00ABCDEF;
-            if (fontMode != 0 && fontMode != 1) fontColor = Draw3(expected);
-            if (backMode == 2) backColor = Draw3(expected);
+            if (fontMode != 0 && fontMode != 1) fontColor = RandomColorFrom(expected);
+            if (backMode == 2) backColor = RandomColorFrom(expected);
             const QSize cell = platform::MeasureText(font, u"W");
             const std::string where = "modes " + std::to_string(fontMode) + "," + std::to_string(backMode);
             for (std::uint32_t r = 0; r < e.engine.Rows; ++r)
                 for (std::uint32_t c = 0; c < e.engine.Columns; ++c) {
                     Color brush = backColor;
-                    if (backMode == 3) brush = Draw3(expected);
+                    if (backMode == 3) brush = RandomColorFrom(expected);
                     else if (backMode != 0 && backMode != 2) brush = e.CellColor(r, c);
                     const Color character = fontMode == 1 ? e.CellColor(r, c) : fontColor;
                     const int x = static_cast<int>(c) * cell.width(), y = static_cast<int>(r) * cell.height();
