@@ -16,6 +16,14 @@
 // Only the capture shows messages (through the Dialogs service it was given).
 // A platform failure (a picture too large to create) leaves as platform::Error.
 //
+// Picture results: FontColorMode picks the character colour (0 Font's colour,
+// 1 the cell's colour in ScaledPixels, any other value one random colour stored
+// into Font); BackColorMode the cell background (0 BackColor, 2 one random
+// colour stored into BackColor, 3 a random colour per cell, any other value the
+// cell's colour). Random colours take three draws of Random: blue, green, red.
+// The picture is Columns x Rows cells of the size of "W" (from Measure); each
+// character is drawn with its top-left corner at its cell's corner.
+//
 // Callers drive a conversion as: Reset; CharSet := ...; LoadCharSet;
 // CharsPerRow, HeightRatio := ...; CopyBitmapToBGRA(bitmap, SourcePixels);
 // set Font (and the colour modes, BackColor); ConvertToText or ConvertToImage.
@@ -33,6 +41,7 @@
 #include "engine/Buffers.h"
 #include "engine/QorRandom.h"
 #include "platform/Bitmap.h"
+#include "platform/Canvas.h"
 #include "platform/Font.h"
 
 namespace platform {
@@ -89,9 +98,19 @@ public:
     std::unique_ptr<platform::Bitmap> Picture;
 
     platform::TextMeasurer Measure;
+    // How the renderers draw characters: through the glyph cache, or with one
+    // QPainter::drawText per cell (the reference that tests and benchmarks
+    // compare against). Both give the same pixels.
+    platform::TextDrawing Drawing = platform::TextDrawing::GlyphCache;
 
 private:
+    std::uint32_t RenderCells(platform::Bitmap& picture, bool sourceFontColor);
+    // Three draws of Random: blue, green, red.
+    platform::Color RandomColor();
+
     platform::Dialogs& dialogs_;
+    // Rendered glyphs, kept across Reset and conversions.
+    platform::GlyphCache glyphs_;
 };
 
 // Bilinear sampling of a source into a grid, row range by row range: the

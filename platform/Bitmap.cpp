@@ -1,7 +1,11 @@
 #include "platform/Bitmap.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QVector>
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Error.h"
@@ -21,9 +25,102 @@ QImage::Format QtFormatFor(PixelFormat f) {
     return QImage::Format_RGB32;
 }
 
+// Pictures from this size on are checked against the memory the system can
+// give, and 32-bit ones get memory of their own, backed by huge pages.
+constexpr std::int64_t kLargePictureBytes = std::int64_t{16} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// A number read from the start of a file, or -1.
+std::int64_t ReadNumber(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    bool ok = false;
+    const std::int64_t v = f.readLine().trimmed().toLongLong(&ok);
+    return ok ? v : -1;
+}
+
+// What the system can still give without pushing anything out: MemAvailable
+// and free swap, and no more than is left under the memory limit of the
+// process's control group (v2 or v1). -1 when unknown.
+std::int64_t AvailableMemory() {
+    std::int64_t available = -1;
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        std::int64_t memAvailable = -1, swapFree = 0;
+        for (const QByteArray& line : meminfo.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 2) continue;
+            if (fields[0] == "MemAvailable:") memAvailable = fields[1].toLongLong() * 1024;
+            if (fields[0] == "SwapFree:") swapFree = fields[1].toLongLong() * 1024;
+        }
+        if (memAvailable >= 0) available = memAvailable + swapFree;
+    }
+    QFile cgroups(QStringLiteral("/proc/self/cgroup"));
+    if (cgroups.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : cgroups.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(':');
+            if (fields.size() != 3) continue;
+            const QString path = QString::fromUtf8(fields[2]);
+            std::int64_t limit = -1, usage = -1;
+            if (fields[0] == "0" && fields[1].isEmpty()) {
+                limit = ReadNumber(QStringLiteral("/sys/fs/cgroup%1/memory.max").arg(path));
+                usage = ReadNumber(QStringLiteral("/sys/fs/cgroup%1/memory.current").arg(path));
+            } else if (fields[1].split(',').contains("memory")) {
+                limit = ReadNumber(QStringLiteral("/sys/fs/cgroup/memory%1/memory.limit_in_bytes").arg(path));
+                usage = ReadNumber(QStringLiteral("/sys/fs/cgroup/memory%1/memory.usage_in_bytes").arg(path));
+            }
+            if (limit > 0 && usage >= 0) {
+                const std::int64_t left = std::max<std::int64_t>(limit - usage, 0);
+                available = available < 0 ? left : std::min(available, left);
+            }
+        }
+    }
+    return available;
+}
+
+struct Mapping {
+    void* base;
+    std::size_t size;
+};
+
+void Unmap(void* info) {
+    auto* m = static_cast<Mapping*>(info);
+    munmap(m->base, m->size);
+    delete m;
+}
+
+// A 32-bit picture in memory of its own, aligned to and advised for huge pages:
+// touching a large picture for the first time then costs a few hundred page
+// faults instead of hundreds of thousands. A null image when it cannot be had.
+QImage AllocateHugePages(int width, int height, QImage::Format format) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t size = bytes + kHugePage;
+    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return QImage();
+    const auto aligned = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
+    auto* data = reinterpret_cast<uchar*>(aligned);
+    madvise(data, bytes, MADV_HUGEPAGE);  // only advice: without huge pages it still works
+    auto* mapping = new Mapping{base, size};
+    return QImage(data, width, height, static_cast<qsizetype>(width) * 4, format, Unmap, mapping);
+}
+
 QImage Allocate(int width, int height, QImage::Format format) {
     CheckPictureSize(width, height);
-    QImage img(width, height, format);
+    const std::int64_t bytes = std::int64_t{width} * height * QImage::toPixelFormat(format).bitsPerPixel() / 8;
+    QImage img;
+    if (bytes >= kLargePictureBytes) {
+        const std::int64_t available = AvailableMemory();
+        if (available >= 0 && bytes > available)
+            throw Error(QStringLiteral("Out of memory: a picture of %1 x %2 pixels needs %3 MB, but only %4 MB "
+                                       "are available.")
+                            .arg(width)
+                            .arg(height)
+                            .arg(bytes >> 20)
+                            .arg(available >> 20));
+        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)
+            img = AllocateHugePages(width, height, format);
+    }
+    if (img.isNull()) img = QImage(width, height, format);
     if (img.isNull() && width > 0 && height > 0)
         throw Error(QStringLiteral("Out of memory: a picture of %1 x %2 pixels could not be created.")
                         .arg(width)

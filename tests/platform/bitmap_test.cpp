@@ -63,3 +63,23 @@ TEST(Bitmap, DrawPlacesTheSourceAtItsCorner) {
     EXPECT_EQ(PixelAt(target, 2, 3), 0x000000u);
     EXPECT_EQ(PixelAt(target, 3, 3), 0xFFFFFFu);
 }
+
+// Large 32-bit pictures live in memory of their own (huge pages): they fill,
+// grow, copy on write and go away like any other.
+TEST(Bitmap, LargePicturesBehaveLikeSmallOnes) {
+    Bitmap b;
+    b.SetBrushColor(0x000000FF);
+    b.SetSize(3000, 2000);
+    EXPECT_EQ(PixelAt(b, 0, 0), 0xFF0000u);
+    EXPECT_EQ(PixelAt(b, 2999, 1999), 0xFF0000u);
+    Bitmap copy = b;
+    copy.MutableImage().setPixel(5, 5, qRgb(0, 0, 255));
+    EXPECT_EQ(PixelAt(b, 5, 5), 0xFF0000u) << "the copy detached";
+    EXPECT_EQ(PixelAt(copy, 5, 5), 0x0000FFu);
+    b.SetBrushColor(0x0000FF00);
+    b.SetSize(3500, 2500);
+    EXPECT_EQ(PixelAt(b, 2999, 1999), 0xFF0000u) << "old area kept";
+    EXPECT_EQ(PixelAt(b, 3499, 2499), 0x00FF00u);
+    b.SetSize(0, 0);
+    EXPECT_EQ(PixelAt(copy, 2999, 1999), 0xFF0000u) << "the copy outlives the original";
+}

@@ -1,0 +1,347 @@
+#include "platform/Canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+// How many fonts a GlyphCache keeps: a conversion draws in one font, a batch
+// run in the same font file after file.
+constexpr std::size_t kKeptFonts = 4;
+
+// A control character (NUL, for one) has no glyph and an empty box. Qt gives
+// such characters a width that depends on what it has shaped before.
+bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// The text a character is drawn as. Half of a surrogate pair is no character
+// on its own: it is drawn as the replacement character.
+QString TextOf(char16_t c) {
+    return QString(QChar(c >= 0xD800 && c <= 0xDFFF ? char16_t{0xFFFD} : c));
+}
+
+bool SameFace(const Font& a, const Font& b) {
+    return a.Size == b.Size && a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline &&
+           a.StrikeOut == b.StrikeOut && a.Pitch == b.Pitch && a.Name == b.Name;
+}
+
+// An opaque colour over an opaque pixel at coverage a (0 keeps the pixel, 255
+// gives the colour): each channel (colour x a + pixel x (255 - a)) / 255,
+// rounded to nearest, two channels at a time. QPainter rounds each of the two
+// products on its own, so its pixels may be 1 away; rounding once keeps a
+// character drawn in its own box's colour invisible.
+inline std::uint32_t Over(std::uint32_t colour, std::uint32_t pixel, std::uint32_t a) {
+    const std::uint32_t b = 255 - a;
+    std::uint32_t rb = (colour & 0xFF00FFu) * a + (pixel & 0xFF00FFu) * b + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    std::uint32_t ag = ((colour >> 8) & 0xFF00FFu) * a + ((pixel >> 8) & 0xFF00FFu) * b + 0x800080u;
+    ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+    return ag | rb;
+}
+
+struct Glyph {
+    int advance = 0;
+    // Not plain coverage (a colour glyph): QPainter draws it.
+    bool painted = false;
+    // Coverage of the box, advance x line height, row-major.
+    std::vector<std::uint8_t> box;
+    // The distinct coverage values of the box other than 0.
+    std::vector<std::uint8_t> levels;
+    // Ink outside the box, relative to its top-left corner.
+    struct Spill {
+        int dx, dy;
+        std::uint8_t coverage;
+    };
+    std::vector<Spill> spill;
+
+    // The box's pixel for each coverage value in levels, and for 0.
+    void Palette(std::uint32_t font, std::uint32_t brush, std::uint32_t* palette) const {
+        palette[0] = brush;
+        for (std::uint8_t a : levels) palette[a] = Over(font, brush, a);
+    }
+
+    bool HasTile(std::uint32_t font, std::uint32_t brush) const {
+        return tileValid && tileFont == font && tileBrush == brush;
+    }
+    // The box composed in these colours, kept for the next cell that uses them.
+    const std::uint32_t* Tile(std::uint32_t font, std::uint32_t brush) {
+        if (!HasTile(font, brush)) {
+            std::uint32_t palette[256];
+            Palette(font, brush, palette);
+            tile.resize(box.size());
+            for (std::size_t k = 0; k < box.size(); ++k) tile[k] = palette[box[k]];
+            tileValid = true;
+            tileFont = font;
+            tileBrush = brush;
+        }
+        return tile.data();
+    }
+
+private:
+    std::vector<std::uint32_t> tile;
+    bool tileValid = false;
+    std::uint32_t tileFont = 0, tileBrush = 0;
+};
+
+// The 32-bit pixels of the picture being drawn on.
+struct Target {
+    std::uint8_t* bits;
+    qsizetype stride;
+    std::int64_t width, height;
+
+    std::uint32_t* Row(std::int64_t y) const { return reinterpret_cast<std::uint32_t*>(bits + y * stride); }
+};
+
+// A cell's box at (x, y): the brush, and the ink over it by coverage. With
+// reuse, the composed box is kept for further cells in the same colours.
+void DrawBox(const Target& t, Glyph& g, std::int64_t x, std::int64_t y, int lineHeight, std::uint32_t font,
+             std::uint32_t brush, bool reuse) {
+    const std::int64_t x0 = std::max<std::int64_t>(x, 0), x1 = std::min(x + g.advance, t.width);
+    const std::int64_t y0 = std::max<std::int64_t>(y, 0), y1 = std::min(y + lineHeight, t.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::size_t n = static_cast<std::size_t>(x1 - x0);
+    const std::size_t first = static_cast<std::size_t>(x0 - x), advance = static_cast<std::size_t>(g.advance);
+    // No ink, or ink in the brush's own colour: a solid box.
+    if (g.levels.empty() || font == brush) {
+        for (std::int64_t yy = y0; yy < y1; ++yy) std::fill_n(t.Row(yy) + x0, n, brush);
+        return;
+    }
+    if (reuse || g.HasTile(font, brush)) {
+        const std::uint32_t* tile = g.Tile(font, brush) + first;
+        for (std::int64_t yy = y0; yy < y1; ++yy)
+            std::memcpy(t.Row(yy) + x0, tile + static_cast<std::size_t>(yy - y) * advance, n * 4);
+        return;
+    }
+    std::uint32_t palette[256];
+    g.Palette(font, brush, palette);
+    for (std::int64_t yy = y0; yy < y1; ++yy) {
+        std::uint32_t* out = t.Row(yy) + x0;
+        const std::uint8_t* coverage = g.box.data() + static_cast<std::size_t>(yy - y) * advance + first;
+        for (std::size_t i = 0; i < n; ++i) out[i] = palette[coverage[i]];
+    }
+}
+
+void DrawSpill(const Target& t, const Glyph::Spill& s, std::int64_t x, std::int64_t y, std::uint32_t font) {
+    const std::int64_t px = x + s.dx, py = y + s.dy;
+    if (px < 0 || px >= t.width || py < 0 || py >= t.height) return;
+    std::uint32_t& pixel = t.Row(py)[px];
+    pixel = Over(font, pixel, s.coverage);
+}
+
+}  // namespace
+
+struct GlyphCache::FontGlyphs {
+    explicit FontGlyphs(const Font& font)
+        : key(font), qfont(font.ToQFont()), metrics(qfont), ascent(metrics.ascent()),
+          lineHeight(metrics.ascent() + metrics.descent()) {
+        key.FontColor = 0;
+    }
+
+    Font key;
+    QFont qfont;
+    QFontMetrics metrics;
+    int ascent;
+    int lineHeight;
+
+    int Advance(char16_t c) const { return IsControl(c) ? 0 : std::max(0, metrics.horizontalAdvance(TextOf(c))); }
+
+    Glyph& Get(char16_t c) {
+        auto& page = pages[c >> 8];
+        if (!page) page = std::make_unique<std::array<Glyph*, 256>>();
+        Glyph*& g = (*page)[c & 0xFF];
+        if (g == nullptr) g = &Render(c);
+        return *g;
+    }
+
+private:
+    // Draws the character in white on black around its box with QPainter, so
+    // the red, green and blue of every pixel are its coverage, and keeps the box
+    // and the ink around it. The margin grows until no ink touches the edge.
+    Glyph& Render(char16_t c) {
+        Glyph& g = storage.emplace_back();
+        const QString text = TextOf(c);
+        g.advance = Advance(c);
+        g.box.assign(static_cast<std::size_t>(g.advance) * static_cast<std::size_t>(std::max(lineHeight, 0)), 0);
+        if (lineHeight <= 0 || IsControl(c)) return g;
+        const QRect box(0, 0, std::max(g.advance, 1), lineHeight);
+        // Characters without ink (NUL) give no bounding rectangle worth the name.
+        const QRect bounds = metrics.boundingRect(text);
+        const QRect ink = bounds.isEmpty() ? QRect() : bounds.translated(0, ascent);
+        for (int margin = 2 + lineHeight / 4;; margin *= 2) {
+            const QRect area = box.united(ink).adjusted(-margin, -margin, margin, margin);
+            if (scratch.size() != area.size()) scratch = QImage(area.size(), QImage::Format_RGB32);
+            scratch.fill(Qt::black);
+            {
+                QPainter p(&scratch);
+                p.setFont(qfont);
+                p.setPen(Qt::white);
+                p.drawText(QPoint(-area.left(), ascent - area.top()), text);
+            }
+            const int w = area.width(), h = area.height();
+            bool touchesEdge = false;
+            for (int y = 0; y < h && !touchesEdge; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+                if (y == 0 || y == h - 1) {
+                    touchesEdge = std::any_of(row, row + w, [](QRgb p) { return (p & 0xFFFFFF) != 0; });
+                } else {
+                    touchesEdge = (row[0] & 0xFFFFFF) != 0 || (row[w - 1] & 0xFFFFFF) != 0;
+                }
+            }
+            if (touchesEdge && margin < 8 * (lineHeight + g.advance)) continue;
+
+            bool seen[256] = {};
+            for (int y = 0; y < h; ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    const QRgb p = row[x];
+                    const auto a = static_cast<std::uint8_t>(qGreen(p));
+                    if (qRed(p) != a || qBlue(p) != a) g.painted = true;
+                    if (a == 0) continue;
+                    const int dx = x + area.left(), dy = y + area.top();
+                    if (dx >= 0 && dx < g.advance && dy >= 0 && dy < lineHeight) {
+                        g.box[static_cast<std::size_t>(dy) * static_cast<std::size_t>(g.advance) +
+                              static_cast<std::size_t>(dx)] = a;
+                        if (!seen[a]) seen[a] = true, g.levels.push_back(a);
+                    } else {
+                        g.spill.push_back({dx, dy, a});
+                    }
+                }
+            }
+            return g;
+        }
+    }
+
+    std::deque<Glyph> storage;
+    std::array<std::unique_ptr<std::array<Glyph*, 256>>, 256> pages;
+    QImage scratch;
+};
+
+GlyphCache::GlyphCache() = default;
+GlyphCache::~GlyphCache() = default;
+
+GlyphCache::FontGlyphs& GlyphCache::For(const Font& font) {
+    auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return SameFace(f->key, font); });
+    if (it == fonts_.end()) {
+        if (fonts_.size() >= kKeptFonts) fonts_.pop_back();
+        fonts_.insert(fonts_.begin(), std::make_unique<FontGlyphs>(font));
+    } else if (it != fonts_.begin()) {
+        std::rotate(fonts_.begin(), it, it + 1);
+    }
+    return *fonts_.front();
+}
+
+Canvas::Canvas(Bitmap& bitmap, GlyphCache& glyphs, TextDrawing drawing)
+    : bitmap_(bitmap), glyphs_(glyphs), drawing_(drawing) {
+    bitmap_.SetPixelFormat(PixelFormat::Bits32);
+    // Drawing is opaque: a picture with an alpha channel is drawn as an opaque one.
+    if (bitmap_.Image().format() != QImage::Format_RGB32 && !bitmap_.Image().isNull())
+        bitmap_.MutableImage() = bitmap_.Image().convertToFormat(QImage::Format_RGB32);
+}
+
+Canvas::~Canvas() = default;
+
+GlyphCache::FontGlyphs& Canvas::CurrentFont() {
+    const Font& f = bitmap_.CanvasFont();
+    if (font_ == nullptr || !SameFace(f, fontKey_)) {
+        font_ = &glyphs_.For(f);
+        fontKey_ = f;
+        painterFont_ = nullptr;
+    }
+    return *font_;
+}
+
+QPainter& Canvas::Painter() {
+    if (!painter_) painter_ = std::make_unique<QPainter>(&bitmap_.MutableImage());
+    return *painter_;
+}
+
+void Canvas::PaintCell(int x, int y, char16_t character, Color brush, Color fontColor,
+                       GlyphCache::FontGlyphs& font) {
+    if (IsControl(character)) return;
+    QPainter& p = Painter();
+    if (painterFont_ != &font) {
+        p.setFont(font.qfont);
+        painterFont_ = &font;
+    }
+    const QString text = TextOf(character);
+    p.fillRect(QRect(x, y, font.Advance(character), font.lineHeight), ToQColor(brush));
+    p.setPen(ToQColor(fontColor));
+    p.drawText(QPoint(x, y + font.ascent), text);
+}
+
+void Canvas::TextOut(int x, int y, char16_t character) {
+    const Color brush = bitmap_.BrushColor(), fontColor = bitmap_.CanvasFont().FontColor;
+    TextOutRow(x, y, 0, &character, &brush, &fontColor, 1);
+}
+
+void Canvas::TextOutRow(int x, int y, int pitch, const char16_t* characters, const Color* brushes,
+                        const Color* fontColors, int count) {
+    if (count <= 0) return;
+    bitmap_.SetBrushColor(brushes[count - 1]);
+    bitmap_.CanvasFont().FontColor = fontColors[count - 1];
+    if (bitmap_.Empty()) return;
+    GlyphCache::FontGlyphs& font = CurrentFont();
+    const auto cellX = [&](int i) { return std::int64_t{x} + std::int64_t{i} * pitch; };
+    const auto paint = [&](int i) {
+        const std::int64_t cx = cellX(i);
+        if (cx >= std::numeric_limits<int>::min() && cx <= std::numeric_limits<int>::max())
+            PaintCell(static_cast<int>(cx), y, characters[i], brushes[i], fontColors[i], font);
+    };
+    if (drawing_ == TextDrawing::Painter) {
+        for (int i = 0; i < count; ++i) paint(i);
+        return;
+    }
+
+    std::vector<Glyph*> glyphs(static_cast<std::size_t>(count));
+    bool tiled = count > 1 && pitch > 0, painted = false, uniform = true;
+    for (int i = 0; i < count; ++i) {
+        Glyph* g = glyphs[static_cast<std::size_t>(i)] = &font.Get(characters[i]);
+        tiled = tiled && g->advance == pitch;
+        painted = painted || g->painted;
+        uniform = uniform && brushes[i] == brushes[0] && fontColors[i] == fontColors[0];
+    }
+    QImage& image = bitmap_.MutableImage();
+    const Target t{image.bits(), image.bytesPerLine(), image.width(), image.height()};
+
+    if (!tiled || painted) {
+        // One cell after the other, exactly as single TextOut calls.
+        for (int i = 0; i < count; ++i) {
+            Glyph& g = *glyphs[static_cast<std::size_t>(i)];
+            if (g.painted) {
+                paint(i);
+                continue;
+            }
+            const std::uint32_t brush = ToRgb32(brushes[i]), colour = ToRgb32(fontColors[i]);
+            DrawBox(t, g, cellX(i), y, font.lineHeight, colour, brush, uniform);
+            for (const Glyph::Spill& s : g.spill) DrawSpill(t, s, cellX(i), y, colour);
+        }
+        return;
+    }
+
+    // The boxes tile the band [x, x + count x pitch) x [y, y + line height), so
+    // every pixel of the band ends as its own cell's box left it, with the ink
+    // of later cells that spills onto it. Ink spilling onto a later cell is
+    // covered by that cell's box, and is left out.
+    for (int i = 0; i < count; ++i)
+        DrawBox(t, *glyphs[static_cast<std::size_t>(i)], cellX(i), y, font.lineHeight, ToRgb32(fontColors[i]),
+                ToRgb32(brushes[i]), uniform);
+    const std::int64_t bandRight = cellX(count), bandBottom = std::int64_t{y} + font.lineHeight;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t colour = ToRgb32(fontColors[i]);
+        const std::int64_t cx = cellX(i);
+        for (const Glyph::Spill& s : glyphs[static_cast<std::size_t>(i)]->spill) {
+            const std::int64_t px = cx + s.dx, py = std::int64_t{y} + s.dy;
+            if (py >= y && py < bandBottom && px >= x && px < bandRight && (px - x) / pitch > i) continue;
+            DrawSpill(t, s, cx, y, colour);
+        }
+    }
+}
+
+}  // namespace platform

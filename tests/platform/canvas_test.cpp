@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <random>
+
+#include "platform/Canvas.h"
+
+using platform::Bitmap;
+using platform::Canvas;
+using platform::GlyphCache;
+using platform::TextDrawing;
+
+namespace {
+
+constexpr platform::Color kRed = 0x000000FF, kBlue = 0x00FF0000, kGreen = 0x0000FF00;
+
+Bitmap Blank(int w, int h, platform::Color fill) {
+    Bitmap b;
+    b.SetBrushColor(fill);
+    b.SetSize(w, h);
+    return b;
+}
+
+platform::Font MakeFont(const char* name, int size, bool bold = false, bool italic = false, bool underline = false,
+                        bool strikeOut = false) {
+    platform::Font f;
+    f.Name = QString::fromLatin1(name);
+    f.Size = size;
+    f.Bold = bold;
+    f.Italic = italic;
+    f.Underline = underline;
+    f.StrikeOut = strikeOut;
+    return f;
+}
+
+QRgb At(const Bitmap& b, int x, int y) { return b.Image().pixel(x, y) & 0xFFFFFF; }
+
+int MaxComponentDifference(const QImage& a, const QImage& b) {
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+}  // namespace
+
+// Cells closer than their boxes, so boxes and overhanging ink overlap their
+// neighbours, and cells beyond every edge of the picture, in fonts with every
+// style, with new colours for every cell.
+TEST(Canvas, GlyphCacheDrawsWhatThePainterDraws) {
+    const platform::Font fonts[] = {
+        MakeFont("Courier New", 6, true),
+        MakeFont("Courier New", 11, false, false, true, true),
+        MakeFont("Times New Roman", 20, false, true, true),
+        MakeFont("Arial", 60, true, true, false, true),
+    };
+    const QString characters = QStringLiteral("#WKDGLftji+;:,. @gjy_|%") + QChar(0) + QChar(0xD83D) +
+                               QChar(0xDE00) + QChar(0x263A) + QChar(0x00E9);
+    for (const platform::Font& font : fonts) {
+        const QFontMetrics m(font.ToQFont());
+        const int pitchX = std::max(1, m.horizontalAdvance(QStringLiteral("W")) * 3 / 4);
+        const int pitchY = std::max(1, (m.ascent() + m.descent()) * 3 / 4);
+        Bitmap pictures[2] = {Blank(pitchX * 9, pitchY * 4, 0x00808080), Blank(pitchX * 9, pitchY * 4, 0x00808080)};
+        const TextDrawing drawings[2] = {TextDrawing::GlyphCache, TextDrawing::Painter};
+        for (int k = 0; k < 2; ++k) {
+            GlyphCache cache;
+            Canvas canvas(pictures[k], cache, drawings[k]);
+            pictures[k].CanvasFont() = font;
+            std::mt19937 colours(7);
+            int i = 0;
+            for (int y = -pitchY / 2; y < pitchY * 4; y += pitchY)
+                for (int x = -pitchX / 2; x < pitchX * 9; x += pitchX, ++i) {
+                    pictures[k].SetBrushColor(colours() & 0xFFFFFF);
+                    pictures[k].CanvasFont().FontColor = colours() & 0xFFFFFF;
+                    canvas.TextOut(x, y, characters[i % characters.size()].unicode());
+                }
+        }
+        EXPECT_LE(MaxComponentDifference(pictures[0].Image(), pictures[1].Image()), 1)
+            << font.Name.toStdString() << " " << font.Size;
+    }
+}
+
+TEST(Canvas, TextOutPaintsTheBoxThenTheCharacterAtItsTopLeftCorner) {
+    const platform::Font font = MakeFont("Courier New", 20, true);
+    const QFontMetrics m(font.ToQFont());
+    const int advance = m.horizontalAdvance(QStringLiteral("_")), lineHeight = m.ascent() + m.descent();
+    for (TextDrawing drawing : {TextDrawing::GlyphCache, TextDrawing::Painter}) {
+        Bitmap b = Blank(advance + 10, lineHeight + 10, kGreen);
+        GlyphCache cache;
+        Canvas canvas(b, cache, drawing);
+        b.CanvasFont() = font;
+        b.CanvasFont().FontColor = kBlue;
+        b.SetBrushColor(kRed);
+        canvas.TextOut(3, 4, u'_');
+        // The box in the brush colour, nothing around it touched.
+        EXPECT_EQ(At(b, 3, 4), 0xFF0000u);
+        EXPECT_EQ(At(b, 3 + advance - 1, 4), 0xFF0000u);
+        EXPECT_EQ(At(b, 2, 4), 0x00FF00u);
+        EXPECT_EQ(At(b, 3 + advance, 4), 0x00FF00u);
+        EXPECT_EQ(At(b, 3, 3), 0x00FF00u);
+        EXPECT_EQ(At(b, 3, 4 + lineHeight), 0x00FF00u);
+        // The underscore in the font colour, under the baseline.
+        int inkRow = -1;
+        for (int y = 4; y < 4 + lineHeight; ++y)
+            if (At(b, 3 + advance / 2, y) == 0x0000FFu) inkRow = y;
+        EXPECT_GE(inkRow, 4 + m.ascent()) << "the baseline is ascent pixels below the corner";
+    }
+}
+
+TEST(Canvas, UnderlineAndStrikeOutAreDrawn) {
+    const struct { bool underline, strikeOut; } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (auto c : cases) {
+        Bitmap b = Blank(40, 40, kGreen);
+        GlyphCache cache;
+        Canvas canvas(b, cache);
+        b.CanvasFont() = MakeFont("Courier New", 20, false, false, c.underline, c.strikeOut);
+        b.CanvasFont().FontColor = kBlue;
+        b.SetBrushColor(kRed);
+        canvas.TextOut(0, 0, u' ');
+        int inked = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) inked += At(b, x, y) == 0x0000FFu;
+        EXPECT_EQ(inked > 0, c.underline || c.strikeOut) << c.underline << c.strikeOut;
+    }
+}
+
+// NUL (the character of every cell when the character set is empty) has no
+// glyph and an empty box; half of a surrogate pair is drawn as U+FFFD.
+TEST(Canvas, ControlCharactersDrawNothingAndSurrogateHalvesDrawTheReplacement) {
+    for (TextDrawing drawing : {TextDrawing::GlyphCache, TextDrawing::Painter}) {
+        Bitmap pictures[3] = {Blank(40, 30, kGreen), Blank(40, 30, kGreen), Blank(40, 30, kGreen)};
+        const char16_t characters[3] = {u'\0', 0xD83D, 0xFFFD};
+        for (int k = 0; k < 3; ++k) {
+            GlyphCache cache;
+            Canvas canvas(pictures[k], cache, drawing);
+            pictures[k].CanvasFont() = MakeFont("Courier New", 12);
+            pictures[k].SetBrushColor(kRed);
+            canvas.TextOut(2, 2, characters[k]);
+        }
+        EXPECT_EQ(pictures[0].Image(), Blank(40, 30, kGreen).Image());
+        EXPECT_EQ(pictures[1].Image(), pictures[2].Image());
+        EXPECT_NE(pictures[1].Image(), Blank(40, 30, kGreen).Image());
+    }
+}
