@@ -320,7 +320,6 @@ TEST_F(CliTest, AnsiColoursEachCellWithItsSourceColour) {
     EXPECT_EQ(rows[0].count("\x1b[38;2;"), 1);  // one colour, set once per row
 }
 
-#ifdef GLYPH_CLI_PICTURES
 // The engine's picture for the tool's defaults with the given colour modes,
 // random colours drawn from seed.
 QImage EnginePicture(const QImage& image, int perRow, std::uint32_t fontMode, std::uint32_t backMode,
@@ -380,6 +379,5 @@ TEST_F(CliTest, RandomPicturesOfAFolderAreTheSameWithOneWorkerOrTwo) {
     ASSERT_EQ(files.size(), 4);
     for (const QString& f : files) EXPECT_EQ(ReadFile(Path("one/") + f), ReadFile(Path("two/") + f));
 }
-#endif
 
 }  // namespace
