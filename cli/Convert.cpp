@@ -121,7 +121,7 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
     e.BackColorMode = backMode == colour::kMapToSource    ? 1
                       : backMode == colour::kRandomBrush  ? 3
                       : backMode == colour::kRandomCanvas ? 2
-                                                                       : 0;
+                                                          : 0;
 
     if (job_.Format == OutputFormat::Txt) {
         if (const std::uint32_t r = e.ConvertToText(); r != 0) {

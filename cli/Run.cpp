@@ -198,16 +198,17 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
             finished[static_cast<size_t>(i)] = true;
             ++done;
             finishedChanged.notify_all();
-            // Everything finished in an unbroken run from the front is written now.
-            bool wroteErrors = false;
+            // Everything finished in an unbroken run from the front is written
+            // now, the progress bar out of the way while it is.
+            bool cleared = false;
             while (nextToWrite < n && finished[static_cast<size_t>(nextToWrite)]) {
                 ItemResult& w = *results[static_cast<size_t>(nextToWrite)];
                 const Item& item = items[static_cast<size_t>(nextToWrite)];
-                WriteAll(stdout, w.Stdout);
-                if (!w.Errors.isEmpty() || !w.Notes.isEmpty()) {
-                    if (!wroteErrors) progress.Clear();
-                    wroteErrors = true;
+                if (!cleared && (!w.Stdout.isEmpty() || !w.Errors.isEmpty() || !w.Notes.isEmpty())) {
+                    progress.Clear();
+                    cleared = true;
                 }
+                WriteAll(stdout, w.Stdout);
                 for (const QString& e : w.Errors) WriteAll(stderr, ErrorLine(item, e));
                 for (const QString& note : w.Notes) WriteAll(stderr, ErrorLine(item, QStringLiteral("note: ") + note));
                 if (!w.Ok) ++failed;

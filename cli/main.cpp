@@ -3,12 +3,13 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <clocale>
-#include <malloc.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include <malloc.h>
 #include <unistd.h>
 
 #include "cli/Run.h"
