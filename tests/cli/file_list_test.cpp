@@ -24,7 +24,7 @@ void Touch(const QString& path) {
 TEST(MaskList, MatchesByExtensionAsTheBatchConverterDoes) {
     struct Case {
         const char* path;
-        const char* masks;
+        QString masks;
         bool matches;
     };
     const Case cases[] = {
@@ -37,15 +37,15 @@ TEST(MaskList, MatchesByExtensionAsTheBatchConverterDoes) {
         {"/p/a.gif", "*.png, *.gif", true},
         {"/p/a.jpg", "photo*.jpg", true},               // an occurrence inside an item counts
         {"/p/readme", "*.*", true},
-        {"/p/readme", kDefaultMasks.toUtf8().constData(), false},
+        {"/p/readme", kDefaultMasks, false},
         {"/pics.old/readme", "*.old", false},           // the dot is sought in the whole path
         {"/pics.old/readme", "*.*,*.png", true},
-        {"/p/a.tiff", kDefaultMasks.toUtf8().constData(), true},
-        {"/p/a.txt", kDefaultMasks.toUtf8().constData(), false},
+        {"/p/a.tiff", kDefaultMasks, true},
+        {"/p/a.txt", kDefaultMasks, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MatchesMasks(QString::fromUtf8(c.path), QString::fromUtf8(c.masks)), c.matches)
-            << c.path << " with " << c.masks;
+        EXPECT_EQ(MatchesMasks(QString::fromUtf8(c.path), c.masks), c.matches)
+            << c.path << " with " << c.masks.toStdString();
 }
 
 TEST(NaturalSort, OrdersDigitsByValueCaseAsideAndPrefixesFirst) {
