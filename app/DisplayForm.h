@@ -41,19 +41,19 @@ class PictureBox;
 // that does not exist (yet); the call is then skipped.
 struct Companions {
     // Text window.
-    std::function<void()> ShowTextWindow;
-    std::function<QString()> TextFileToOpen;  // its CurrentTextFile, filled from the command line
-    std::function<void(const QString&)> LoadText;
-    std::function<void(const QString&)> SetTextDialogFolder;  // initial folder of its open and save dialogs
+    std::function<void()> ShowTextWindow{};
+    std::function<QString()> TextFileToOpen{};  // its CurrentTextFile, filled from the command line
+    std::function<void(const QString&)> LoadText{};
+    std::function<void(const QString&)> SetTextDialogFolder{};  // initial folder of its open and save dialogs
     // Picture window.
-    std::function<void()> ShowPictureWindow;
-    std::function<void(const QString&)> SetPictureSaveFolder;
+    std::function<void()> ShowPictureWindow{};
+    std::function<void(const QString&)> SetPictureSaveFolder{};
     // Batch converter.
-    std::function<QWidget*()> BatchWindow;
-    std::function<QString()> BatchSourceFolder;               // the text of its SourceDirEdit
-    std::function<void(bool textOutput)> SetBatchOutputKind;  // its output formats follow ours
+    std::function<QWidget*()> BatchWindow{};
+    std::function<QString()> BatchSourceFolder{};               // the text of its SourceDirEdit
+    std::function<void(bool textOutput)> SetBatchOutputKind{};  // its output formats follow ours
     // About box: a fresh one each time, owned by this window while it is shown.
-    std::function<std::unique_ptr<QDialog>(QWidget* owner)> MakeAboutBox;
+    std::function<std::unique_ptr<QDialog>(QWidget* owner)> MakeAboutBox{};
 };
 
 class TDisplayForm : public QMainWindow {
