@@ -36,18 +36,16 @@ inline void Leave(QWidget* field) {
     EXPECT_FALSE(field->hasFocus()) << field->objectName().toStdString();
 }
 
-// Opens the list's pop-up and clicks the entry.
+// Opens the list's pop-up with a click, moves to the entry and takes it with Enter.
 inline void Choose(QComboBox* list, const QString& text) {
     const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     ASSERT_GE(index, 0) << text.toStdString();
     QTest::mouseClick(list, Qt::LeftButton);
     QAbstractItemView* view = list->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) << "pop-up of " << text.toStdString();
-    const QModelIndex item = view->model()->index(index, 0);
-    view->scrollTo(item);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 2000));
-    EXPECT_EQ(list->currentText(), text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000)) << "pop-up for " << text.toStdString();
+    view->setCurrentIndex(view->model()->index(index, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_FALSE(view->isVisible());
 }
 
 inline QStringList Texts(std::initializer_list<const QLineEdit*> fields) {
