@@ -15,11 +15,6 @@ namespace {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
 
-QString Title() {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Glyphorizer") : name;
-}
-
 std::optional<platform::FileDialogResult> RunFileDialog(const platform::FileDialogRequest& request,
                                                         QFileDialog::AcceptMode mode) {
     QFileDialog dialog(DialogParent(), request.Title.isEmpty()
@@ -65,7 +60,7 @@ platform::Answer WidgetDialogs::Message(platform::MessageKind kind, const QStrin
     QMessageBox::StandardButtons set = QMessageBox::Ok;
     if (buttons == platform::Buttons::YesNo) set = QMessageBox::Yes | QMessageBox::No;
     if (buttons == platform::Buttons::AbortRetryIgnore) set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    QMessageBox box(icon, Title(), text, set, DialogParent());
+    QMessageBox box(icon, title_, text, set, DialogParent());
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;

@@ -8,7 +8,6 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glyphorizer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Glyphorizer"));
     app::WidgetDialogs dialogs;
     try {
         app::TDisplayForm form(dialogs);
