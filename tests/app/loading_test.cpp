@@ -2,16 +2,15 @@
 // window, a failed load, the preview in its frame; and the folder helpers.
 #include <gtest/gtest.h>
 
-#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 
 #include "app/Folders.h"
 #include "app/PreviewFit.h"
 #include "tests/support/FormDriver.h"
 
+using testing_support::Drop;
 using testing_support::FormTest;
 using testing_support::WritePicture;
 
@@ -20,16 +19,6 @@ namespace {
 const QString kInitialSourceText = QStringLiteral("Click browse ------------------------->");
 
 platform::FileDialogResult Chosen(const QString& path) { return platform::FileDialogResult{path, 1}; }
-
-void Drop(QWidget* target, const QList<QUrl>& urls) {
-    QMimeData data;
-    data.setUrls(urls);
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-}
 
 }  // namespace
 

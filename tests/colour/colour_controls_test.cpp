@@ -238,3 +238,26 @@ TEST_F(ColourTest, PreviewClickWithAnEmptyFieldShowsTheConversionError) {
     QTest::mouseClick(f.BackColorImage, Qt::LeftButton);
     EXPECT_TRUE(f.BlueBackEdit->hasFocus()) << "the preview takes no focus";
 }
+
+TEST_F(ColourTest, AnEmptyFieldIsNeverReportedWhileTheUserIsInIt) {
+    const QString picture = testing_support::WritePicture(Path(QStringLiteral("p.png")), 8, 8, qRgb(1, 1, 1));
+    app::TDisplayForm& f = Open();
+    Choose(f.BackColorBox, QStringLiteral("Gray"));
+    // Emptying a field of a named colour switches to Custom; the preview keeps its colour.
+    TypeInto(f.RedBackEdit, QString());
+    EXPECT_EQ(f.BackColorBox->currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(f.BackRow().PreviousSelection(), QStringLiteral("Custom"));
+    EXPECT_EQ(PreviewPixel(f.BackColorImage), qRgb(128, 128, 128));
+
+    // A picture dropped meanwhile refreshes the row without touching the field.
+    testing_support::Drop(&f, {QUrl::fromLocalFile(picture)});
+    ASSERT_EQ(f.SourceEdit->text(), picture);
+    EXPECT_TRUE(f.RedBackEdit->hasFocus());
+    EXPECT_EQ(BackFields(), (QStringList{"", "128", "128"}));
+    EXPECT_EQ(f.CustomBackColor, 0xFF8080u) << "the empty field keeps its remembered component";
+
+    Leave(f.RedBackEdit);
+    EXPECT_EQ(BackFields(), (QStringList{"255", "128", "128"}));
+    EXPECT_EQ(PreviewPixel(f.BackColorImage), qRgb(255, 128, 128));
+    EXPECT_TRUE(dialogs_.Records().empty());
+}
