@@ -298,7 +298,7 @@ void TDisplayForm::CreateLayout() {
     auto* grid = new QGridLayout(client);
     grid->setContentsMargins(12, 8, 12, 12);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
+    grid->setVerticalSpacing(10);
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     // Columns: 0 row label, 1 list, 2-7 "Red:" field "Green:" field "Blue:" field, 8 "Result:", 9 preview.
@@ -624,7 +624,14 @@ void TDisplayForm::BrowseSourceBtnClick() {
     if (SourceImagePath.isEmpty()) return;
 
     ConvertBtn->setEnabled(false);
-    const std::uint32_t r = LoadImage(SourceImage->Picture(), SourceImagePath, true, dialogs_);
+    std::uint32_t r = kDecoderFailed;
+    try {
+        r = LoadImage(SourceImage->Picture(), SourceImagePath, true, dialogs_);
+    } catch (const platform::Error& e) {
+        // A picture the platform cannot hold (too large for memory) fails like a damaged one.
+        SourceImage->Picture().Clear();
+        dialogs_.ShowException(e);
+    }
     if (r != kLoaded) SourceImagePath = SourceEdit->text();  // back to the picture that did load
     SourceEdit->setText(SourceImagePath);
     FitSourcePreview();
