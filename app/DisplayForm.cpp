@@ -113,7 +113,8 @@ QFont WindowFont(int pixels) {
 
 TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& folders, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), Converter(dialogs) {
-    // 1. The window and its controls as designed.
+    // The window and its controls as designed. The engine has its initial
+    // state from its constructor; ColorRandom starts unseeded.
     setObjectName(QStringLiteral("DisplayForm"));
     setFont(WindowFont(13));
     CreateControls();
@@ -122,43 +123,49 @@ TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& fold
     SetTabOrder();
     ConnectHandlers();
 
-    // 2. Converter has its initial state from its constructor; ColorRandom starts unseeded.
-    // 3. Caption.
     setWindowTitle(QStringLiteral("Glyphorizer - QOR Software"));
-    // 4.
     LoadWithoutDialog = false;
     FileExtension = QStringLiteral(".gzr");
-    // 5.
     ProgramDir = ProgramFolder(folders.ProgramFile);
-    // 6.
+    // "Custom" starts as black characters on white.
     CustomFontColor = colour::PackRgb(0, 0, 0);
     CustomBackColor = colour::PackRgb(255, 255, 255);
-    // 7. Selected from code: no change handling runs.
+
+    // The default entries, selected from code: no change handling runs...
     Select(OutputBox, QStringLiteral("ASCII text"));
     Select(FontNameBox, QStringLiteral("Courier New"));
     Select(FontStyleBox, QStringLiteral("Bold"));
     Select(FontStyle2Box, QStringLiteral("Regular"));
     Select(FontColorBox, QStringLiteral("Black"));
     Select(BackColorBox, QStringLiteral("White"));
-    // 8.
+    // ...until now: the colour fields take the entries' values and both previews are painted.
     OutputBoxChange();
     FontColorBoxChange();
     BackColorBoxChange();
-    // 9.
+
+    // The ratio field shows the shortest text of 1.0, "1", instead of its design text "1.00".
     LastCharsPerRow = QStringLiteral("200");
     LastFontSize = QStringLiteral("6");
     LastHeightStretch = platform::FloatToStr(1.0);
     HeightStretchEdit->setText(LastHeightStretch);
-    // 10. - 12.
+
     FindFolders(folders);
-    // 13.
+    // The engine starts out holding the placeholder picture.
     InitializeConverter();
 
     // Files dropped anywhere on the window load as the source picture.
     setAcceptDrops(true);
 }
 
-TDisplayForm::~TDisplayForm() { setAcceptDrops(false); }
+TDisplayForm::~TDisplayForm() {
+    setAcceptDrops(false);
+    // The controls outlive this object's own members while the base class tears
+    // them down: nothing of theirs may reach the handlers any more.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Building the window
@@ -526,7 +533,8 @@ void TDisplayForm::closeEvent(QCloseEvent* event) {
 
 void TDisplayForm::keyPressEvent(QKeyEvent* event) {
     // Convert is the window's default button: Enter in a field or a list runs it.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (ConvertBtn->isEnabled()) ConvertBtn->click();
         return;
     }
@@ -733,13 +741,15 @@ void TDisplayForm::BatchConvertBtnClick() {
 // ---------------------------------------------------------------------------
 // Number fields
 
+platform::FieldText TDisplayForm::JudgeNumberField(const QLineEdit* field) const {
+    if (field == HeightStretchEdit) return platform::JudgeFloatText(field->text(), 0.005, 250.0);
+    if (field == FontSizeEdit) return platform::JudgeIntText(field->text(), 1, 150);
+    return platform::JudgeIntText(field->text(), 8, 15000);
+}
+
 void TDisplayForm::NumberFieldChange(QLineEdit* field, QString& lastAccepted) {
     if (!field->hasFocus()) return;  // texts written by code are not judged here
-    platform::FieldText verdict;
-    if (field == HeightStretchEdit) verdict = platform::JudgeFloatText(field->text(), 0.005, 250.0);
-    else if (field == FontSizeEdit) verdict = platform::JudgeIntText(field->text(), 1, 150);
-    else verdict = platform::JudgeIntText(field->text(), 8, 15000);
-    switch (verdict) {
+    switch (JudgeNumberField(field)) {
         case platform::FieldText::InRange: lastAccepted = field->text(); break;
         case platform::FieldText::EmptyOrOutOfRange: break;  // settled when the field is left
         case platform::FieldText::NotANumber: field->setText(lastAccepted); break;
@@ -747,11 +757,7 @@ void TDisplayForm::NumberFieldChange(QLineEdit* field, QString& lastAccepted) {
 }
 
 void TDisplayForm::NumberFieldExit(QLineEdit* field, const QString& lastAccepted) {
-    platform::FieldText verdict;
-    if (field == HeightStretchEdit) verdict = platform::JudgeFloatText(field->text(), 0.005, 250.0);
-    else if (field == FontSizeEdit) verdict = platform::JudgeIntText(field->text(), 1, 150);
-    else verdict = platform::JudgeIntText(field->text(), 8, 15000);
-    if (verdict != platform::FieldText::InRange) field->setText(lastAccepted);
+    if (JudgeNumberField(field) != platform::FieldText::InRange) field->setText(lastAccepted);
 }
 
 void TDisplayForm::CharsPerRowEditChange() { NumberFieldChange(CharsPerRowEdit, LastCharsPerRow); }

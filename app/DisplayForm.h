@@ -24,6 +24,7 @@
 #include "engine/ASCIIToText.h"
 #include "engine/QorRandom.h"
 #include "platform/Dialogs.h"
+#include "platform/Numbers.h"
 
 class QAction;
 class QComboBox;
@@ -207,6 +208,8 @@ private:
     void SetTabOrder();
     void FindFolders(const SystemFolders& folders);
     std::uint32_t PrepareEngine();
+    // Letters per row 8 to 15000, font size 1 to 150, height ratio 0.005 to 250.
+    platform::FieldText JudgeNumberField(const QLineEdit* field) const;
     void NumberFieldChange(QLineEdit* field, QString& lastAccepted);
     void NumberFieldExit(QLineEdit* field, const QString& lastAccepted);
     colour::ColorRow* RowOf(const QObject* field);
