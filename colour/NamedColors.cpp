@@ -1,7 +1,5 @@
 #include "colour/NamedColors.h"
 
-#include <array>
-
 namespace colour {
 
 const std::array<NamedColor, kNamedColorCount> kNamedColors = {{
@@ -77,29 +75,29 @@ const std::array<NamedColor, kNamedColorCount> kNamedColors = {{
 
 namespace {
 
-QStringList Items(const QStringList& modes, const QString& extraSeparator) {
-    QStringList items = modes;
-    items << kStandardSeparator;
+QStringList Names(bool standard) {
+    QStringList out;
     for (const NamedColor& c : kNamedColors)
-        if (c.Standard) items << QString::fromLatin1(c.Name);
-    items << extraSeparator;
-    for (const NamedColor& c : kNamedColors)
-        if (!c.Standard) items << QString::fromLatin1(c.Name);
-    return items;
+        if (c.Standard == standard) out << QString::fromLatin1(c.Name);
+    return out;
 }
 
 }  // namespace
+
+QStringList FontColorItems() {
+    return QStringList{kCustom, kMapToSource, kRandomize, kStandardSeparator} + Names(true) +
+           QStringList{kFontExtraSeparator} + Names(false);
+}
+
+QStringList BackColorItems() {
+    return QStringList{kCustom, kMapToSource, kRandomCanvas, kRandomBrush, kStandardSeparator} + Names(true) +
+           QStringList{kBackExtraSeparator} + Names(false);
+}
 
 const NamedColor* FindNamedColor(const QString& name) {
     for (const NamedColor& c : kNamedColors)
         if (name == QLatin1String(c.Name)) return &c;
     return nullptr;
-}
-
-QStringList FontColorItems() { return Items({kCustom, kMapToSource, kRandomize}, kFontExtraSeparator); }
-
-QStringList BackColorItems() {
-    return Items({kCustom, kMapToSource, kRandomCanvas, kRandomBrush}, kBackExtraSeparator);
 }
 
 }  // namespace colour

@@ -1,15 +1,16 @@
-// The named colours of the two colour lists, and the lists themselves: 16
-// standard colours and 52 extra ones, each with its red, green and blue
-// component. Plain data and look-ups, no widgets, so the windows, the batch
-// run and the command line tool share them.
+// The named colours of the two colour lists, and the lists themselves.
+//
+// Both lists open with their mode entries, then a separator, the 16 standard
+// colours, a second separator and the 52 extra colours:
 //
 //   font list (73 items): Custom, Map To Source, Randomize,
 //                         "----Standard Colors----", standard..., "-------Extra Colors----", extra...
 //   back list (74 items): Custom, Map To Source, Random Canvas, Random Brush,
 //                         "----Standard Colors----", standard..., "-------Extra Colors-----", extra...
 //
-// Mode names are compared exactly (letter case included); none of them and no
-// separator is a named colour.
+// The mode names are what the window, the Convert command and the batch run
+// compare a list's text with (exactly, letter case included). No mode name and
+// no separator is a named colour.
 #pragma once
 
 #include <QString>
@@ -31,9 +32,9 @@ extern const std::array<NamedColor, kNamedColorCount> kNamedColors;
 // Mode entries.
 inline const QString kCustom = QStringLiteral("Custom");
 inline const QString kMapToSource = QStringLiteral("Map To Source");
-inline const QString kRandomize = QStringLiteral("Randomize");         // font list only
-inline const QString kRandomCanvas = QStringLiteral("Random Canvas");  // back list only
-inline const QString kRandomBrush = QStringLiteral("Random Brush");    // back list only
+inline const QString kRandomize = QStringLiteral("Randomize");          // font list only
+inline const QString kRandomCanvas = QStringLiteral("Random Canvas");   // back list only
+inline const QString kRandomBrush = QStringLiteral("Random Brush");     // back list only
 
 // Separators; the back list's second one has one dash more at its end.
 inline const QString kStandardSeparator = QStringLiteral("----Standard Colors----");
@@ -43,7 +44,8 @@ inline const QString kBackExtraSeparator = QStringLiteral("-------Extra Colors--
 QStringList FontColorItems();
 QStringList BackColorItems();
 
-// The row whose name equals name exactly (letter case included), or nullptr.
+// The row whose name equals `name` exactly (letter case and blanks included),
+// or nullptr.
 const NamedColor* FindNamedColor(const QString& name);
 
 }  // namespace colour

@@ -115,4 +115,18 @@ QString FloatToStr(double value) {
     return s;
 }
 
+FieldText JudgeIntText(const QString& text, int min, int max) {
+    if (text.isEmpty()) return FieldText::EmptyOrOutOfRange;
+    const std::optional<int> v = TryStrToInt(text);
+    if (!v) return FieldText::NotANumber;
+    return *v >= min && *v <= max ? FieldText::InRange : FieldText::EmptyOrOutOfRange;
+}
+
+FieldText JudgeFloatText(const QString& text, double min, double max) {
+    if (text.isEmpty()) return FieldText::EmptyOrOutOfRange;
+    const std::optional<double> v = TryStrToFloat(text);
+    if (!v) return FieldText::NotANumber;
+    return *v >= min && *v <= max ? FieldText::InRange : FieldText::EmptyOrOutOfRange;
+}
+
 }  // namespace platform

@@ -27,4 +27,11 @@ QString FloatToStr(double value);
 // The locale's decimal separator.
 QChar DecimalSeparator();
 
+// How a number field judges its text: a value in the field's range (bounds
+// included); an empty text or a value outside the range, which the field keeps
+// while the user is in it; or a text that is no number at all.
+enum class FieldText { InRange, EmptyOrOutOfRange, NotANumber };
+FieldText JudgeIntText(const QString& text, int min, int max);
+FieldText JudgeFloatText(const QString& text, double min, double max);
+
 }  // namespace platform

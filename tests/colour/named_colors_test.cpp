@@ -1,40 +1,87 @@
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include "colour/NamedColors.h"
+#include "colour/RandomBrush.h"
 
-using namespace colour;
+using colour::FindNamedColor;
 
-TEST(NamedColors, LooksNamesUpExactly) {
-    struct Case {
+TEST(NamedColors, TableRowsAndGroups) {
+    ASSERT_EQ(colour::kNamedColors.size(), 68u);
+    QSet<QString> names;
+    int standard = 0;
+    for (const auto& c : colour::kNamedColors) {
+        names.insert(QString::fromLatin1(c.Name));
+        standard += c.Standard ? 1 : 0;
+    }
+    EXPECT_EQ(names.size(), 68) << "names are unique";
+    EXPECT_EQ(standard, 16);
+    EXPECT_STREQ(colour::kNamedColors.front().Name, "Aqua");
+    EXPECT_STREQ(colour::kNamedColors[15].Name, "Yellow");
+    EXPECT_STREQ(colour::kNamedColors[16].Name, "Alice Blue");
+    EXPECT_STREQ(colour::kNamedColors.back().Name, "Yellow Green");
+
+    const struct {
         const char* name;
         int r, g, b;
+    } rows[] = {
+        {"Gray", 128, 128, 128}, {"Silver", 192, 192, 192}, {"Green", 0, 128, 0},      {"Lime", 0, 255, 0},
+        {"Steel Blue", 70, 130, 180}, {"Violet", 238, 130, 238}, {"Azure", 240, 255, 255},
+        {"Azure 2", 224, 238, 238}, {"Bisque", 255, 228, 196}, {"Bisque 2", 238, 213, 183},
+        {"Blue Cream", 0, 187, 238}, {"Firebrick Red", 178, 34, 34}, {"Yellow Green", 154, 205, 50},
     };
-    const Case found[] = {{"Gray", 128, 128, 128},      {"Silver", 192, 192, 192}, {"Green", 0, 128, 0},
-                          {"Lime", 0, 255, 0},          {"Steel Blue", 70, 130, 180}, {"Violet", 238, 130, 238},
-                          {"Azure 2", 224, 238, 238},   {"Bisque", 255, 228, 196}, {"Yellow Green", 154, 205, 50}};
-    for (const Case& c : found) {
-        const NamedColor* row = FindNamedColor(QString::fromLatin1(c.name));
-        ASSERT_NE(row, nullptr) << c.name;
-        EXPECT_EQ((std::array<int, 3>{row->Red, row->Green, row->Blue}), (std::array<int, 3>{c.r, c.g, c.b}))
-            << c.name;
+    for (const auto& row : rows) {
+        const colour::NamedColor* c = FindNamedColor(QString::fromLatin1(row.name));
+        ASSERT_NE(c, nullptr) << row.name;
+        EXPECT_EQ(c->Red, row.r) << row.name;
+        EXPECT_EQ(c->Green, row.g) << row.name;
+        EXPECT_EQ(c->Blue, row.b) << row.name;
     }
-    for (const QString& none : {QStringLiteral("gray"), QStringLiteral("Gray "), kMapToSource, kRandomize,
-                                kStandardSeparator, kBackExtraSeparator, QString()})
-        EXPECT_EQ(FindNamedColor(none), nullptr) << none.toStdString();
 }
 
-TEST(NamedColors, ListsHoldModesSeparatorsAndAllColoursInOrder) {
-    const QStringList font = FontColorItems(), back = BackColorItems();
+TEST(NamedColors, LookupIsExactAndSkipsModesAndSeparators) {
+    for (const QString& name : {QStringLiteral("gray"), QStringLiteral("Gray "), QStringLiteral(" Gray"),
+                                QStringLiteral(""), colour::kCustom, colour::kMapToSource, colour::kRandomize,
+                                colour::kRandomCanvas, colour::kRandomBrush, colour::kStandardSeparator,
+                                colour::kFontExtraSeparator, colour::kBackExtraSeparator})
+        EXPECT_EQ(FindNamedColor(name), nullptr) << name.toStdString();
+}
+
+TEST(NamedColors, BothListsInOrder) {
+    const QStringList font = colour::FontColorItems();
+    const QStringList back = colour::BackColorItems();
     ASSERT_EQ(font.size(), 73);
     ASSERT_EQ(back.size(), 74);
-    EXPECT_EQ(font.mid(0, 5), (QStringList{"Custom", "Map To Source", "Randomize", "----Standard Colors----", "Aqua"}));
-    EXPECT_EQ(font[20], "-------Extra Colors----");
+    EXPECT_EQ(font.mid(0, 4), (QStringList{"Custom", "Map To Source", "Randomize", "----Standard Colors----"}));
     EXPECT_EQ(back.mid(0, 5), (QStringList{"Custom", "Map To Source", "Random Canvas", "Random Brush",
                                            "----Standard Colors----"}));
-    EXPECT_EQ(back[21], "-------Extra Colors-----");
-    EXPECT_EQ(font.mid(4, 16), back.mid(5, 16));
-    EXPECT_EQ(font.mid(21), back.mid(22));
-    EXPECT_EQ(font.last(), "Yellow Green");
-    EXPECT_EQ(font[19], "Yellow");
-    EXPECT_EQ(font[21], "Alice Blue");
+    EXPECT_EQ(font[20], QStringLiteral("-------Extra Colors----"));
+    EXPECT_EQ(back[21], QStringLiteral("-------Extra Colors-----"));
+    for (size_t i = 0; i < colour::kNamedColors.size(); ++i) {
+        const int offset = i < 16 ? 0 : 1;  // past the second separator
+        const QString name = QString::fromLatin1(colour::kNamedColors[i].Name);
+        EXPECT_EQ(font[4 + offset + static_cast<int>(i)], name);
+        EXPECT_EQ(back[5 + offset + static_cast<int>(i)], name);
+    }
+}
+
+TEST(RandomBrush, SwatchHasItsSizeFormatAndColourCounts) {
+    const platform::Bitmap swatch = colour::MakeRandomBrushSwatch();
+    ASSERT_EQ(swatch.Width(), 49);
+    ASSERT_EQ(swatch.Height(), 23);
+    EXPECT_EQ(swatch.Format(), platform::PixelFormat::Bits24);
+    QHash<QRgb, int> counts;
+    int runOfBlueInFirstRow = 0;
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 49; ++x) ++counts[swatch.Image().pixel(x, y) & 0xFFFFFF];
+    for (int x = 0; x < 49 && (swatch.Image().pixel(x, 0) & 0xFFFFFF) == 0x0000FF; ++x) ++runOfBlueInFirstRow;
+    EXPECT_EQ(counts.size(), 4);
+    EXPECT_EQ(counts.value(0x0000FF), 323);  // blue
+    EXPECT_EQ(counts.value(0xC0C0C0), 305);  // silver
+    EXPECT_EQ(counts.value(0x000000), 252);  // black
+    EXPECT_EQ(counts.value(0x00FFFF), 247);  // aqua
+    EXPECT_LT(runOfBlueInFirstRow, 10) << "the colours are scattered, not in blocks";
+    // The same swatch every time.
+    EXPECT_EQ(colour::MakeRandomBrushSwatch().Image(), swatch.Image());
 }

@@ -47,3 +47,27 @@ TEST(RealText, FollowsTheLocaleDecimalSeparator) {
     EXPECT_EQ(platform::FloatToStr(250.5), QStringLiteral("250,5"));
     QLocale::setDefault(saved);
 }
+
+TEST(FieldText, SortsTextsIntoAcceptedPendingAndNotANumber) {
+    using platform::FieldText;
+    const struct {
+        const char* text;
+        FieldText verdict;
+    } ints[] = {
+        {"8", FieldText::InRange},       {"15000", FieldText::InRange},        {"$10", FieldText::InRange},
+        {"7", FieldText::EmptyOrOutOfRange}, {"15001", FieldText::EmptyOrOutOfRange},
+        {"", FieldText::EmptyOrOutOfRange},  {"-8", FieldText::EmptyOrOutOfRange},
+        {"a", FieldText::NotANumber},    {"20 ", FieldText::NotANumber},       {"-", FieldText::NotANumber},
+    };
+    for (const auto& c : ints)
+        EXPECT_EQ(platform::JudgeIntText(QString::fromLatin1(c.text), 8, 15000), c.verdict) << '"' << c.text << '"';
+
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(platform::JudgeFloatText(QStringLiteral("0.005"), 0.005, 250), FieldText::InRange);
+    EXPECT_EQ(platform::JudgeFloatText(QStringLiteral("250"), 0.005, 250), FieldText::InRange);
+    EXPECT_EQ(platform::JudgeFloatText(QStringLiteral("0.004"), 0.005, 250), FieldText::EmptyOrOutOfRange);
+    EXPECT_EQ(platform::JudgeFloatText(QStringLiteral("250.5"), 0.005, 250), FieldText::EmptyOrOutOfRange);
+    EXPECT_EQ(platform::JudgeFloatText(QStringLiteral("1,5"), 0.005, 250), FieldText::NotANumber);
+    QLocale::setDefault(saved);
+}

@@ -1,0 +1,824 @@
+#include "app/DisplayForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/LoadImage.h"
+#include "app/PictureBox.h"
+#include "app/Placeholder.h"
+#include "app/PreviewFit.h"
+#include "colour/NamedColors.h"
+#include "colour/RandomBrush.h"
+#include "platform/Error.h"
+#include "platform/Font.h"
+#include "platform/Numbers.h"
+#include "platform/ScreenCursor.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kClientWidth = 694;
+constexpr int kClientHeight = 381;
+constexpr int kHintMilliseconds = 8400;
+const QColor kStepColour(0, 187, 238);
+const QString kCurrentFontAndStyle = QStringLiteral("Current Font & Style");
+
+const QString kOpenPictureFilter = QStringLiteral(
+    "All (*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;"
+    "*.tiff;*.ico;*.emf;*.wmf|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
+    "GIF (*.gif)|*.gif|PNG (*.png)|*.png|TIFF (*.tif; *.tiff)|*.tif;*.tiff|Icons (*.ico)|*.ico|Enhanced Metafiles "
+    "(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
+
+template <typename W>
+W* Make(QWidget* parent, const char* name) {
+    W* w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
+    QLabel* l = Make<QLabel>(parent, name);
+    l->setText(caption);
+    return l;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QColor& text) {
+    QPushButton* b = Make<QPushButton>(parent, name);
+    b->setText(caption);
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, text);
+    b->setPalette(p);
+    // Enter presses the button that has the focus, as in any dialog.
+    b->setAutoDefault(true);
+    return b;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text) {
+    QLineEdit* e = Make<QLineEdit>(parent, name);
+    e->setText(text);
+    // Files dropped on a field load the picture like any other drop on the window.
+    e->setAcceptDrops(false);
+    return e;
+}
+
+void SetFieldColours(QLineEdit* e, const QColor& base, const QColor& text) {
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, text);
+    e->setPalette(p);
+}
+
+void SetTextColour(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items, int visibleLines = 10) {
+    QComboBox* c = Make<QComboBox>(parent, name);
+    c->addItems(items);
+    c->setMaxVisibleItems(visibleLines);
+    return c;
+}
+
+void Select(QComboBox* list, const QString& text) {
+    list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+QFont WindowFont(int pixels) {
+    QFont f(platform::SubstituteFamily(QStringLiteral("Tahoma")));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+}  // namespace
+
+TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& folders, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), Converter(dialogs) {
+    // The window and its controls as designed. The engine has its initial
+    // state from its constructor; ColorRandom starts unseeded.
+    setObjectName(QStringLiteral("DisplayForm"));
+    setFont(WindowFont(13));
+    CreateControls();
+    CreateLayout();
+    CreateMenus();
+    SetTabOrder();
+    ConnectHandlers();
+
+    setWindowTitle(QStringLiteral("Glyphorizer - QOR Software"));
+    LoadWithoutDialog = false;
+    FileExtension = QStringLiteral(".gzr");
+    ProgramDir = ProgramFolder(folders.ProgramFile);
+    // "Custom" starts as black characters on white.
+    CustomFontColor = colour::PackRgb(0, 0, 0);
+    CustomBackColor = colour::PackRgb(255, 255, 255);
+
+    // The default entries, selected from code: no change handling runs...
+    Select(OutputBox, QStringLiteral("ASCII text"));
+    Select(FontNameBox, QStringLiteral("Courier New"));
+    Select(FontStyleBox, QStringLiteral("Bold"));
+    Select(FontStyle2Box, QStringLiteral("Regular"));
+    Select(FontColorBox, QStringLiteral("Black"));
+    Select(BackColorBox, QStringLiteral("White"));
+    // ...until now: the colour fields take the entries' values and both previews are painted.
+    OutputBoxChange();
+    FontColorBoxChange();
+    BackColorBoxChange();
+
+    // The ratio field shows the shortest text of 1.0, "1", instead of its design text "1.00".
+    LastCharsPerRow = QStringLiteral("200");
+    LastFontSize = QStringLiteral("6");
+    LastHeightStretch = platform::FloatToStr(1.0);
+    HeightStretchEdit->setText(LastHeightStretch);
+
+    FindFolders(folders);
+    // The engine starts out holding the placeholder picture.
+    InitializeConverter();
+
+    // Files dropped anywhere on the window load as the source picture.
+    setAcceptDrops(true);
+}
+
+TDisplayForm::~TDisplayForm() {
+    setAcceptDrops(false);
+    // The controls outlive this object's own members while the base class tears
+    // them down: nothing of theirs may reach the handlers any more.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        disconnect(child, nullptr, this, nullptr);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Building the window
+
+void TDisplayForm::CreateControls() {
+    QWidget* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setAutoFillBackground(true);
+    QPalette white = client->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    client->setPalette(white);
+    setCentralWidget(client);
+
+    const QColor blue(0, 0, 255), green(0, 128, 0), red(255, 0, 0), white_(255, 255, 255);
+
+    Label2 = MakeLabel(client, "Label2", QStringLiteral("Step 1."));
+    Label1 = MakeLabel(client, "Label1", QStringLiteral("Source image:"));
+    SourceEdit = MakeEdit(client, "SourceEdit", QStringLiteral("Click browse ------------------------->"));
+    SourceEdit->setReadOnly(true);
+    SetFieldColours(SourceEdit, QColor(166, 202, 240), white_);
+    BrowseSourceBtn = MakeButton(client, "BrowseSourceBtn", QStringLiteral("&Browse..."), blue);
+
+    ImageBevel = Make<QFrame>(client, "ImageBevel");
+    ImageBevel->setFrameShape(QFrame::Box);
+    ImageBevel->setFrameShadow(QFrame::Sunken);
+    ImageBevel->setFixedSize(108, 83);
+    LblDragPictureHere = MakeLabel(ImageBevel, "LblDragPictureHere", QStringLiteral("Drag Picture Here"));
+    LblDragPictureHere->setWordWrap(true);
+    LblDragPictureHere->setAlignment(Qt::AlignCenter);
+    SetTextColour(LblDragPictureHere, kStepColour);
+    auto* bevelLayout = new QVBoxLayout(ImageBevel);
+    bevelLayout->setContentsMargins(6, 6, 6, 6);
+    bevelLayout->addWidget(LblDragPictureHere);
+
+    SourceImage = Make<PictureBox>(client, "SourceImage");
+    SourceImage->Picture().GetBitmap() = MakePlaceholderPicture();
+    SourceImage->hide();
+
+    Label3 = MakeLabel(client, "Label3", QStringLiteral("Step 2."));
+    Label4 = MakeLabel(client, "Label4", QStringLiteral("&Output format:"));
+    OutputBox = MakeList(client, "OutputBox", {QStringLiteral("ASCII text"), QStringLiteral("Image")});
+    Label6 = MakeLabel(client, "Label6", QStringLiteral("Le&tters per row:"));
+    CharsPerRowEdit = MakeEdit(client, "CharsPerRowEdit", QStringLiteral("200"));
+    Label22 = MakeLabel(client, "Label22", QStringLiteral("Font &name:"));
+    FontNameBox = MakeList(client, "FontNameBox",
+                           {kCurrentFontAndStyle, QStringLiteral("Courier"), QStringLiteral("Courier New"),
+                            QStringLiteral("Fixedsys"), QStringLiteral("Lucida Console"), QStringLiteral("Terminal")});
+    Label21 = MakeLabel(client, "Label21", QStringLiteral("Style:"));
+    FontStyleBox = MakeList(client, "FontStyleBox",
+                            {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
+                             QStringLiteral("Bold Italic")});
+    Label23 = MakeLabel(client, "Label23", QStringLiteral("Style 2:"));
+    FontStyle2Box = MakeList(client, "FontStyle2Box",
+                             {QStringLiteral("Regular"), QStringLiteral("Strikeout"), QStringLiteral("Underline"),
+                              QStringLiteral("Both")});
+    Label5 = MakeLabel(client, "Label5", QStringLiteral("Size:"));
+    FontSizeEdit = MakeEdit(client, "FontSizeEdit", QStringLiteral("6"));
+
+    Label7 = MakeLabel(client, "Label7", QStringLiteral("Font co&lor:"));
+    FontColorBox = MakeList(client, "FontColorBox", colour::FontColorItems(), 20);
+    Label8 = MakeLabel(client, "Label8", QStringLiteral("Red:"));
+    Label9 = MakeLabel(client, "Label9", QStringLiteral("Green:"));
+    Label10 = MakeLabel(client, "Label10", QStringLiteral("Blue:"));
+    RedFontEdit = MakeEdit(client, "RedFontEdit", QStringLiteral("0"));
+    GreenFontEdit = MakeEdit(client, "GreenFontEdit", QStringLiteral("0"));
+    BlueFontEdit = MakeEdit(client, "BlueFontEdit", QStringLiteral("0"));
+    Label11 = MakeLabel(client, "Label11", QStringLiteral("Result:"));
+    FontShape = Make<QFrame>(client, "FontShape");
+    FontColorImage = Make<PictureBox>(FontShape, "FontColorImage");
+
+    Label12 = MakeLabel(client, "Label12", QStringLiteral("Back color:"));
+    BackColorBox = MakeList(client, "BackColorBox", colour::BackColorItems(), 17);
+    Label13 = MakeLabel(client, "Label13", QStringLiteral("Red:"));
+    Label14 = MakeLabel(client, "Label14", QStringLiteral("Green:"));
+    Label15 = MakeLabel(client, "Label15", QStringLiteral("Blue:"));
+    RedBackEdit = MakeEdit(client, "RedBackEdit", QStringLiteral("0"));
+    GreenBackEdit = MakeEdit(client, "GreenBackEdit", QStringLiteral("0"));
+    BlueBackEdit = MakeEdit(client, "BlueBackEdit", QStringLiteral("0"));
+    Label16 = MakeLabel(client, "Label16", QStringLiteral("Result:"));
+    Shape1 = Make<QFrame>(client, "Shape1");
+    BackColorImage = Make<PictureBox>(Shape1, "BackColorImage");
+
+    for (QLineEdit* e : {RedFontEdit, RedBackEdit}) SetFieldColours(e, red, white_);
+    for (QLineEdit* e : {GreenFontEdit, GreenBackEdit}) SetFieldColours(e, green, white_);
+    for (QLineEdit* e : {BlueFontEdit, BlueBackEdit}) SetFieldColours(e, blue, white_);
+    for (QFrame* frame : {FontShape, Shape1}) {
+        frame->setFrameShape(QFrame::Box);
+        frame->setLineWidth(1);
+        frame->setFixedSize(51, 25);
+    }
+    for (PictureBox* preview : {FontColorImage, BackColorImage}) {
+        preview->setGeometry(1, 1, 49, 23);
+        preview->setCursor(Qt::PointingHandCursor);
+        preview->setToolTip(QStringLiteral("Click to choose a custom color"));
+        preview->setToolTipDuration(kHintMilliseconds);
+    }
+
+    Label18 = MakeLabel(client, "Label18", QStringLiteral("Step 3."));
+    Label17 = MakeLabel(client, "Label17", QStringLiteral("C&haracter set:"));
+    CharSetEdit = MakeEdit(client, "CharSetEdit", QString::fromUtf16(engine::kDefaultCharSet));
+    CharSetEdit->setMaxLength(255);
+    QFont courier(platform::SubstituteFamily(QStringLiteral("Courier New")));
+    courier.setPixelSize(13);
+    CharSetEdit->setFont(courier);
+    CharSetEdit->setToolTip(QStringLiteral("Start with the darkest characters first. Unicode is supported."));
+    CharSetEdit->setToolTipDuration(kHintMilliseconds);
+    Label20 = MakeLabel(client, "Label20", QStringLiteral("Height &ratio:"));
+    HeightStretchEdit = MakeEdit(client, "HeightStretchEdit", QStringLiteral("1.00"));
+    HeightStretchEdit->setToolTip(QStringLiteral("The smaller the number, the wider the image is stretched."));
+    HeightStretchEdit->setToolTipDuration(kHintMilliseconds);
+
+    ConvertBtn = MakeButton(client, "ConvertBtn", QStringLiteral("&Convert!"), green);
+    ConvertBtn->setDefault(true);
+    BatchConvertBtn = MakeButton(client, "BatchConvertBtn", QStringLiteral("Sho&w Batch Converter"), blue);
+    ViewTextBtn = MakeButton(client, "ViewTextBtn", QStringLiteral("View Te&xt Wndow"), blue);
+    ViewImageBtn = MakeButton(client, "ViewImageBtn", QStringLiteral("View &Image Wndow"), blue);
+
+    RandImage = Make<PictureBox>(client, "RandImage");
+    RandImage->setFixedSize(colour::kSwatchWidth, colour::kSwatchHeight);
+    RandImage->Picture().GetBitmap() = colour::MakeRandomBrushSwatch();
+    RandImage->hide();
+
+    for (QLabel* step : {Label2, Label3, Label18}) {
+        step->setFont(WindowFont(19));
+        SetTextColour(step, kStepColour);
+    }
+    const std::pair<QLabel*, QWidget*> buddies[] = {{Label4, OutputBox},     {Label6, CharsPerRowEdit},
+                                                    {Label22, FontNameBox},  {Label7, FontColorBox},
+                                                    {Label17, CharSetEdit},  {Label20, HeightStretchEdit}};
+    for (const auto& [label, buddy] : buddies) label->setBuddy(buddy);
+
+    OpenPicDlg.Filter = kOpenPictureFilter;
+}
+
+void TDisplayForm::CreateLayout() {
+    QWidget* client = centralWidget();
+    auto* grid = new QGridLayout(client);
+    grid->setContentsMargins(12, 8, 12, 12);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(10);
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    // Columns: 0 row label, 1 list, 2-7 "Red:" field "Green:" field "Blue:" field, 8 "Result:", 9 preview.
+    grid->addWidget(Label2, 0, 0, 1, 8);
+    grid->addWidget(Label1, 1, 0, right);
+    grid->addWidget(SourceEdit, 1, 1, 1, 5);
+    grid->addWidget(BrowseSourceBtn, 1, 6, 1, 2);
+    grid->addWidget(ImageBevel, 0, 8, 4, 2, Qt::AlignRight | Qt::AlignTop);
+
+    grid->addWidget(Label3, 2, 0, 1, 8);
+    grid->addWidget(Label4, 3, 0, right);
+    grid->addWidget(OutputBox, 3, 1);
+    grid->addWidget(Label6, 3, 2, 1, 4, right);
+    grid->addWidget(CharsPerRowEdit, 3, 6, 1, 2);
+
+    grid->addWidget(Label22, 4, 0, right);
+    grid->addWidget(FontNameBox, 4, 1);
+    auto* styles = new QHBoxLayout;
+    styles->setSpacing(6);
+    styles->addWidget(Label21);
+    styles->addWidget(FontStyleBox, 1);
+    styles->addSpacing(4);
+    styles->addWidget(Label23);
+    styles->addWidget(FontStyle2Box, 1);
+    styles->addSpacing(4);
+    styles->addWidget(Label5);
+    styles->addWidget(FontSizeEdit);
+    grid->addLayout(styles, 4, 2, 1, 8);
+
+    const auto colourRow = [&](int row, QLabel* label, QComboBox* list, QLabel* r, QLineEdit* re, QLabel* g,
+                               QLineEdit* ge, QLabel* b, QLineEdit* be, QLabel* result, QFrame* shape) {
+        grid->addWidget(label, row, 0, right);
+        grid->addWidget(list, row, 1);
+        grid->addWidget(r, row, 2, right);
+        grid->addWidget(re, row, 3);
+        grid->addWidget(g, row, 4, right);
+        grid->addWidget(ge, row, 5);
+        grid->addWidget(b, row, 6, right);
+        grid->addWidget(be, row, 7);
+        grid->addWidget(result, row, 8, right);
+        grid->addWidget(shape, row, 9);
+    };
+    colourRow(5, Label7, FontColorBox, Label8, RedFontEdit, Label9, GreenFontEdit, Label10, BlueFontEdit, Label11,
+              FontShape);
+    colourRow(6, Label12, BackColorBox, Label13, RedBackEdit, Label14, GreenBackEdit, Label15, BlueBackEdit,
+              Label16, Shape1);
+
+    grid->addWidget(Label18, 7, 0, 1, 8);
+    grid->addWidget(Label17, 8, 0, right);
+    grid->addWidget(CharSetEdit, 8, 1, 1, 3);
+    grid->addWidget(Label20, 8, 4, 1, 2, right);
+    grid->addWidget(HeightStretchEdit, 8, 6, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(BatchConvertBtn);
+    buttons->addWidget(ViewTextBtn);
+    buttons->addWidget(ViewImageBtn);
+    grid->addLayout(buttons, 9, 0, 1, 8);
+    ConvertBtn->setMinimumHeight(48);
+    grid->addWidget(ConvertBtn, 8, 8, 2, 2);
+
+    for (QLineEdit* e : {CharsPerRowEdit, FontSizeEdit, RedFontEdit, GreenFontEdit, BlueFontEdit, RedBackEdit,
+                         GreenBackEdit, BlueBackEdit, HeightStretchEdit})
+        e->setMinimumWidth(44);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(10, 1);
+    // A little air above steps 2 and 3.
+    grid->setRowMinimumHeight(2, Label3->sizeHint().height() + 12);
+    grid->setRowMinimumHeight(7, Label18->sizeHint().height() + 12);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    Label18->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+}
+
+void TDisplayForm::CreateMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    Exit1 = file->addAction(QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View1"));
+    MnuBatchConverter = view->addAction(QStringLiteral("&Batch Converter"));
+    MnuBatchConverter->setObjectName(QStringLiteral("MnuBatchConverter"));
+    MnuTextWindow = view->addAction(QStringLiteral("Te&xt Window"));
+    MnuTextWindow->setObjectName(QStringLiteral("MnuTextWindow"));
+    MnuImageWindow = view->addAction(QStringLiteral("&Image Window"));
+    MnuImageWindow->setObjectName(QStringLiteral("MnuImageWindow"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    About1 = help->addAction(QStringLiteral("&About"));
+    About1->setObjectName(QStringLiteral("About1"));
+
+    // The client area has the fixed size of the design; the menu bar comes on top.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    centralWidget()->setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    setWindowOpacity(243.0 / 255.0);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    // Lay the controls out now, so the preview frame has its place before the first load.
+    layout()->activate();
+    centralWidget()->layout()->activate();
+}
+
+void TDisplayForm::SetTabOrder() {
+    const QWidget* order[] = {SourceEdit,    BrowseSourceBtn, OutputBox,     CharsPerRowEdit,  FontNameBox,
+                              FontStyleBox,  FontStyle2Box,   FontSizeEdit,  FontColorBox,     RedFontEdit,
+                              GreenFontEdit, BlueFontEdit,    BackColorBox,  RedBackEdit,      GreenBackEdit,
+                              BlueBackEdit,  CharSetEdit,     HeightStretchEdit, ConvertBtn,   BatchConvertBtn,
+                              ViewTextBtn,   ViewImageBtn};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+}
+
+void TDisplayForm::ConnectHandlers() {
+    const auto sourcePicture = [this]() -> const platform::Bitmap& { return SourceImage->GetBitmap(); };
+    const auto textOutput = [this] { return OutputBox->currentIndex() == 0; };
+    fontRow_ = std::make_unique<colour::ColorRow>(
+        colour::RowKind::Font,
+        colour::RowControls{FontColorBox, RedFontEdit, GreenFontEdit, BlueFontEdit, &FontColorImage->Picture(),
+                            FontColorImage},
+        CustomFontColor,
+        colour::RowContext{&ColorRandom, &dialogs_, &ColorDlgCustomColors, textOutput, sourcePicture, nullptr});
+    backRow_ = std::make_unique<colour::ColorRow>(
+        colour::RowKind::Back,
+        colour::RowControls{BackColorBox, RedBackEdit, GreenBackEdit, BlueBackEdit, &BackColorImage->Picture(),
+                            BackColorImage},
+        CustomBackColor,
+        colour::RowContext{&ColorRandom, &dialogs_, &ColorDlgCustomColors, textOutput, sourcePicture,
+                           &RandImage->GetBitmap()});
+
+    connect(BrowseSourceBtn, &QPushButton::clicked, this, [this] { BrowseSourceBtnClick(); });
+    connect(ViewTextBtn, &QPushButton::clicked, this, [this] { ViewTextBtnClick(); });
+    connect(ViewImageBtn, &QPushButton::clicked, this, [this] { ViewImageBtnClick(); });
+    connect(BatchConvertBtn, &QPushButton::clicked, this, [this] { BatchConvertBtnClick(); });
+    connect(MnuTextWindow, &QAction::triggered, this, [this] { ViewTextBtnClick(); });
+    connect(MnuImageWindow, &QAction::triggered, this, [this] { ViewImageBtnClick(); });
+    connect(MnuBatchConverter, &QAction::triggered, this, [this] { BatchConvertBtnClick(); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+
+    // Lists run their change handling when the user picks an entry, never when code selects one.
+    connect(OutputBox, &QComboBox::activated, this, [this] { OutputBoxChange(); });
+    connect(FontColorBox, &QComboBox::activated, this, [this] { FontColorBoxChange(); });
+    connect(BackColorBox, &QComboBox::activated, this, [this] { BackColorBoxChange(); });
+
+    connect(CharsPerRowEdit, &QLineEdit::textChanged, this, [this] { CharsPerRowEditChange(); });
+    connect(FontSizeEdit, &QLineEdit::textChanged, this, [this] { FontSizeEditChange(); });
+    connect(HeightStretchEdit, &QLineEdit::textChanged, this, [this] { HeightStretchEditChange(); });
+    for (QLineEdit* field : {RedFontEdit, GreenFontEdit, BlueFontEdit, RedBackEdit, GreenBackEdit, BlueBackEdit}) {
+        connect(field, &QLineEdit::textChanged, this, [this, field] { RowOf(field)->FieldChange(field); });
+        field->installEventFilter(this);
+    }
+    for (QLineEdit* field : {CharsPerRowEdit, FontSizeEdit, HeightStretchEdit}) field->installEventFilter(this);
+
+    connect(FontColorImage, &PictureBox::Clicked, this, [this] { FontColorImageClick(); });
+    connect(BackColorImage, &PictureBox::Clicked, this, [this] { BackColorImageClick(); });
+
+    centralWidget()->installEventFilter(this);
+}
+
+void TDisplayForm::FindFolders(const SystemFolders& folders) {
+    DocumentsDir = WithSeparator(folders.Documents);
+    PicturesDir = WithSeparator(folders.Pictures);
+    TempDir = TempFolder(folders.Temp);
+
+    // A program on a network share works in the documents folder. A failure to
+    // change the folder is ignored.
+    QDir::setCurrent(IsNetworkPath(ProgramDir) ? DocumentsDir : ProgramDir);
+
+    if (!folders.MarkerFile.isEmpty() && QFileInfo::exists(folders.MarkerFile))
+        dialogs_.Message(platform::MessageKind::Plain,
+                         FolderReport(ProgramDir, DocumentsDir, PicturesDir, TempDir, QDir::currentPath()),
+                         platform::Buttons::Ok);
+}
+
+colour::ColorRow* TDisplayForm::RowOf(const QObject* field) {
+    const auto* edit = qobject_cast<const QLineEdit*>(field);
+    if (edit == nullptr) return nullptr;
+    if (fontRow_->Owns(edit)) return fontRow_.get();
+    if (backRow_->Owns(edit)) return backRow_.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Window events
+
+bool TDisplayForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget()) {
+        // The first paint acts once the window is on the screen, after the paint itself.
+        if (event->type() == QEvent::Paint && firstPaint_)
+            QMetaObject::invokeMethod(this, [this] { FormPaint(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving the field for another control of this window; focus that goes
+        // to another window or a menu comes back to the same field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == CharsPerRowEdit) CharsPerRowEditExit();
+            else if (watched == FontSizeEdit) FontSizeEditExit();
+            else if (watched == HeightStretchEdit) HeightStretchEditExit();
+            else if (colour::ColorRow* row = RowOf(watched)) row->FieldExit(static_cast<QLineEdit*>(watched));
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        if (colour::ColorRow* row = RowOf(watched))
+            return row->FieldKeyDown(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event)->key());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TDisplayForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TDisplayForm::closeEvent(QCloseEvent* event) {
+    Exit1Click();  // closing from the title bar is File > Exit
+    event->accept();
+}
+
+void TDisplayForm::keyPressEvent(QKeyEvent* event) {
+    // Convert is the window's default button: Enter in a field or a list runs it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (ConvertBtn->isEnabled()) ConvertBtn->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TDisplayForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TDisplayForm::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TDisplayForm::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls()) return;
+    event->acceptProposedAction();
+    WMDropFiles(event->mimeData()->urls());
+}
+
+// ---------------------------------------------------------------------------
+// Show, first paint, exit, About
+
+void TDisplayForm::FormShow() {
+    OpenPicDlg.InitialDir = DocumentsDir;
+    if (companions_.SetTextDialogFolder) companions_.SetTextDialogFolder(DocumentsDir);
+}
+
+void TDisplayForm::FormPaint() {
+    if (!firstPaint_) return;
+    firstPaint_ = false;
+    // The window is fully drawn before anything is loaded.
+    QCoreApplication::processEvents();
+
+    if (!SourceImagePath.isEmpty() && QFileInfo(SourceImagePath).isFile()) {
+        LoadWithoutDialog = true;
+        BrowseSourceBtnClick();
+        LoadWithoutDialog = false;
+    }
+    const QString textFile = companions_.TextFileToOpen ? companions_.TextFileToOpen() : QString();
+    if (!textFile.isEmpty() && QFileInfo(textFile).isFile()) {
+        ViewTextBtnClick();
+        if (companions_.LoadText) companions_.LoadText(textFile);
+    }
+    const QString folder = companions_.BatchSourceFolder ? companions_.BatchSourceFolder() : QString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) BatchConvertBtnClick();
+}
+
+void TDisplayForm::Exit1Click() {
+    if (exiting_) return;
+    exiting_ = true;
+    try {
+        Converter.SourcePixels.Release();
+        Converter.ScaledPixels.Release();
+        Converter.GreyPixels.Release();
+        Converter.Text.Release();
+        Converter.Picture.reset();
+        Converter.Font.reset();
+    } catch (...) {
+        // Nothing stops the program from ending.
+    }
+    if (quit_) quit_();
+    else QCoreApplication::quit();
+}
+
+void TDisplayForm::About1Click() {
+    if (aboutBox_ != nullptr || !companions_.MakeAboutBox) return;
+    std::unique_ptr<QDialog> box = companions_.MakeAboutBox(this);
+    if (!box) return;
+    aboutBox_ = box.get();
+    box->exec();
+    aboutBox_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The source picture
+
+void TDisplayForm::BrowseSourceBtnClick() {
+    const QFileInfo shown(SourceEdit->text());
+    if (shown.isFile()) {
+        OpenPicDlg.InitialDir = shown.absolutePath();
+        OpenPicDlg.FileName = shown.fileName();
+    }
+    if (!LoadWithoutDialog) {
+        const std::optional<platform::FileDialogResult> chosen = dialogs_.OpenFile(OpenPicDlg);
+        if (!chosen) return;
+        SourceImagePath = chosen->FileName;
+        OpenPicDlg.FilterIndex = chosen->FilterIndex;
+    }
+    if (!SourceImagePath.isEmpty()) {
+        const QFileInfo next(SourceImagePath);
+        OpenPicDlg.InitialDir = next.absolutePath();
+        OpenPicDlg.FileName = next.fileName();
+    }
+    if (SourceImagePath.isEmpty()) return;
+
+    ConvertBtn->setEnabled(false);
+    std::uint32_t r = kDecoderFailed;
+    try {
+        r = LoadImage(SourceImage->Picture(), SourceImagePath, true, dialogs_);
+    } catch (const platform::Error& e) {
+        // A picture the platform cannot hold (too large for memory) fails like a damaged one.
+        SourceImage->Picture().Clear();
+        dialogs_.ShowException(e);
+    }
+    if (r != kLoaded) SourceImagePath = SourceEdit->text();  // back to the picture that did load
+    SourceEdit->setText(SourceImagePath);
+    FitSourcePreview();
+    SourceImage->Changed();
+    if (r != kLoaded) return;
+
+    LblDragPictureHere->hide();
+    ConvertBtn->setEnabled(true);
+    SourceImage->show();
+    SourceImage->raise();
+    if (companions_.SetPictureSaveFolder) companions_.SetPictureSaveFolder(QFileInfo(SourceImagePath).absolutePath());
+    FontColorBoxChange();
+    BackColorBoxChange();
+    InitializeConverter();
+}
+
+void TDisplayForm::WMDropFiles(const QList<QUrl>& files) {
+    if (files.isEmpty()) return;
+    const QString path = files.constFirst().toLocalFile();
+    raise();
+    activateWindow();
+    SourceImagePath = path;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        LoadWithoutDialog = true;
+        BrowseSourceBtnClick();
+        LoadWithoutDialog = false;
+    }
+}
+
+void TDisplayForm::FitSourcePreview() {
+    const platform::Bitmap& b = SourceImage->GetBitmap();
+    SourceImage->setGeometry(FitPreview(ImageBevel->geometry(), QSize(b.Width(), b.Height())));
+}
+
+std::uint32_t TDisplayForm::PrepareEngine() {
+    platform::Bitmap& picture = SourceImage->GetBitmap();
+    const double ratio = platform::StrToFloat(HeightStretchEdit->text());
+    const int perRow = platform::StrToInt(CharsPerRowEdit->text());
+    const QString charSet = CharSetEdit->text();
+    Converter.Reset();
+    Converter.CharSet = charSet;
+    Converter.LoadCharSet();
+    Converter.CharsPerRow = static_cast<std::uint32_t>(perRow);
+    Converter.HeightRatio = ratio;
+    return Converter.CopyBitmapToBGRA(picture, Converter.SourcePixels);
+}
+
+bool TDisplayForm::InitializeConverter() {
+    try {
+        const std::uint32_t e = PrepareEngine();
+        if (e != 0) {
+            dialogs_.ShowError(
+                QStringLiteral("Error initializing ASCII conversion class.\n\nInitializeConverter() - Error number: ") +
+                QString::number(e));
+            platform::SetScreenCursor(platform::ScreenCursor::Normal);
+            return false;
+        }
+        ColorRandom.SeedFromClock();
+        return true;
+    } catch (const platform::Error&) {
+        ConvertBtn->setEnabled(false);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The other windows
+
+void TDisplayForm::ViewTextBtnClick() {
+    if (companions_.ShowTextWindow) companions_.ShowTextWindow();
+}
+
+void TDisplayForm::ViewImageBtnClick() {
+    if (companions_.ShowPictureWindow) companions_.ShowPictureWindow();
+}
+
+void TDisplayForm::BatchConvertBtnClick() {
+    QWidget* batch = companions_.BatchWindow ? companions_.BatchWindow() : nullptr;
+    if (batch == nullptr) return;
+    batch->show();
+    batch->raise();
+    if (batchShownBefore_) return;
+    batchShownBefore_ = true;
+    // The first time, the batch converter goes below the main window, which
+    // moves up when there is no room for both.
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) return;
+    const int screenHeight = screen->geometry().height();
+    const int batchHeight = batch->frameGeometry().height();
+    const QRect me = frameGeometry();
+    if (me.top() + me.height() + batchHeight > screenHeight - 30) {
+        const int top = me.top() - batchHeight;
+        move(me.left(), top <= 5 ? 5 : top);
+    }
+    const QRect moved = frameGeometry();
+    if (moved.height() + batchHeight < screenHeight - 30) batch->move(moved.left(), moved.top() + moved.height());
+}
+
+// ---------------------------------------------------------------------------
+// Number fields
+
+platform::FieldText TDisplayForm::JudgeNumberField(const QLineEdit* field) const {
+    if (field == HeightStretchEdit) return platform::JudgeFloatText(field->text(), 0.005, 250.0);
+    if (field == FontSizeEdit) return platform::JudgeIntText(field->text(), 1, 150);
+    return platform::JudgeIntText(field->text(), 8, 15000);
+}
+
+void TDisplayForm::NumberFieldChange(QLineEdit* field, QString& lastAccepted) {
+    if (!field->hasFocus()) return;  // texts written by code are not judged here
+    switch (JudgeNumberField(field)) {
+        case platform::FieldText::InRange: lastAccepted = field->text(); break;
+        case platform::FieldText::EmptyOrOutOfRange: break;  // settled when the field is left
+        case platform::FieldText::NotANumber: field->setText(lastAccepted); break;
+    }
+}
+
+void TDisplayForm::NumberFieldExit(QLineEdit* field, const QString& lastAccepted) {
+    if (JudgeNumberField(field) != platform::FieldText::InRange) field->setText(lastAccepted);
+}
+
+void TDisplayForm::CharsPerRowEditChange() { NumberFieldChange(CharsPerRowEdit, LastCharsPerRow); }
+void TDisplayForm::FontSizeEditChange() { NumberFieldChange(FontSizeEdit, LastFontSize); }
+void TDisplayForm::HeightStretchEditChange() { NumberFieldChange(HeightStretchEdit, LastHeightStretch); }
+void TDisplayForm::CharsPerRowEditExit() { NumberFieldExit(CharsPerRowEdit, LastCharsPerRow); }
+void TDisplayForm::FontSizeEditExit() { NumberFieldExit(FontSizeEdit, LastFontSize); }
+void TDisplayForm::HeightStretchEditExit() { NumberFieldExit(HeightStretchEdit, LastHeightStretch); }
+
+void TDisplayForm::ApplyFontSettings(platform::Font& font) {
+    if (FontNameBox->currentText() != kCurrentFontAndStyle) {
+        font.Name = FontNameBox->currentText();
+        font.Bold = font.Italic = font.Underline = font.StrikeOut = false;
+        const QString style = FontStyleBox->currentText();
+        if (style == QLatin1String("Italic")) font.Italic = true;
+        else if (style == QLatin1String("Bold")) font.Bold = true;
+        else if (style == QLatin1String("Bold Italic")) font.Italic = font.Bold = true;
+        const QString style2 = FontStyle2Box->currentText();
+        if (style2 == QLatin1String("Strikeout")) font.StrikeOut = true;
+        else if (style2 == QLatin1String("Underline")) font.Underline = true;
+        else if (style2 == QLatin1String("Both")) font.StrikeOut = font.Underline = true;
+        font.Size = platform::StrToInt(FontSizeEdit->text());
+    }
+    const int red = platform::StrToInt(RedFontEdit->text());
+    const int green = platform::StrToInt(GreenFontEdit->text());
+    const int blue = platform::StrToInt(BlueFontEdit->text());
+    font.FontColor = engine::PackColor(static_cast<std::uint8_t>(red & 0xFF), static_cast<std::uint8_t>(green & 0xFF),
+                                       static_cast<std::uint8_t>(blue & 0xFF), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Colour controls
+
+void TDisplayForm::OutputBoxChange() {
+    const bool text = OutputBox->currentText() == QLatin1String("ASCII text");
+    if (text) {
+        if (FontColorBox->currentText() == colour::kMapToSource) {
+            Select(FontColorBox, QStringLiteral("Black"));
+            FontColorBoxChange();
+        }
+        if (BackColorBox->currentText() == colour::kMapToSource) {
+            Select(BackColorBox, QStringLiteral("White"));
+            BackColorBoxChange();
+        }
+        if (BackColorBox->currentText() == colour::kRandomBrush) {
+            Select(BackColorBox, colour::kRandomCanvas);
+            BackColorBoxChange();
+        }
+    }
+    if (companions_.SetBatchOutputKind) companions_.SetBatchOutputKind(text);
+}
+
+void TDisplayForm::FontColorBoxChange() { fontRow_->ListChange(); }
+void TDisplayForm::BackColorBoxChange() { backRow_->ListChange(); }
+void TDisplayForm::PaintFontColorPreview() { fontRow_->PaintSolidPreview(); }
+void TDisplayForm::PaintBackColorPreview() { backRow_->PaintSolidPreview(); }
+void TDisplayForm::FontColorImageClick() { fontRow_->PreviewClick(); }
+void TDisplayForm::BackColorImageClick() { backRow_->PreviewClick(); }
+
+void TDisplayForm::ApplyNamedColor(const QString& name, QLineEdit* red, QLineEdit* green, QLineEdit* blue) {
+    colour::ApplyNamedColor(name, red, green, blue);
+}
+
+}  // namespace app

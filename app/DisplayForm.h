@@ -1,0 +1,227 @@
+// TDisplayForm: the main window. It owns every conversion setting (as the texts
+// of its controls), the source picture and the engine that converts it.
+//
+//   Step 1  Browse / drop / first paint --> LoadImage into SourceImage
+//           --> preview fitted, colour previews refreshed, InitializeConverter
+//   Step 2  output format, letters per row, font, font and back colour
+//           (number fields: ApplyFontSettings; colour rows: colour::ColorRow)
+//   Step 3  character set, height ratio, Convert and the other windows
+//
+// The other windows (text, picture, batch converter, About box) are reached
+// through Companions, whose hooks may be empty while a window does not exist.
+// Every message box and dialog goes through the Dialogs service.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QUrl>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/Folders.h"
+#include "colour/ColorControls.h"
+#include "engine/ASCIIToText.h"
+#include "engine/QorRandom.h"
+#include "platform/Dialogs.h"
+#include "platform/Numbers.h"
+
+class QAction;
+class QComboBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace app {
+
+class PictureBox;
+
+// The other windows as this one uses them. An empty hook stands for a window
+// that does not exist (yet); the call is then skipped.
+struct Companions {
+    // Text window.
+    std::function<void()> ShowTextWindow{};
+    std::function<QString()> TextFileToOpen{};  // its CurrentTextFile, filled from the command line
+    std::function<void(const QString&)> LoadText{};
+    std::function<void(const QString&)> SetTextDialogFolder{};  // initial folder of its open and save dialogs
+    // Picture window.
+    std::function<void()> ShowPictureWindow{};
+    std::function<void(const QString&)> SetPictureSaveFolder{};
+    // Batch converter.
+    std::function<QWidget*()> BatchWindow{};
+    std::function<QString()> BatchSourceFolder{};               // the text of its SourceDirEdit
+    std::function<void(bool textOutput)> SetBatchOutputKind{};  // its output formats follow ours
+    // About box: a fresh one each time, owned by this window while it is shown.
+    std::function<std::unique_ptr<QDialog>(QWidget* owner)> MakeAboutBox{};
+};
+
+class TDisplayForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& folders = SystemFolders::FromSystem(),
+                          QWidget* parent = nullptr);
+    ~TDisplayForm() override;
+
+    void SetCompanions(Companions companions) { companions_ = std::move(companions); }
+    // What File > Exit does after releasing the engine's buffers (the
+    // application's quit unless replaced).
+    void SetQuitAction(std::function<void()> quit) { quit_ = std::move(quit); }
+
+    // ---- State read by other windows ----
+    bool LoadWithoutDialog = false;
+    QString ProgramDir;
+    QString DocumentsDir;
+    QString PicturesDir;
+    QString TempDir;
+    QString SourceImagePath;
+    QString FileExtension;
+    QString LastCharsPerRow;
+    QString LastFontSize;
+    QString LastHeightStretch;
+    std::uint32_t CustomFontColor = 0;  // 0x00RRGGBB
+    std::uint32_t CustomBackColor = 0;
+
+private:
+    platform::Dialogs& dialogs_;
+
+public:
+    engine::CQOR_ASCIIToText Converter;
+    engine::QOR_RANDOM_CLASS ColorRandom;
+
+    // ---- Controls ----
+    QLabel* Label2;  // Step 1.
+    QLabel* Label1;
+    QLineEdit* SourceEdit;
+    QPushButton* BrowseSourceBtn;
+    QFrame* ImageBevel;
+    PictureBox* SourceImage;
+    QLabel* LblDragPictureHere;
+    QLabel* Label3;  // Step 2.
+    QLabel* Label4;
+    QComboBox* OutputBox;
+    QLabel* Label6;
+    QLineEdit* CharsPerRowEdit;
+    QLabel* Label22;
+    QComboBox* FontNameBox;
+    QLabel* Label21;
+    QComboBox* FontStyleBox;
+    QLabel* Label23;
+    QComboBox* FontStyle2Box;
+    QLabel* Label5;
+    QLineEdit* FontSizeEdit;
+    QLabel* Label7;
+    QComboBox* FontColorBox;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLineEdit* RedFontEdit;
+    QLineEdit* GreenFontEdit;
+    QLineEdit* BlueFontEdit;
+    QLabel* Label11;
+    QFrame* FontShape;
+    PictureBox* FontColorImage;
+    QLabel* Label12;
+    QComboBox* BackColorBox;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label15;
+    QLineEdit* RedBackEdit;
+    QLineEdit* GreenBackEdit;
+    QLineEdit* BlueBackEdit;
+    QLabel* Label16;
+    QFrame* Shape1;
+    PictureBox* BackColorImage;
+    QLabel* Label18;  // Step 3.
+    QLabel* Label17;
+    QLineEdit* CharSetEdit;
+    QLabel* Label20;
+    QLineEdit* HeightStretchEdit;
+    QPushButton* ConvertBtn;
+    QPushButton* BatchConvertBtn;
+    QPushButton* ViewTextBtn;
+    QPushButton* ViewImageBtn;
+    PictureBox* RandImage;  // the random brush swatch, never shown
+    platform::FileDialogRequest OpenPicDlg;
+    platform::CustomColors ColorDlgCustomColors{};
+
+    // ---- Menu ----
+    QAction* Exit1;
+    QAction* MnuBatchConverter;
+    QAction* MnuTextWindow;
+    QAction* MnuImageWindow;
+    QAction* About1;
+
+    // ---- Handlers ----
+    void FormShow();
+    void FormPaint();
+    void Exit1Click();
+    void About1Click();
+
+    void BrowseSourceBtnClick();
+    void WMDropFiles(const QList<QUrl>& files);
+    void FitSourcePreview();
+    bool InitializeConverter();
+
+    void ViewTextBtnClick();
+    void ViewImageBtnClick();
+    void BatchConvertBtnClick();
+
+    void CharsPerRowEditChange();
+    void FontSizeEditChange();
+    void HeightStretchEditChange();
+    void CharsPerRowEditExit();
+    void FontSizeEditExit();
+    void HeightStretchEditExit();
+    // Writes the font settings (name, styles, size unless "Current Font & Style",
+    // and always the font colour) into a font. Throws platform::Error when the
+    // size or a colour field holds no number.
+    void ApplyFontSettings(platform::Font& font);
+
+    void OutputBoxChange();
+    void FontColorBoxChange();
+    void BackColorBoxChange();
+    void ApplyNamedColor(const QString& name, QLineEdit* red, QLineEdit* green, QLineEdit* blue);
+    void PaintFontColorPreview();
+    void PaintBackColorPreview();
+    void FontColorImageClick();
+    void BackColorImageClick();
+
+    colour::ColorRow& FontRow() { return *fontRow_; }
+    colour::ColorRow& BackRow() { return *backRow_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateLayout();
+    void CreateMenus();
+    void ConnectHandlers();
+    void SetTabOrder();
+    void FindFolders(const SystemFolders& folders);
+    std::uint32_t PrepareEngine();
+    // Letters per row 8 to 15000, font size 1 to 150, height ratio 0.005 to 250.
+    platform::FieldText JudgeNumberField(const QLineEdit* field) const;
+    void NumberFieldChange(QLineEdit* field, QString& lastAccepted);
+    void NumberFieldExit(QLineEdit* field, const QString& lastAccepted);
+    colour::ColorRow* RowOf(const QObject* field);
+
+    Companions companions_;
+    std::function<void()> quit_;
+    std::unique_ptr<colour::ColorRow> fontRow_;
+    std::unique_ptr<colour::ColorRow> backRow_;
+    QDialog* aboutBox_ = nullptr;
+    bool firstPaint_ = true;
+    bool batchShownBefore_ = false;
+    bool exiting_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,128 @@
+#include "app/WidgetDialogs.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace app {
+
+namespace {
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+std::optional<platform::FileDialogResult> RunFileDialog(const platform::FileDialogRequest& request,
+                                                        QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(DialogParent(), request.Title.isEmpty()
+                                           ? (mode == QFileDialog::AcceptOpen ? QStringLiteral("Open")
+                                                                              : QStringLiteral("Save As"))
+                                           : request.Title);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = platform::QtNameFilters(request.Filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size())) - 1;
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (!request.InitialDir.isEmpty()) dialog.setDirectory(request.InitialDir);
+    if (!request.DefaultExt.isEmpty()) {
+        QString ext = request.DefaultExt;
+        if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+        dialog.setDefaultSuffix(ext);
+    }
+    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    platform::FileDialogResult result;
+    result.FileName = dialog.selectedFiles().constFirst();
+    result.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (result.FilterIndex < 1) result.FilterIndex = request.FilterIndex;
+    return result;
+}
+
+}  // namespace
+
+platform::Answer WidgetDialogs::Message(platform::MessageKind kind, const QString& text,
+                                        platform::Buttons buttons) {
+    using platform::Answer;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+        case platform::MessageKind::Error: icon = QMessageBox::Critical; break;
+        case platform::MessageKind::Warning: icon = QMessageBox::Warning; break;
+        case platform::MessageKind::Confirmation: icon = QMessageBox::Question; break;
+        case platform::MessageKind::Information: icon = QMessageBox::Information; break;
+        case platform::MessageKind::Plain: break;
+    }
+    QMessageBox::StandardButtons set = QMessageBox::Ok;
+    if (buttons == platform::Buttons::YesNo) set = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == platform::Buttons::AbortRetryIgnore) set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    QMessageBox box(icon, title_, text, set, DialogParent());
+    switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Abort: return Answer::Abort;
+        case QMessageBox::Retry: return Answer::Retry;
+        case QMessageBox::Ignore: return Answer::Ignore;
+        case QMessageBox::Ok: return Answer::Ok;
+        default: break;
+    }
+    // Closed from its title bar: a question counts as No, anything else as its only button.
+    if (buttons == platform::Buttons::YesNo) return Answer::No;
+    if (buttons == platform::Buttons::AbortRetryIgnore) return Answer::Abort;
+    return Answer::Ok;
+}
+
+std::optional<platform::FileDialogResult> WidgetDialogs::OpenFile(const platform::FileDialogRequest& request) {
+    return RunFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<platform::FileDialogResult> WidgetDialogs::SaveFile(const platform::FileDialogRequest& request) {
+    return RunFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<QString> WidgetDialogs::SelectFolder(const QString& caption, const QString& startDir) {
+    QFileDialog dialog(DialogParent(), caption, startDir);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<platform::Color> WidgetDialogs::ChooseColor(platform::Color initial, platform::CustomColors& custom) {
+    // Qt keeps one set of custom colours for every colour dialog; ours are the caller's.
+    for (int i = 0; i < static_cast<int>(custom.size()); ++i)
+        QColorDialog::setCustomColor(i, platform::ToQColor(custom[static_cast<size_t>(i)]));
+    QColorDialog dialog(platform::ToQColor(initial), DialogParent());
+    dialog.setOption(QColorDialog::ShowAlphaChannel, false);  // solid colours only
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    for (int i = 0; i < static_cast<int>(custom.size()); ++i)
+        custom[static_cast<size_t>(i)] = platform::FromQColor(QColorDialog::customColor(i));
+    if (!accepted) return std::nullopt;
+    return platform::FromQColor(dialog.selectedColor());
+}
+
+std::optional<platform::Font> WidgetDialogs::ChooseFont(const platform::Font& initial) {
+    QFont start(platform::SubstituteFamily(initial.Name));
+    start.setPointSize(initial.Size > 0 ? initial.Size : 8);
+    start.setBold(initial.Bold);
+    start.setItalic(initial.Italic);
+    start.setUnderline(initial.Underline);
+    start.setStrikeOut(initial.StrikeOut);
+    QFontDialog dialog(start, DialogParent());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QFont chosen = dialog.selectedFont();
+    platform::Font result = initial;
+    result.Name = chosen.family();
+    if (chosen.pointSize() > 0) result.Size = chosen.pointSize();
+    result.Bold = chosen.bold();
+    result.Italic = chosen.italic();
+    result.Underline = chosen.underline();
+    result.StrikeOut = chosen.strikeOut();
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,99 @@
+// The colour controls of the main window: one ColorRow for the font colour and
+// one for the back colour. A row is a pick list of modes and named colours,
+// three component fields (red, green, blue, each 0 to 255 once the user has left
+// it) and a preview that opens the colour dialog when clicked.
+//
+//   list chosen     -> ListChange: fields from the remembered custom colour, the
+//                      random source or the named colour table; preview repainted
+//   field typed in  -> FieldChange: the list switches to "Custom"; a text that is
+//                      no number is replaced at once by the remembered component
+//   field left      -> FieldExit: an empty or out-of-range text is replaced too
+//   Up / Down       -> FieldKeyDown: the component steps by one, wrapping in 8 bits
+//   preview clicked -> PreviewClick: the colour dialog; "Custom" without ListChange
+//
+// "Map To Source" (both rows) and "Random Brush" (back row) are refused with a
+// message while the output is text; the list then returns to its previous entry.
+// The window owns the widgets and calls these handlers from its own.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "engine/QorRandom.h"
+#include "platform/Dialogs.h"
+#include "platform/PictureHolder.h"
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace colour {
+
+enum class RowKind { Font, Back };
+
+// Remembered custom colours are 0x00RRGGBB: red in bits 16-23, blue in bits 0-7.
+constexpr std::uint32_t PackRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+}
+
+struct RowControls {
+    QComboBox* List = nullptr;
+    QLineEdit* Red = nullptr;
+    QLineEdit* Green = nullptr;
+    QLineEdit* Blue = nullptr;
+    platform::PictureHolder* Preview = nullptr;
+    QWidget* PreviewWidget = nullptr;  // repainted whenever the preview's bitmap changes
+};
+
+// What a row takes from the window around it.
+struct RowContext {
+    engine::QOR_RANDOM_CLASS* Random = nullptr;
+    platform::Dialogs* Dialogs = nullptr;
+    platform::CustomColors* DialogCustomColors = nullptr;  // the colour dialog's own custom colours
+    std::function<bool()> TextOutput;                    // the output format is "ASCII text"
+    std::function<const platform::Bitmap&()> SourcePicture;
+    const platform::Bitmap* Swatch = nullptr;  // the random brush swatch (back row)
+};
+
+class ColorRow {
+public:
+    // custom is the window's remembered custom colour for this row.
+    ColorRow(RowKind kind, RowControls controls, std::uint32_t& custom, RowContext context);
+
+    void ListChange();
+    void FieldChange(QLineEdit* field);
+    void FieldExit(QLineEdit* field);
+    // True when the key was handled and must not reach the field.
+    bool FieldKeyDown(QLineEdit* field, int key);
+    void PreviewClick();
+    // The preview as one solid colour from the three fields. A field that holds
+    // no number leaves the preview as it is.
+    void PaintSolidPreview();
+
+    // The text the list showed at the end of its last completed change handling.
+    const QString& PreviousSelection() const { return previous_; }
+    bool Owns(const QLineEdit* field) const;
+
+private:
+    int ShiftOf(const QLineEdit* field) const;
+    QString RememberedComponent(const QLineEdit* field) const;
+    bool AnyFieldHasFocus() const;
+    void RememberFields();
+    void WriteFields(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    void Refuse(const QString& mode);
+    void SelectText(const QString& text);
+
+    RowKind kind_;
+    RowControls c_;
+    std::uint32_t& custom_;
+    RowContext context_;
+    QString previous_;
+};
+
+// Writes the table's components of a named colour into the three fields, red
+// first, each only when its text changes (so each write runs that field's change
+// handling). A name that is no row of the table changes nothing.
+void ApplyNamedColor(const QString& name, QLineEdit* red, QLineEdit* green, QLineEdit* blue);
+
+}  // namespace colour

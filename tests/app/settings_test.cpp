@@ -1,0 +1,188 @@
+// The number fields (letters per row, font size, height ratio) typed into as a
+// user would, the font settings and the engine's preparation.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLocale>
+#include <QPushButton>
+
+#include "platform/Error.h"
+#include "tests/support/FormDriver.h"
+
+using testing_support::Leave;
+using testing_support::TypeInto;
+
+namespace {
+
+class SettingsTest : public testing_support::FormTest {
+protected:
+    void TearDown() override { QLocale::setDefault(saved_); }
+    QLocale saved_;
+};
+
+struct Typed {
+    const char* text;
+    const char* afterLeaving;
+    const char* lastAccepted;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, NumberFieldsKeepTextsInRangeAndRestoreTheRestOnLeaving) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    app::TDisplayForm& f = Open();
+    const struct {
+        QLineEdit* field;
+        const QString* last;
+        // Typed key by key, one case after the other: each key's text is judged,
+        // so a value out of range leaves the last prefix in range as accepted
+        // ("151" leaves "15", "250.5" leaves "250.").
+        std::vector<Typed> cases;
+    } fields[] = {
+        {f.CharsPerRowEdit, &f.LastCharsPerRow,
+         {{"7", "200", "200"}, {"8", "8", "8"}, {"15000", "15000", "15000"}, {"15001", "1500", "1500"},
+          {"", "1500", "1500"}}},
+        {f.FontSizeEdit, &f.LastFontSize,
+         {{"0", "6", "6"}, {"1", "1", "1"}, {"150", "150", "150"}, {"151", "15", "15"}}},
+        {f.HeightStretchEdit, &f.LastHeightStretch,
+         {{"0.005", "0.005", "0.005"}, {"250", "250", "250"}, {"0.004", "250", "250"}, {"250.5", "250.", "250."}}},
+    };
+    for (const auto& field : fields) {
+        for (const Typed& t : field.cases) {
+            TypeInto(field.field, QString::fromLatin1(t.text));
+            EXPECT_EQ(field.field->text(), QString::fromLatin1(t.text)) << "kept while typing " << t.text;
+            Leave(field.field);
+            EXPECT_EQ(field.field->text(), QString::fromLatin1(t.afterLeaving)) << t.text;
+            EXPECT_EQ(*field.last, QString::fromLatin1(t.lastAccepted)) << t.text;
+        }
+    }
+}
+
+TEST_F(SettingsTest, DeletingTheDigitsOf200) {
+    app::TDisplayForm& f = Open();
+    QTest::mouseClick(f.CharsPerRowEdit, Qt::LeftButton);
+    QTest::keyClick(f.CharsPerRowEdit, Qt::Key_End);
+    const char* expected[][2] = {{"20", "20"}, {"2", "20"}, {"", "20"}};
+    for (const auto& e : expected) {
+        QTest::keyClick(f.CharsPerRowEdit, Qt::Key_Backspace);
+        EXPECT_EQ(f.CharsPerRowEdit->text(), QLatin1String(e[0]));
+        EXPECT_EQ(f.LastCharsPerRow, QLatin1String(e[1])) << "2 is out of range, 20 is not";
+    }
+    Leave(f.CharsPerRowEdit);
+    EXPECT_EQ(f.CharsPerRowEdit->text(), QStringLiteral("20"));
+}
+
+TEST_F(SettingsTest, TextThatIsNoNumberIsReplacedAtOnceWithoutAMessage) {
+    app::TDisplayForm& f = Open();
+    QTest::mouseClick(f.FontSizeEdit, Qt::LeftButton);
+    QTest::keyClick(f.FontSizeEdit, Qt::Key_End);
+    QTest::keyClicks(f.FontSizeEdit, QStringLiteral("x"));
+    EXPECT_EQ(f.FontSizeEdit->text(), QStringLiteral("6"));
+    TypeInto(f.FontSizeEdit, QStringLiteral("12"));
+    QTest::keyClicks(f.FontSizeEdit, QStringLiteral(" "));  // a trailing blank does not convert
+    EXPECT_EQ(f.FontSizeEdit->text(), QStringLiteral("12"));
+    TypeInto(f.CharsPerRowEdit, QStringLiteral("a"));
+    EXPECT_EQ(f.CharsPerRowEdit->text(), QStringLiteral("200"));
+    EXPECT_TRUE(dialogs_.Records().empty()) << "never a message";
+}
+
+TEST_F(SettingsTest, HeightRatioFollowsTheDecimalSeparator) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    app::TDisplayForm& f = Open();
+    QTest::mouseClick(f.HeightStretchEdit, Qt::LeftButton);
+    QTest::keyClick(f.HeightStretchEdit, Qt::Key_A, Qt::ControlModifier);
+    f.HeightStretchEdit->insert(QStringLiteral("0.5"));  // pasted
+    EXPECT_EQ(f.HeightStretchEdit->text(), QStringLiteral("1")) << "a point is no decimal separator here";
+    TypeInto(f.HeightStretchEdit, QStringLiteral("0,5"));
+    Leave(f.HeightStretchEdit);
+    EXPECT_EQ(f.HeightStretchEdit->text(), QStringLiteral("0,5"));
+    EXPECT_EQ(f.LastHeightStretch, QStringLiteral("0,5"));
+    ASSERT_TRUE(f.InitializeConverter());
+    EXPECT_EQ(f.Converter.HeightRatio, 0.5);
+}
+
+TEST_F(SettingsTest, TextsWrittenByCodeAreNotJudged) {
+    app::TDisplayForm& f = Open();
+    f.CharsPerRowEdit->setText(QStringLiteral("abc"));
+    f.FontSizeEdit->setText(QStringLiteral("999"));
+    EXPECT_EQ(f.CharsPerRowEdit->text(), QStringLiteral("abc"));
+    EXPECT_EQ(f.LastCharsPerRow, QStringLiteral("200"));
+    EXPECT_EQ(f.LastFontSize, QStringLiteral("6"));
+}
+
+TEST_F(SettingsTest, ApplyFontSettings) {
+    app::TDisplayForm& f = Open(false);
+    platform::Font font;
+    f.ApplyFontSettings(font);
+    EXPECT_EQ(font.Name, QStringLiteral("Courier New"));
+    EXPECT_EQ(font.Size, 6);
+    EXPECT_TRUE(font.Bold);
+    EXPECT_FALSE(font.Italic || font.Underline || font.StrikeOut);
+    EXPECT_EQ(font.FontColor, 0u);
+
+    const struct {
+        const char* style;
+        const char* style2;
+        bool bold, italic, underline, strike;
+    } styles[] = {
+        {"Regular", "Regular", false, false, false, false}, {"Italic", "Strikeout", false, true, false, true},
+        {"Bold", "Underline", true, false, true, false},    {"Bold Italic", "Both", true, true, true, true},
+    };
+    for (const auto& s : styles) {
+        f.FontStyleBox->setCurrentText(QLatin1String(s.style));
+        f.FontStyle2Box->setCurrentText(QLatin1String(s.style2));
+        platform::Font styled;
+        styled.Bold = styled.Italic = styled.Underline = styled.StrikeOut = true;
+        f.ApplyFontSettings(styled);
+        EXPECT_EQ(styled.Bold, s.bold) << s.style << "/" << s.style2;
+        EXPECT_EQ(styled.Italic, s.italic) << s.style << "/" << s.style2;
+        EXPECT_EQ(styled.Underline, s.underline) << s.style << "/" << s.style2;
+        EXPECT_EQ(styled.StrikeOut, s.strike) << s.style << "/" << s.style2;
+    }
+
+    // "Current Font & Style" leaves name, styles and size but still sets the colour.
+    f.FontNameBox->setCurrentText(QStringLiteral("Current Font & Style"));
+    f.FontSizeEdit->setText(QStringLiteral("40"));
+    f.RedFontEdit->setText(QStringLiteral("300"));  // low 8 bits: 44
+    f.GreenFontEdit->setText(QStringLiteral("2"));
+    f.BlueFontEdit->setText(QStringLiteral("3"));
+    platform::Font kept;
+    kept.Name = QStringLiteral("Terminal");
+    kept.Size = 11;
+    kept.Italic = true;
+    f.ApplyFontSettings(kept);
+    EXPECT_EQ(kept.Name, QStringLiteral("Terminal"));
+    EXPECT_EQ(kept.Size, 11);
+    EXPECT_TRUE(kept.Italic);
+    EXPECT_EQ(kept.FontColor, 0x0003022Cu);
+
+    // An empty size field cannot be applied: the platform's conversion error.
+    f.FontNameBox->setCurrentText(QStringLiteral("Lucida Console"));
+    f.FontSizeEdit->setText(QString());
+    EXPECT_THROW(f.ApplyFontSettings(kept), platform::Error);
+}
+
+TEST_F(SettingsTest, InitializeConverterTakesTheFieldsAndThePicture) {
+    app::TDisplayForm& f = Open(false);
+    f.CharsPerRowEdit->setText(QStringLiteral("40"));
+    f.CharSetEdit->setText(QStringLiteral("@. "));
+    f.HeightStretchEdit->setText(QStringLiteral("2"));
+    ASSERT_TRUE(f.InitializeConverter());
+    EXPECT_EQ(f.Converter.CharsPerRow, 40u);
+    EXPECT_EQ(f.Converter.HeightRatio, 2.0);
+    EXPECT_EQ(f.Converter.CharSet, QStringLiteral("@. "));
+    EXPECT_EQ(f.Converter.CharTable[0], u'@');
+    EXPECT_EQ(f.Converter.SourceWidth, 163);
+
+    // A field that holds no number disables Convert without a message.
+    f.HeightStretchEdit->setText(QStringLiteral("x"));
+    EXPECT_FALSE(f.InitializeConverter());
+    EXPECT_FALSE(f.ConvertBtn->isEnabled());
+
+    // A picture without pixels: the capture's message, then ours.
+    f.HeightStretchEdit->setText(QStringLiteral("1"));
+    f.SourceImage->Picture().Clear();
+    dialogs_.ExpectError(QStringLiteral("Picture file invalid or zero size.\n\nCopyBitmapToBGRA"));
+    dialogs_.ExpectError(QStringLiteral("Error initializing ASCII conversion class.\n\nInitializeConverter() - Error number: 1"));
+    EXPECT_FALSE(f.InitializeConverter());
+}
