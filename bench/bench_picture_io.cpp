@@ -24,17 +24,7 @@ extern char** environ;
 
 namespace {
 
-class SilentDialogs : public platform::Dialogs {
-public:
-    platform::Answer Message(platform::MessageKind, const QString&, platform::Buttons) override {
-        return platform::Answer::Ok;
-    }
-    std::optional<platform::FileDialogResult> OpenFile(const platform::FileDialogRequest&) override { return {}; }
-    std::optional<platform::FileDialogResult> SaveFile(const platform::FileDialogRequest&) override { return {}; }
-    std::optional<QString> SelectFolder(const QString&, const QString&) override { return {}; }
-    std::optional<platform::Color> ChooseColor(platform::Color, platform::CustomColors&) override { return {}; }
-    std::optional<platform::Font> ChooseFont(const platform::Font&) override { return {}; }
-};
+using platform::SilentDialogs;
 
 // A photo-like picture: gradients, soft shapes and sensor-like noise.
 QImage Photo(int w, int h) {

@@ -59,7 +59,19 @@ public:
     void ShowError(const QString& text) { Message(MessageKind::Error, text, Buttons::Ok); }
 };
 
-// The Classic "Description|*.a;*.b|..." filter as Qt's name filters ("Description (*.a *.b)").
+// A Dialogs that shows nothing: every box is answered OK and every dialog
+// cancelled. For benchmarks and for tests that only look at what was asked.
+class SilentDialogs : public Dialogs {
+public:
+    Answer Message(MessageKind, const QString&, Buttons) override { return Answer::Ok; }
+    std::optional<FileDialogResult> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<FileDialogResult> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> SelectFolder(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<Color> ChooseColor(Color, CustomColors&) override { return std::nullopt; }
+    std::optional<Font> ChooseFont(const Font&) override { return std::nullopt; }
+};
+
+// The classic "Description|*.a;*.b|..." filter as Qt's name filters ("Description (*.a *.b)").
 QStringList QtNameFilters(const QString& classicFilter);
 
 }  // namespace platform

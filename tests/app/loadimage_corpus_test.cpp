@@ -18,18 +18,13 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 
 namespace {
 
-class RecordingDialogs : public platform::Dialogs {
+class RecordingDialogs : public platform::SilentDialogs {
 public:
     platform::Answer Message(platform::MessageKind kind, const QString& text, platform::Buttons) override {
         EXPECT_EQ(kind, platform::MessageKind::Error);
         texts.push_back(text);
         return platform::Answer::Ok;
     }
-    std::optional<platform::FileDialogResult> OpenFile(const platform::FileDialogRequest&) override { return {}; }
-    std::optional<platform::FileDialogResult> SaveFile(const platform::FileDialogRequest&) override { return {}; }
-    std::optional<QString> SelectFolder(const QString&, const QString&) override { return {}; }
-    std::optional<platform::Color> ChooseColor(platform::Color, platform::CustomColors&) override { return {}; }
-    std::optional<platform::Font> ChooseFont(const platform::Font&) override { return {}; }
     std::vector<QString> texts;
 };
 
