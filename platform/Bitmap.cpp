@@ -168,6 +168,17 @@ QImage ConvertImage(const QImage& image, PixelFormat format) {
         case PixelFormat::Bits32:
             if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32)
                 return image;
+            if (image.format() == QImage::Format_RGB888) {
+                // The common case of every captured photo: widened row by row
+                // into memory of our own (huge pages for large pictures).
+                QImage out = Allocate(image.width(), image.height(), QImage::Format_RGB32);
+                for (int y = 0; y < image.height(); ++y) {
+                    const std::uint8_t* in = image.constScanLine(y);
+                    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+                    for (int x = 0; x < image.width(); ++x, in += 3) row[x] = qRgb(in[0], in[1], in[2]);
+                }
+                return out;
+            }
             return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                  : QImage::Format_RGB32);
         case PixelFormat::Bits24:
