@@ -770,15 +770,7 @@ void TDisplayForm::HeightStretchEditExit() { NumberFieldExit(HeightStretchEdit, 
 void TDisplayForm::ApplyFontSettings(platform::Font& font) {
     if (FontNameBox->currentText() != kCurrentFontAndStyle) {
         font.Name = FontNameBox->currentText();
-        font.Bold = font.Italic = font.Underline = font.StrikeOut = false;
-        const QString style = FontStyleBox->currentText();
-        if (style == QLatin1String("Italic")) font.Italic = true;
-        else if (style == QLatin1String("Bold")) font.Bold = true;
-        else if (style == QLatin1String("Bold Italic")) font.Italic = font.Bold = true;
-        const QString style2 = FontStyle2Box->currentText();
-        if (style2 == QLatin1String("Strikeout")) font.StrikeOut = true;
-        else if (style2 == QLatin1String("Underline")) font.Underline = true;
-        else if (style2 == QLatin1String("Both")) font.StrikeOut = font.Underline = true;
+        platform::SetStylesFromNames(font, FontStyleBox->currentText(), FontStyle2Box->currentText());
         font.Size = platform::StrToInt(FontSizeEdit->text());
     }
     const int red = platform::StrToInt(RedFontEdit->text());

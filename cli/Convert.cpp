@@ -43,13 +43,7 @@ QString AnsiText(const engine::CQOR_ASCIIToText& e) {
 void ApplyFontSettings(const Settings& s, platform::Font& font) {
     if (s.FontName != QLatin1String("Current Font & Style")) {
         font.Name = s.FontName;
-        font.Bold = font.Italic = font.Underline = font.StrikeOut = false;
-        if (s.Style == QLatin1String("Italic")) font.Italic = true;
-        else if (s.Style == QLatin1String("Bold")) font.Bold = true;
-        else if (s.Style == QLatin1String("Bold Italic")) font.Italic = font.Bold = true;
-        if (s.Style2 == QLatin1String("Strikeout")) font.StrikeOut = true;
-        else if (s.Style2 == QLatin1String("Underline")) font.Underline = true;
-        else if (s.Style2 == QLatin1String("Both")) font.StrikeOut = font.Underline = true;
+        platform::SetStylesFromNames(font, s.Style, s.Style2);
         font.Size = s.FontSize;
     }
     font.FontColor = engine::PackColor(s.FontColor.Red, s.FontColor.Green, s.FontColor.Blue, 0);

@@ -27,6 +27,16 @@ QString SubstituteFamily(const QString& name) {
     return table.value(name.trimmed().toLower(), name);
 }
 
+void SetStylesFromNames(Font& font, QStringView style, QStringView style2) {
+    font.Bold = font.Italic = font.Underline = font.StrikeOut = false;
+    if (style == u"Italic") font.Italic = true;
+    else if (style == u"Bold") font.Bold = true;
+    else if (style == u"Bold Italic") font.Italic = font.Bold = true;
+    if (style2 == u"Strikeout") font.StrikeOut = true;
+    else if (style2 == u"Underline") font.Underline = true;
+    else if (style2 == u"Both") font.StrikeOut = font.Underline = true;
+}
+
 QFont Font::ToQFont() const {
     QFont f(SubstituteFamily(Name));
     f.setPixelSize(PixelSize());

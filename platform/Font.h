@@ -36,6 +36,11 @@ struct Font {
     QFont ToQFont() const;
 };
 
+// Clears the four style flags, then sets them from the texts of the style
+// lists: "Regular", "Italic", "Bold" or "Bold Italic", and "Regular",
+// "Strikeout", "Underline" or "Both".
+void SetStylesFromNames(Font& font, QStringView style, QStringView style2);
+
 // The installed family that stands in for a font name of the program (for
 // instance "Courier New" -> "Liberation Mono"). Names without an entry are
 // returned unchanged and left to fontconfig.
