@@ -171,11 +171,21 @@ QImage ConvertImage(const QImage& image, PixelFormat format) {
             if (image.format() == QImage::Format_RGB888) {
                 // The common case of every captured photo: widened row by row
                 // into memory of our own (huge pages for large pictures).
-                QImage out = Allocate(image.width(), image.height(), QImage::Format_RGB32);
-                for (int y = 0; y < image.height(); ++y) {
+                const int width = image.width(), height = image.height();
+                QImage out = Allocate(width, height, QImage::Format_RGB32);
+                for (int y = 0; y < height; ++y) {
                     const std::uint8_t* in = image.constScanLine(y);
-                    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-                    for (int x = 0; x < image.width(); ++x, in += 3) row[x] = qRgb(in[0], in[1], in[2]);
+                    auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+                    // Four bytes read at a time (red, green, blue, next red):
+                    // byte-swapped and shifted they are 0x00RRGGBB. The last
+                    // pixel of a row is read byte by byte, not past the row.
+                    int x = 0;
+                    for (; x + 1 < width; ++x, in += 3) {
+                        std::uint32_t v;
+                        std::memcpy(&v, in, 4);
+                        row[x] = (__builtin_bswap32(v) >> 8) | 0xFF000000u;
+                    }
+                    row[x] = qRgb(in[0], in[1], in[2]);
                 }
                 return out;
             }
