@@ -21,10 +21,13 @@ TEST(Capture, ConvertsEachPixelFormatTo32BitsAndCopiesRows) {
         EXPECT_EQ(engine.SourceWidth, 3);
         EXPECT_EQ(engine.SourceHeight, 2u);
         ASSERT_EQ(engine.SourcePixels.Count, 6u);
-        const engine::BGRA_PIXEL p = engine.SourcePixels.Data[1 * 3 + 2];
-        EXPECT_EQ(p.Red, 160);
-        EXPECT_EQ(p.Green, 100);
-        EXPECT_EQ(p.Blue, 7);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const engine::BGRA_PIXEL p = engine.SourcePixels.Data[y * 3 + x];
+                EXPECT_EQ(p.Red, x * 80) << x << "," << y;
+                EXPECT_EQ(p.Green, y * 100) << x << "," << y;
+                EXPECT_EQ(p.Blue, 7) << x << "," << y;
+            }
         // Capturing the same holder again gives the same pixels.
         ASSERT_EQ(engine.CopyBitmapToBGRA(b, engine.SourcePixels), 0u);
         EXPECT_EQ(engine.SourcePixels.Data[5].Red, 160);
