@@ -6,6 +6,9 @@
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ImageCompare.h"
+
+using testing_support::MaxComponentDifference;
 
 using engine::CQOR_ASCIIToText;
 using engine::PackColor;
@@ -105,14 +108,7 @@ TEST(Rendering, GlyphCacheMatchesThePerCellReferenceInEveryMode) {
                 ASSERT_EQ(results[0].size(), results[1].size()) << where;
                 EXPECT_EQ(fontColors[0], fontColors[1]) << where;
                 EXPECT_EQ(backColors[0], backColors[1]) << where;
-                int worst = 0;
-                for (int y = 0; y < results[0].height(); ++y)
-                    for (int x = 0; x < results[0].width(); ++x) {
-                        const QRgb p = results[0].pixel(x, y), q = results[1].pixel(x, y);
-                        worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                          std::abs(qBlue(p) - qBlue(q))});
-                    }
-                EXPECT_LE(worst, 1) << where;
+                EXPECT_LE(MaxComponentDifference(results[0], results[1]), 1) << where;
             }
 }
 

@@ -10,6 +10,10 @@
 #include "platform/Error.h"
 #include "platform/picture_io/Encoders.h"
 #include "tests/support/PictureFixtures.h"
+#include "tests/support/ImageCompare.h"
+
+using testing_support::MaxComponentDifference;
+using testing_support::MeanComponentDifference;
 
 using platform::Bitmap;
 using platform::PixelFormat;
@@ -23,28 +27,6 @@ QImage ReadBack(const QString& path, const char* format) {
     QImage image = reader.read();
     EXPECT_FALSE(image.isNull()) << path.toStdString() << ": " << reader.errorString().toStdString();
     return image.convertToFormat(QImage::Format_RGB32);
-}
-
-// Largest difference of a colour component between two pictures of one size.
-int MaxDifference(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
-}
-
-double MeanDifference(const QImage& a, const QImage& b) {
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 int ColourCount(const QImage& image) {
@@ -78,13 +60,13 @@ TEST_F(EncodersTest, LosslessEncodersKeepFewColoursExactlyFromEveryPixelFormat) 
         SCOPED_TRACE(static_cast<int>(format));
         for (int bits : {4, 8, 24}) {
             io::SaveBmp(bitmap, Path("few.bmp"), bits);
-            EXPECT_EQ(MaxDifference(ReadBack(Path("few.bmp"), "bmp"), few_), 0) << bits << " bits";
+            EXPECT_EQ(MaxComponentDifference(ReadBack(Path("few.bmp"), "bmp"), few_), 0) << bits << " bits";
             EXPECT_EQ(static_cast<unsigned char>(fixtures::ReadBytes(Path("few.bmp"))[28]), bits);
         }
         io::SaveGif(bitmap, Path("few.gif"));
-        EXPECT_EQ(MaxDifference(ReadBack(Path("few.gif"), "gif"), few_), 0);
+        EXPECT_EQ(MaxComponentDifference(ReadBack(Path("few.gif"), "gif"), few_), 0);
         io::SavePng(bitmap, Path("few.png"));
-        EXPECT_EQ(MaxDifference(ReadBack(Path("few.png"), "png"), few_), 0);
+        EXPECT_EQ(MaxComponentDifference(ReadBack(Path("few.png"), "png"), few_), 0);
     }
 }
 
@@ -96,9 +78,9 @@ TEST_F(EncodersTest, TwentyFourBitBmpAndPngKeepEveryColour) {
     for (const Bitmap& bitmap : {InFormat(photo_, PixelFormat::Bits24), InFormat(photo_, PixelFormat::Bits32),
                                  Bitmap(fourthByte)}) {
         io::SaveBmp(bitmap, Path("photo.bmp"), 24);
-        EXPECT_EQ(MaxDifference(ReadBack(Path("photo.bmp"), "bmp"), photo_), 0);
+        EXPECT_EQ(MaxComponentDifference(ReadBack(Path("photo.bmp"), "bmp"), photo_), 0);
         io::SavePng(bitmap, Path("photo.png"));
-        EXPECT_EQ(MaxDifference(ReadBack(Path("photo.png"), "png"), photo_), 0);
+        EXPECT_EQ(MaxComponentDifference(ReadBack(Path("photo.png"), "png"), photo_), 0);
         EXPECT_FALSE(QImage(Path("photo.png")).hasAlphaChannel());
     }
 }
@@ -123,7 +105,7 @@ TEST_F(EncodersTest, PaletteFormatsReduceRichPicturesCloseToTheOriginal) {
         const QImage back = ReadBack(Path(c.name), c.format);
         EXPECT_LE(ColourCount(back), c.maxColours);
         EXPECT_GT(ColourCount(back), c.maxColours / 2) << "the palette is used";
-        EXPECT_LT(MeanDifference(back, photo_), c.meanError);
+        EXPECT_LT(MeanComponentDifference(back, photo_), c.meanError);
     }
 }
 
@@ -137,14 +119,14 @@ TEST_F(EncodersTest, JpegFollowsTheQualityAndWritesJfif) {
         EXPECT_GT(bytes.size(), previousSize);
         previousSize = bytes.size();
         if (quality >= 97) {
-            EXPECT_LT(MeanDifference(ReadBack(Path("q.jpg"), "jpeg"), photo_), 3.0);
+            EXPECT_LT(MeanComponentDifference(ReadBack(Path("q.jpg"), "jpeg"), photo_), 3.0);
         }
     }
     // Palette bitmaps too; colour blocks of 16 pixels survive 4:2:0 subsampling.
     const QImage blocks = few_.scaled(few_.width() * 16, few_.height() * 16);
     for (PixelFormat format : {PixelFormat::Bits4, PixelFormat::Bits8, PixelFormat::Bits24}) {
         io::SaveJpeg(InFormat(blocks, format), Path("f.jpg"), 100);
-        EXPECT_LT(MeanDifference(ReadBack(Path("f.jpg"), "jpeg"), blocks), 3.0) << static_cast<int>(format);
+        EXPECT_LT(MeanComponentDifference(ReadBack(Path("f.jpg"), "jpeg"), blocks), 3.0) << static_cast<int>(format);
     }
 }
 

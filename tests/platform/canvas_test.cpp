@@ -4,6 +4,9 @@
 #include <random>
 
 #include "platform/Canvas.h"
+#include "tests/support/ImageCompare.h"
+
+using testing_support::MaxComponentDifference;
 
 using platform::Bitmap;
 using platform::Canvas;
@@ -34,17 +37,6 @@ platform::Font MakeFont(const char* name, int size, bool bold = false, bool ital
 }
 
 QRgb At(const Bitmap& b, int x, int y) { return b.Image().pixel(x, y) & 0xFFFFFF; }
-
-int MaxComponentDifference(const QImage& a, const QImage& b) {
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                              std::abs(qBlue(p) - qBlue(q))});
-        }
-    return worst;
-}
 
 }  // namespace
 

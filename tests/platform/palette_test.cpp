@@ -5,6 +5,9 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Palette.h"
+#include "tests/support/ImageCompare.h"
+
+using testing_support::MeanComponentDifference;
 
 namespace {
 
@@ -15,16 +18,6 @@ QImage Noisy(int w, int h) {
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgb(std::min(255, x * 2 + static_cast<int>(gen() % 20)), y * 3, 255 - x - y));
     return img;
-}
-
-double MeanError(const QImage& indexed, const QImage& original) {
-    double sum = 0;
-    for (int y = 0; y < original.height(); ++y)
-        for (int x = 0; x < original.width(); ++x) {
-            const QRgb p = indexed.pixel(x, y), q = original.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * original.width() * original.height());
 }
 
 TEST(Palette, FewColoursAreKeptExactlyWhateverTheAlphaByte) {
@@ -53,7 +46,7 @@ TEST(Palette, RichPicturesGetAnOptimisedPalette) {
         b.SetPixelFormat(format);
         EXPECT_EQ(b.Format(), format);
         EXPECT_TRUE(platform::IsUsablePalettePicture(b.Image(), maxColours));
-        errors[i++] = MeanError(b.Image(), photo);
+        errors[i++] = MeanComponentDifference(b.Image(), photo);
     }
     EXPECT_LT(errors[1], errors[0]);
     EXPECT_LT(errors[1], 4.0);
@@ -62,7 +55,7 @@ TEST(Palette, RichPicturesGetAnOptimisedPalette) {
         qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
         qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
-    EXPECT_LT(errors[0] * 2, MeanError(photo.convertToFormat(QImage::Format_Indexed8, classic, Qt::AvoidDither), photo));
+    EXPECT_LT(errors[0] * 2, MeanComponentDifference(photo.convertToFormat(QImage::Format_Indexed8, classic, Qt::AvoidDither), photo));
 }
 
 }  // namespace
