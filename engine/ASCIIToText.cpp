@@ -14,8 +14,8 @@ namespace {
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64, "the engine needs 80-bit extended precision");
 
-// trunc() of a non-negative extended value into 32 bits; nullopt-like -1 when
-// it is not a finite value in range.
+// trunc() of an extended value as a row count: 0 for NaN and negatives, -1
+// when it does not fit 32 bits.
 std::int64_t TruncToU32(Extended v) {
     if (!(v >= 0)) return 0;  // NaN and negatives give no rows
     if (v >= 4294967296.0L) return -1;
@@ -160,9 +160,9 @@ std::uint32_t CQOR_ASCIIToText::ConvertToText() {
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
     const GreyToText mapper(CharTable.data(), length);
     // About 16k cells a band: the band's pixels, grey values and text stay in L2.
-    const std::uint32_t kBand = std::max<std::uint32_t>(1, 16384 / Columns);
-    for (std::uint32_t r = 0; r < Rows; r += kBand) {
-        const std::uint32_t end = std::min(Rows, r + kBand);
+    const std::uint32_t band = std::max<std::uint32_t>(1, 16384 / Columns);
+    for (std::uint32_t r = 0; r < Rows; r += band) {
+        const std::uint32_t end = std::min(Rows, r + band);
         const size_t first = static_cast<size_t>(r) * Columns, count = static_cast<size_t>(end - r) * Columns;
         resampler.Run(ScaledPixels.Data, r, end);
         ConvertToGrey(ScaledPixels.Data + first, GreyPixels.Data + first, count);
