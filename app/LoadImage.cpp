@@ -80,7 +80,28 @@ bool LoadByType(const QString& type, const QString& path, platform::Bitmap& targ
     return true;
 }
 
+// The type whose loader reads the file: its signature's, else its extension's
+// (lower case, with the dot).
+QString TypeOfFile(const QString& path) {
+    const QString lowerPath = path.toLower();
+    const qsizetype dot = lowerPath.lastIndexOf(QLatin1Char('.'));
+    QString type = dot >= 0 ? lowerPath.mid(dot) : QString();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString signature = TypeFromSignature(file.read(11));
+        file.close();
+        if (!signature.isEmpty()) type = signature;
+    }
+    return type;
+}
+
 }  // namespace
+
+bool LoadsAsJpeg(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    const QString type = TypeOfFile(path);
+    return type == QLatin1String(".jpg") || type == QLatin1String(".jpeg");
+}
 
 std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bool showMessages,
                         platform::Dialogs& dialogs) {
@@ -93,14 +114,7 @@ std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bo
         return kNoSuchFile;
     }
     const QString lowerPath = path.toLower();
-    const qsizetype dot = lowerPath.lastIndexOf(QLatin1Char('.'));
-    QString type = dot >= 0 ? lowerPath.mid(dot) : QString();
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString signature = TypeFromSignature(file.read(11));
-        file.close();
-        if (!signature.isEmpty()) type = signature;
-    }
+    const QString type = TypeOfFile(path);
 
     platform::Bitmap& bitmap = target.GetBitmap();
     try {

@@ -20,4 +20,8 @@ enum LoadResult : std::uint32_t { kLoaded = 0, kDecoderFailed = 1, kNoSuchFile =
 std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bool showMessages,
                         platform::Dialogs& dialogs);
 
+// Whether LoadImage reads the file with its JPEG loader (ReadJpeg into 24 bits):
+// an existing file with a JPEG signature, or with none and a JPEG extension.
+bool LoadsAsJpeg(const QString& path);
+
 }  // namespace app

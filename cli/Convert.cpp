@@ -1,6 +1,7 @@
 #include "cli/Convert.h"
 
 #include <QFile>
+#include <optional>
 
 #include "app/LoadImage.h"
 #include "app/Placeholder.h"
@@ -83,31 +84,15 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                                        const std::function<void()>& beforeWrite) {
     const Settings& s = job_.Options;
 
-    // Load the picture into a holder of its own.
-    platform::PictureHolder holder;
-    if (item.Placeholder) {
-        holder.GetBitmap() = app::MakePlaceholderPicture();
-    } else {
-        const std::uint32_t r = app::LoadImage(holder, item.Source, true, dialogs_);
-        if (r != 0) {
-            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(r));
-            return false;
-        }
-    }
-
-    // Set up the engine as the batch run does, in its order.
+    // Set up the engine as the batch run does. The font and the colour modes
+    // are set before the capture rather than after it (they are independent
+    // of it), so a JPEG capture knows which rows the conversion reads.
     engine::CQOR_ASCIIToText& e = engine_;
     e.Reset();
     e.CharSet = s.CharSet;
     e.LoadCharSet();
     e.CharsPerRow = static_cast<std::uint32_t>(s.LettersPerRow);
     e.HeightRatio = s.HeightRatio;
-    if (const std::uint32_t r = e.CopyBitmapToBGRA(holder.GetBitmap(), e.SourcePixels); r != 0) {
-        Fail(result, QStringLiteral("error initializing the conversion (error number %1)").arg(r));
-        return false;
-    }
-    holder.Clear();  // the engine holds its own copy of the pixels now
-
     ApplyFontSettings(s, *e.Font);
     const QString &fontMode = s.FontColor.Mode, &backMode = s.BackColor.Mode;
     e.FontColorMode = fontMode == colour::kMapToSource ? 1 : fontMode == colour::kRandomize ? 2 : 0;
@@ -116,6 +101,7 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                       : backMode == colour::kRandomBrush  ? 3
                       : backMode == colour::kRandomCanvas ? 2
                                                           : 0;
+    if (!Capture(item, result)) return false;
 
     if (job_.Format == OutputFormat::Txt) {
         if (const std::uint32_t r = e.ConvertToText(); r != 0) {
@@ -136,6 +122,41 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                                     .arg(cell.width())
                                     .arg(cell.height())
                                     .toLatin1();
+    }
+    return true;
+}
+
+bool PictureConverter::Capture(const Item& item, ItemResult& result) {
+    engine::CQOR_ASCIIToText& e = engine_;
+    if (!item.Placeholder) {
+        // A JPEG picture goes straight into the engine, only the rows it reads.
+        std::optional<JpegCapture> own;
+        JpegCapture* jpeg = item.EarlyCapture;
+        if (jpeg == nullptr && app::LoadsAsJpeg(item.Source))
+            jpeg = &own.emplace(QFile::encodeName(item.Source).toStdString(), false);
+        int width = 0, height = 0;
+        engine::BGRA_LIST_TYPE pixels;
+        if (jpeg != nullptr && jpeg->Size(width, height) &&
+            jpeg->Finish(e.SourceRowsRead(width, static_cast<std::uint32_t>(height)), pixels)) {
+            e.AdoptCapture(pixels, width, static_cast<std::uint32_t>(height));
+            return true;
+        }
+    }
+
+    // Load the picture into a holder of its own, and capture it.
+    platform::PictureHolder holder;
+    if (item.Placeholder) {
+        holder.GetBitmap() = app::MakePlaceholderPicture();
+    } else {
+        const std::uint32_t r = app::LoadImage(holder, item.Source, true, dialogs_);
+        if (r != 0) {
+            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(r));
+            return false;
+        }
+    }
+    if (const std::uint32_t r = e.CopyBitmapToBGRA(holder.GetBitmap(), e.SourcePixels); r != 0) {
+        Fail(result, QStringLiteral("error initializing the conversion (error number %1)").arg(r));
+        return false;
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "cli/ConsoleDialogs.h"
+#include "cli/JpegCapture.h"
 #include "cli/Options.h"
 #include "cli/TextEncoding.h"
 #include "engine/ASCIIToText.h"
@@ -31,6 +32,9 @@ struct Item {
     QString Source;            // the path as given or found
     bool Placeholder = false;  // the built-in placeholder picture instead of a file
     QString OutputPath;        // empty: standard output
+    // Set: the decoding of Source started at the program's start (a single
+    // JPEG picture); it lives as long as the run.
+    JpegCapture* EarlyCapture = nullptr;
 };
 
 struct ItemResult {
@@ -55,6 +59,7 @@ public:
 
 private:
     bool ConvertAndWrite(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
+    bool Capture(const Item& item, ItemResult& result);
     bool WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
     bool WritePicture(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
     void Fail(ItemResult& result, const QString& what);

@@ -1,4 +1,6 @@
-// glyphorizer-cli: the conversion engine for scripts, servers and terminals.
+// glyphorizer-cli's main part, with Qt: loaded by the small front program
+// (Launcher.cpp), which may have started decoding the picture already.
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
@@ -12,6 +14,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "app/LoadImage.h"
+#include "cli/JpegCapture.h"
 #include "cli/Run.h"
 
 namespace {
@@ -48,7 +52,10 @@ int UsageError(const QString& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// argc as QGuiApplication wants it; early: the decoding the front started, or null.
+extern "C" __attribute__((visibility("default"))) int GlyphorizerCliMain(int* argcPointer, char** argv,
+                                                                         cli::JpegCapture* early) {
+    int& argc = *argcPointer;
     // Every picture of a folder needs buffers of about the same sizes: keep
     // freed memory in the process for the next one instead of handing it back
     // and having the kernel clear fresh pages again.
@@ -73,12 +80,21 @@ int main(int argc, char** argv) {
     }
 
     cli::InstallQtMessageFilter();
-    RestartWithHugePages(settings, argv);
+    // The front's guess holds when the options name that one picture and the
+    // loader reads it as JPEG. Such a picture needs little fresh memory, so no
+    // restart for huge pages.
+    if (early != nullptr && !(settings.Inputs.size() == 1 && !settings.Placeholder &&
+                              QFile::encodeName(settings.Inputs.front()).toStdString() == early->Path() &&
+                              app::LoadsAsJpeg(settings.Inputs.front())))
+        early = nullptr;
+    if (early == nullptr) RestartWithHugePages(settings, argv);
     QGuiApplication app(argc, argv);
 
     cli::Job job;
     job.Options = settings;
-    const cli::Plan plan = cli::MakePlan(settings, job.Format);
+    cli::Plan plan = cli::MakePlan(settings, job.Format);
+    if (early != nullptr && plan.Items.size() == 1 && !plan.Items.front().Placeholder)
+        plan.Items.front().EarlyCapture = early;
     if (!plan.UsageError.isEmpty()) return UsageError(plan.UsageError);
     if (!plan.RunError.isEmpty()) {
         std::fprintf(stderr, "glyphorizer-cli: %s\n", plan.RunError.toLocal8Bit().constData());
@@ -89,5 +105,9 @@ int main(int argc, char** argv) {
     job.Seed = settings.Seed ? *settings.Seed : static_cast<std::uint32_t>(std::time(nullptr));
     const int jobs = settings.Jobs > 0 ? settings.Jobs : QThread::idealThreadCount();
     const qsizetype failed = cli::RunItems(job, plan.Items, jobs);
-    return failed > 0 || !plan.Failures.isEmpty() ? 1 : 0;
+    // Every file is written and closed; taking Qt, the fonts and the buffers
+    // apart again would only add to the run's time.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(failed > 0 || !plan.Failures.isEmpty() ? 1 : 0);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/Dialogs.h"
 
@@ -121,19 +122,29 @@ double CQOR_ASCIIToText::ComputeRowScale(std::int32_t width, std::uint32_t heigh
     return static_cast<double>(d / static_cast<Extended>(height));
 }
 
+bool CQOR_ASCIIToText::GridSize(std::int32_t width, std::uint32_t height, std::uint32_t& columns,
+                                std::uint32_t& rows) const {
+    columns = CharsPerRow;
+    const double f = ComputeRowScale(width, height, CharsPerRow, Font->Size, *Font);
+    const Extended rowsExact =
+        static_cast<Extended>(height) * static_cast<Extended>(f) * static_cast<Extended>(HeightRatio);
+    const std::int64_t count = TruncToU32(rowsExact);
+    if (count < 0) return false;
+    rows = static_cast<std::uint32_t>(count);
+    if (columns * rows == 0) {  // the 32-bit product, as the clamp is defined on it
+        if (columns < 2) columns = 2;
+        if (rows < 2) rows = 2;
+    }
+    return true;
+}
+
 std::uint32_t CQOR_ASCIIToText::ConvertToText() {
     AbortRequested = false;
     Columns = CharsPerRow;
-    const double f = ComputeRowScale(SourceWidth, SourceHeight, CharsPerRow, Font->Size, *Font);
-    const Extended rowsExact =
-        static_cast<Extended>(SourceHeight) * static_cast<Extended>(f) * static_cast<Extended>(HeightRatio);
-    const std::int64_t rows = TruncToU32(rowsExact);
-    if (rows < 0) return 1;  // more rows than any buffer could hold
-    Rows = static_cast<std::uint32_t>(rows);
-    if (Columns * Rows == 0) {  // the 32-bit product, as the clamp is defined on it
-        if (Columns < 2) Columns = 2;
-        if (Rows < 2) Rows = 2;
-    }
+    std::uint32_t columns = 0, rows = 0;
+    if (!GridSize(SourceWidth, SourceHeight, columns, rows)) return 1;  // more rows than any buffer could hold
+    Columns = columns;
+    Rows = rows;
     const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
 
     // Without a capture there is nothing to resample from.
@@ -296,6 +307,25 @@ void Resampler::Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endR
 void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,
                       std::uint32_t cols, std::uint32_t rows) {
     Resampler(source, sw, sh, cols, rows).Run(dest, 0, rows);
+}
+
+std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, std::uint32_t height) const {
+    std::vector<std::uint8_t> read(height, 0);
+    std::uint32_t columns = 0, rows = 0;
+    if (width <= 0 || height == 0 || !GridSize(width, height, columns, rows)) return read;
+    // ConvertToText gives up before resampling when the grid's buffers are refused.
+    if (columns == 0 || rows == 0 || static_cast<std::uint64_t>(columns) * rows > kMaxBufferElements) return read;
+    float scale = 0;
+    const std::unique_ptr<Tap[]> taps = Taps(height, rows, scale);
+    for (std::uint32_t k = 0; k < rows; ++k) read[taps[k].i0] = read[taps[k].i1] = 1;
+    return read;
+}
+
+void CQOR_ASCIIToText::AdoptCapture(BGRA_LIST_TYPE& pixels, std::int32_t width, std::uint32_t height) {
+    SourcePixels.Swap(pixels);
+    pixels.Release();
+    SourceWidth = width;
+    SourceHeight = height;
 }
 
 // ---------------------------------------------------------------------------

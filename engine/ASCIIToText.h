@@ -37,6 +37,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/Buffers.h"
 #include "engine/QorRandom.h"
@@ -74,6 +75,16 @@ public:
     double ComputeRowScale(std::int32_t width, std::uint32_t height, std::uint32_t perRow, int size,
                            const platform::Font& font) const;
 
+    // The rows of a width x height source that ConvertToText reads with the
+    // current settings (CharsPerRow, HeightRatio, Font): one flag per row, 1
+    // where it is read. A caller that can produce single rows cheaply fills
+    // only those and hands the pixels over with AdoptCapture; the results are
+    // the same as from CopyBitmapToBGRA.
+    std::vector<std::uint8_t> SourceRowsRead(std::int32_t width, std::uint32_t height) const;
+    // Takes pixels (width x height, 32-bit BGRA rows, at least the rows
+    // SourceRowsRead names filled) as SourcePixels; pixels is left empty.
+    void AdoptCapture(BGRA_LIST_TYPE& pixels, std::int32_t width, std::uint32_t height);
+
     // The text as a string, read up to its NUL.
     QString TextString() const;
 
@@ -104,6 +115,10 @@ public:
     platform::TextDrawing Drawing = platform::TextDrawing::GlyphCache;
 
 private:
+    // The grid over a width x height source: CharsPerRow columns and the rows
+    // that "W" cells across the picture's aspect give, clamped as
+    // ConvertToText does; false when the row count does not fit 32 bits.
+    bool GridSize(std::int32_t width, std::uint32_t height, std::uint32_t& columns, std::uint32_t& rows) const;
     std::uint32_t RenderCells(platform::Bitmap& picture, bool sourceFontColor);
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();

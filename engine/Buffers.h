@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
@@ -43,6 +44,12 @@ struct CountedBuffer {
         if (Data == nullptr) return false;
         Count = static_cast<std::uint32_t>(n);
         return true;
+    }
+
+    // Exchanges the contents of two buffers.
+    void Swap(CountedBuffer& other) noexcept {
+        std::swap(Count, other.Count);
+        std::swap(Data, other.Data);
     }
 
 protected:

@@ -18,13 +18,11 @@
 
 #include "platform/Color.h"
 #include "platform/Font.h"
+#include "platform/Limits.h"
 
 namespace platform {
 
 enum class PixelFormat { Bits4, Bits8, Bits24, Bits32 };
-
-// The largest picture the program allows itself (1 gigapixel, 4 GB at 32 bits).
-inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 30;
 
 // Throws platform::Error naming the size when width x height is beyond what
 // the program allows itself.

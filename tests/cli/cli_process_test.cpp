@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 #include <random>
 
+#include "app/LoadImage.h"
 #include "app/Placeholder.h"
+#include "platform/PictureHolder.h"
 #include "engine/ASCIIToText.h"
+#include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace {
@@ -72,6 +75,14 @@ QString EngineText(const QImage& image, int perRow = 200, const QString& charSet
     return e.TextString();
 }
 
+// The engine's text for a picture file as LoadImage loads it.
+QString EngineTextOfFile(const QString& path, int perRow) {
+    testing_support::ScriptedDialogs dialogs;
+    platform::PictureHolder holder;
+    EXPECT_EQ(app::LoadImage(holder, path, false, dialogs), 0u) << path.toStdString();
+    return EngineText(holder.GetBitmap().Image(), perRow);
+}
+
 QByteArray Lf(const QString& crlfText) { return crlfText.toUtf8().replace("\r\n", "\n"); }
 
 QByteArray ReadFile(const QString& path) {
@@ -117,6 +128,50 @@ TEST_F(CliTest, TextOnStandardOutputIsTheEnginesTextWithLineFeeds) {
     r = Cli({"-w", "90", largePath});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, Lf(EngineText(large, 90)));
+}
+
+// JPEG pictures are decoded row by row straight into the engine, a single one
+// from the program's start; anything that way cannot take exactly goes through
+// the loader. Either way the text is the loaded picture's.
+TEST_F(CliTest, JpegPicturesGiveTheTextOfTheLoadedPicture) {
+    const QImage photo = Photo(1200, 900, 5);
+    const struct {
+        const char* name;
+        fixtures::JpegLayout layout;
+    } files[] = {{"baseline.jpg", {3, 2, 2}}, {"grey.jpg", {1, 1, 1}}, {"progressive.jpg", {3, 2, 2, true, 0}},
+                 {"cmyk.jpg", {4, 1, 1}}};
+    QStringList paths;
+    for (const auto& f : files) {
+        paths << Path(QString::fromLatin1(f.name));
+        fixtures::WriteJpegWithLayout(paths.last(), photo, f.layout);
+    }
+    const QByteArray whole = fixtures::ReadBytes(paths.first());
+    paths << Path(QStringLiteral("cut.jpg"));
+    fixtures::WriteBytes(paths.last(), whole.left(whole.size() * 2 / 3));
+    paths << Path(QStringLiteral("exif.jpg"));
+    fixtures::WriteExifJpeg(paths.last(), photo);
+
+    QByteArray all;
+    for (const QString& path : paths) {
+        const QByteArray want = Lf(EngineTextOfFile(path, 90));
+        all += want;
+        const Result r = Cli({"-w", "90", path, "--seed", "4"});
+        EXPECT_EQ(r.code, 0) << path.toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, want) << path.toStdString();
+    }
+    // Several pictures are decoded in their workers.
+    const Result r = Cli(QStringList{"-j", "2", "-w", "90"} + paths);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, all);
+
+    // A JPEG the loader does not read as one (no JFIF mark, another extension)
+    // fails as the loader fails.
+    const QString misnamed = Path(QStringLiteral("exif.png"));
+    fixtures::WriteExifJpeg(misnamed, photo);
+    const Result bad = Cli({misnamed});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_TRUE(bad.out.isEmpty());
+    EXPECT_TRUE(bad.err.contains("error loading the picture (error number 1)")) << bad.err.toStdString();
 }
 
 TEST_F(CliTest, PlaceholderIsTheBuiltInPicture) {

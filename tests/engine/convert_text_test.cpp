@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/ASCIIToText.h"
@@ -245,4 +248,62 @@ TEST(Engine, ResetRestoresEveryDefault) {
     EXPECT_TRUE(engine.Picture->Empty());
     EXPECT_EQ(engine.SourcePixels.Count, 0u);
     EXPECT_EQ(engine.Text.Data, nullptr);
+}
+
+// A capture that holds only the rows SourceRowsRead names (the others are
+// garbage) converts to the same pixels and text as the whole picture.
+TEST(SourceRowsRead, OnlyTheNamedRowsMatter) {
+    std::mt19937 gen(11);
+    const struct { int sw, sh; unsigned perRow; double ratio; } cases[] = {
+        {4000, 3000, 200, 1.0}, {640, 480, 37, 0.3}, {333, 777, 123, 2.5}, {50, 4000, 8, 1.0},
+        {90, 60, 300, 1.0},  // a grid finer than the source reads every row
+        {1000, 1, 200, 1.0},   {7, 3, 2, 250.0},
+    };
+    for (const auto& c : cases) {
+        QImage picture(c.sw, c.sh, QImage::Format_RGB32);
+        for (int y = 0; y < c.sh; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+            for (int x = 0; x < c.sw; ++x) row[x] = gen() | 0xFF000000u;
+        }
+        FixedCellEngine whole(5, 9), sparse(5, 9);
+        for (FixedCellEngine* e : {&whole, &sparse}) {
+            e->engine.CharsPerRow = c.perRow;
+            e->engine.HeightRatio = c.ratio;
+        }
+        whole.Capture(picture);
+        ASSERT_EQ(whole.engine.ConvertToText(), 0u);
+
+        const std::vector<std::uint8_t> read = sparse.engine.SourceRowsRead(c.sw, static_cast<std::uint32_t>(c.sh));
+        ASSERT_EQ(read.size(), static_cast<size_t>(c.sh));
+        engine::BGRA_LIST_TYPE pixels;
+        ASSERT_TRUE(pixels.Allocate(static_cast<std::uint64_t>(c.sw) * c.sh));
+        std::memset(pixels.Data, 0xA5, static_cast<size_t>(pixels.Count) * 4);
+        for (int y = 0; y < c.sh; ++y)
+            if (read[static_cast<size_t>(y)] != 0)
+                std::memcpy(pixels.Data + static_cast<size_t>(y) * c.sw, picture.constScanLine(y),
+                            static_cast<size_t>(c.sw) * 4);
+        sparse.engine.AdoptCapture(pixels, c.sw, static_cast<std::uint32_t>(c.sh));
+        EXPECT_EQ(pixels.Data, nullptr);
+        ASSERT_EQ(sparse.engine.ConvertToText(), 0u);
+
+        const std::string name = std::to_string(c.sw) + "x" + std::to_string(c.sh) + " at " + std::to_string(c.perRow);
+        ASSERT_EQ(sparse.engine.Rows, whole.engine.Rows) << name;
+        EXPECT_EQ(sparse.engine.TextString(), whole.engine.TextString()) << name;
+        EXPECT_EQ(std::memcmp(sparse.engine.ScaledPixels.Data, whole.engine.ScaledPixels.Data,
+                              static_cast<size_t>(whole.engine.ScaledPixels.Count) * 4),
+                  0)
+            << name;
+        if (c.sh == 3000) {
+            EXPECT_LT(std::count(read.begin(), read.end(), 1), 200) << "a photo needs few rows";
+        }
+    }
+}
+
+TEST(SourceRowsRead, NoRowsWhenTheConversionWouldFailFirst) {
+    FixedCellEngine e(7, 14);
+    e.engine.CharsPerRow = 15000;
+    e.engine.HeightRatio = 250;
+    const auto tooMany = e.engine.SourceRowsRead(1, 4000);
+    EXPECT_EQ(std::count(tooMany.begin(), tooMany.end(), 1), 0);
+    EXPECT_TRUE(e.engine.SourceRowsRead(0, 0).empty());
 }

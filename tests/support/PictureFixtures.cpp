@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QImageWriter>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <vector>
+
+#include <jpeglib.h>
 
 #include "platform/Bitmap.h"
 #include "platform/picture_io/Encoders.h"
@@ -96,6 +101,49 @@ void WriteJpegDeclaring(const QString& path, int width, int height) {
     bytes[sof + 7] = static_cast<char>(width >> 8);
     bytes[sof + 8] = static_cast<char>(width & 0xFF);
     WriteBytes(path, bytes);
+}
+
+void WriteJpegWithLayout(const QString& path, const QImage& image, const JpegLayout& layout) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
+    cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
+    cinfo.input_components = layout.components;
+    cinfo.in_color_space = layout.components == 1 ? JCS_GRAYSCALE : layout.components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    cinfo.comp_info[0].h_samp_factor = layout.h;
+    cinfo.comp_info[0].v_samp_factor = layout.v;
+    for (int c = 1; c < cinfo.num_components; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    cinfo.restart_in_rows = layout.restartRows;
+    if (layout.progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(rgb.width()) * 4);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const uchar* src = rgb.constScanLine(static_cast<int>(cinfo.next_scanline));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const uchar* p = src + 3 * x;
+            if (layout.components == 1) {
+                row[static_cast<std::size_t>(x)] = static_cast<unsigned char>((p[0] * 3 + p[1] * 5 + p[2] * 2) / 10);
+            } else {
+                for (int c = 0; c < layout.components; ++c)
+                    row[static_cast<std::size_t>(x * layout.components + c)] =
+                        c < 3 ? p[c] : static_cast<unsigned char>(255 - p[0] / 2);
+            }
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    WriteBytes(path, QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(outSize)));
+    std::free(out);
 }
 
 void WriteWithQt(const QString& path, const QImage& image, const char* format) {

@@ -25,6 +25,18 @@ void WriteExifJpeg(const QString& path, const QImage& image);
 // A JFIF JPEG whose frame header declares the given size.
 void WriteJpegDeclaring(const QString& path, int width, int height);
 
+// A JPEG written through libjpeg with a layout of our choosing: 1 (grey), 3
+// (YCbCr) or 4 (CMYK) components, the first sampled h x v and the others 1 x 1,
+// progressive or sequential, with a restart marker every restartRows MCU rows
+// (0: none). Quality 90.
+struct JpegLayout {
+    int components = 3;
+    int h = 2, v = 2;
+    bool progressive = false;
+    int restartRows = 0;
+};
+void WriteJpegWithLayout(const QString& path, const QImage& image, const JpegLayout& layout);
+
 // Through Qt's writer for the format ("png", "tiff", "bmp").
 void WriteWithQt(const QString& path, const QImage& image, const char* format);
 

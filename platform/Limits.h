@@ -1,0 +1,12 @@
+// Size limits shared by the picture code, kept free of Qt so the command line
+// tool's early JPEG decoding can use them before Qt is loaded.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// The largest picture the program allows itself (1 gigapixel, 4 GB at 32 bits).
+inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 30;
+
+}  // namespace platform

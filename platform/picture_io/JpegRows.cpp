@@ -1,0 +1,171 @@
+// The row reader works on libjpeg's own interface, which TurboJPEG is built on:
+// with the settings TurboJPEG uses (islow IDCT, fancy upsampling, full size)
+// a row comes out as tjDecompress2 gives it, and jpeg_skip_scanlines can pass
+// over the rows nobody needs.
+#include "platform/picture_io/JpegRows.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+// clang-format off
+#include <jpeglib.h>  // needs <cstdio> first
+// clang-format on
+#include <turbojpeg.h>
+
+#include "platform/Limits.h"
+
+namespace platform::picture_io {
+
+namespace {
+
+constexpr std::int64_t kMaxFileBytes = std::int64_t{2} << 30;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings are counted (any warning makes the reader give up); trace
+// messages are not printed.
+void EmitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) ++cinfo->err->num_warnings;
+}
+
+void OutputMessage(j_common_ptr) {}
+
+// TurboJPEG's own header check: it refuses some pictures (unusual sampling
+// factors, for one) that libjpeg would decode, and ReadJpeg goes by it.
+bool TurboJpegTakes(const unsigned char* data, std::size_t size, int& width, int& height) {
+    tjhandle tj = tjInitDecompress();
+    if (tj == nullptr) return false;
+    int subsampling = 0, colourspace = 0;
+    const bool ok = tjDecompressHeader3(tj, data, static_cast<unsigned long>(size), &width, &height, &subsampling,
+                                        &colourspace) == 0 &&
+                    colourspace != TJCS_CMYK && colourspace != TJCS_YCCK;
+    tjDestroy(tj);
+    return ok;
+}
+
+}  // namespace
+
+struct JpegRowReader::State {
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    bool created = false;
+    bool started = false;
+    bool failed = false;
+    void* map = MAP_FAILED;
+    std::size_t mapSize = 0;
+    int width = 0, height = 0;
+
+    ~State() {
+        if (created) jpeg_destroy_decompress(&cinfo);
+        if (map != MAP_FAILED) munmap(map, mapSize);
+    }
+
+    bool Clean() const { return !failed && err.pub.num_warnings == 0; }
+};
+
+JpegRowReader::JpegRowReader() : s_(std::make_unique<State>()) {}
+JpegRowReader::~JpegRowReader() = default;
+
+int JpegRowReader::Width() const { return s_->width; }
+int JpegRowReader::Height() const { return s_->height; }
+
+bool JpegRowReader::Open(const char* path) {
+    State& s = *s_;
+    if (s.created || s.map != MAP_FAILED) return false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return false;
+    }
+    s.mapSize = static_cast<std::size_t>(st.st_size);
+    // Populated at once: one call instead of a page fault every few pages.
+    s.map = mmap(nullptr, s.mapSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (s.map == MAP_FAILED) return false;
+    const auto* data = static_cast<const unsigned char*>(s.map);
+
+    int width = 0, height = 0;
+    if (!TurboJpegTakes(data, s.mapSize, width, height)) return false;
+    if (static_cast<std::int64_t>(width) * height > kMaxPixels) return false;
+
+    s.cinfo.err = jpeg_std_error(&s.err.pub);
+    s.err.pub.error_exit = ErrorExit;
+    s.err.pub.emit_message = EmitMessage;
+    s.err.pub.output_message = OutputMessage;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return false;
+    }
+    jpeg_create_decompress(&s.cinfo);
+    s.created = true;
+    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(s.mapSize));
+    jpeg_read_header(&s.cinfo, TRUE);
+    if (jpeg_has_multiple_scans(&s.cinfo) || s.cinfo.arith_code || s.cinfo.out_color_space == JCS_CMYK ||
+        s.cinfo.out_color_space == JCS_YCCK || s.cinfo.image_width != static_cast<JDIMENSION>(width) ||
+        s.cinfo.image_height != static_cast<JDIMENSION>(height))
+        return false;
+    s.cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&s.cinfo);
+    s.started = true;
+    if (s.cinfo.output_width != s.cinfo.image_width || s.cinfo.output_height != s.cinfo.image_height ||
+        s.cinfo.output_components != 4)
+        return false;
+    s.width = width;
+    s.height = height;
+    return s.Clean();
+}
+
+bool JpegRowReader::ReadRow(int y, unsigned char* out) {
+    State& s = *s_;
+    if (!s.started || !s.Clean() || y < 0 || y >= s.height || static_cast<JDIMENSION>(y) < s.cinfo.output_scanline)
+        return false;
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return false;
+    }
+    const JDIMENSION row = static_cast<JDIMENSION>(y);
+    if (row > s.cinfo.output_scanline) jpeg_skip_scanlines(&s.cinfo, row - s.cinfo.output_scanline);
+    if (s.cinfo.output_scanline != row) {
+        s.failed = true;
+        return false;
+    }
+    JSAMPROW rows[1] = {out};
+    if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1) s.failed = true;
+    return s.Clean();
+}
+
+bool JpegRowReader::Finish() {
+    State& s = *s_;
+    if (!s.started || !s.Clean()) return false;
+    // The last row is decoded too, so the entropy data is read to its end and
+    // a damaged tail is noticed as a full decode would notice it.
+    const JDIMENSION last = static_cast<JDIMENSION>(s.height - 1);
+    if (s.cinfo.output_scanline <= last) {
+        std::vector<unsigned char> scratch(static_cast<std::size_t>(s.width) * 4);
+        if (!ReadRow(s.height - 1, scratch.data())) return false;
+    }
+    if (setjmp(s.err.jump)) {
+        s.failed = true;
+        return false;
+    }
+    jpeg_finish_decompress(&s.cinfo);
+    s.started = false;
+    return s.err.pub.num_warnings == 0;
+}
+
+}  // namespace platform::picture_io

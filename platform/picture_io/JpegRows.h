@@ -1,0 +1,51 @@
+// Chosen rows of a JPEG picture, for callers that need only some rows of a
+// large photo (the conversion reads two source rows per row of cells).
+//
+// The rows asked for come out exactly as ReadJpeg decodes them into Bits32
+// rows (blue, green, red, 0xFF). The rows between are skipped: their colour
+// conversion and most of their inverse DCT are saved, while their entropy
+// decoding cannot be. The file is mapped, not copied.
+//
+// The reader takes only what it decodes exactly as ReadJpeg does and without
+// any complaint: a single-scan (baseline or sequential) Huffman-coded JPEG in
+// YCbCr, RGB or grey that TurboJPEG accepts, within kMaxPixels and 2 GB. Any
+// other file (progressive, arithmetic-coded, CMYK, damaged so that the library
+// warns, unreadable) makes Open, ReadRow or Finish return false, and the
+// caller goes the way of ReadJpeg, which has the messages for those cases.
+//
+// Free of Qt: the command line tool starts it before Qt is loaded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::picture_io {
+
+class JpegRowReader {
+public:
+    JpegRowReader();
+    ~JpegRowReader();
+    JpegRowReader(const JpegRowReader&) = delete;
+    JpegRowReader& operator=(const JpegRowReader&) = delete;
+
+    // Maps the file (a path in the file system's encoding) and reads its
+    // header; false when the reader does not take it.
+    bool Open(const char* path);
+    int Width() const;
+    int Height() const;
+
+    // Decodes row y into out (Width() x 4 bytes), skipping the rows between
+    // the last row read and y. Rows go top to bottom: y may not be a row
+    // already passed. False on any error or warning; the reader is then done.
+    bool ReadRow(int y, unsigned char* out);
+
+    // Decodes the rest of the picture's data; true when the whole file went
+    // through without an error or a warning.
+    bool Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace platform::picture_io

@@ -1,0 +1,70 @@
+// The front program's guess at the single JPEG picture, against the real
+// option parser: the guess may only ever name what the parser takes as the one input.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "cli/EarlyStart.h"
+#include "cli/Options.h"
+
+namespace {
+
+std::string Guess(const QStringList& arguments) {
+    std::vector<QByteArray> bytes{QByteArray("glyphorizer-cli")};
+    for (const QString& a : arguments) bytes.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes) argv.push_back(b.data());
+    return cli::SingleJpegArgument(static_cast<int>(argv.size()), argv.data());
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST(EarlyStart, EveryOptionOfTheHelpSkipsItsValueAsTheParserDoes) {
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+    Write(jpeg, QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(100, 'x'));
+
+    QStringList options;
+    const QRegularExpression named(QStringLiteral("(?:^|\\s)(--[a-z0-9-]+|-[a-z])\\b"));
+    for (auto it = named.globalMatch(cli::HelpText()); it.hasNext();) options << it.next().captured(1);
+    options.removeDuplicates();
+    ASSERT_GT(options.size(), 25);
+    for (const QString& option : options) {
+        const cli::ParseResult parsed = cli::ParseArguments({option, jpeg});
+        const bool valueTaken = !parsed.Values.Inputs.contains(jpeg);
+        const std::string guess = Guess({option, jpeg});
+        EXPECT_EQ(guess.empty(), valueTaken) << option.toStdString();
+        if (!guess.empty()) {
+            EXPECT_EQ(guess, QFile::encodeName(jpeg).toStdString());
+        }
+    }
+}
+
+TEST(EarlyStart, OnlyOneJpegFileIsGuessed) {
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg")), other = dir.filePath(QStringLiteral("b.jpg"));
+    const QString png = dir.filePath(QStringLiteral("photo.png"));
+    Write(jpeg, QByteArray("\xFF\xD8\xFF\xE1", 4) + QByteArray(100, 'x'));  // an Exif JPEG counts too
+    Write(other, QByteArray("\xFF\xD8\xFF\xE0", 4));
+    Write(png, QByteArray("\x89PNG\r\n\x1A\n", 8));
+    const std::string want = QFile::encodeName(jpeg).toStdString();
+    EXPECT_EQ(Guess({jpeg}), want);
+    EXPECT_EQ(Guess({"-w", "90", "--font=Courier", jpeg, "-o", "out.txt"}), want);
+    EXPECT_EQ(Guess({"-w90", "--", jpeg}), want);
+    EXPECT_EQ(Guess({jpeg, other}), "");
+    EXPECT_EQ(Guess({png}), "");
+    EXPECT_EQ(Guess({dir.path()}), "");
+    EXPECT_EQ(Guess({dir.filePath(QStringLiteral("missing.jpg"))}), "");
+    EXPECT_EQ(Guess({"-o", jpeg, png}), "");
+    EXPECT_EQ(Guess({}), "");
+}
