@@ -12,7 +12,9 @@ JpegCapture::JpegCapture(std::string path, bool early) : path_(std::move(path)) 
         });
 }
 
-JpegCapture::~JpegCapture() {
+JpegCapture::~JpegCapture() { Cancel(); }
+
+void JpegCapture::Cancel() {
     cancelled_.store(true);
     if (thread_.joinable()) thread_.join();
 }
@@ -54,7 +56,8 @@ bool JpegCapture::Size(int& width, int& height) {
 
 bool JpegCapture::Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYPE& pixels) {
     int width = 0, height = 0;
-    if (finished_ || !Size(width, height) || wanted.size() != static_cast<std::size_t>(height)) return false;
+    if (finished_ || cancelled_.load() || !Size(width, height) || wanted.size() != static_cast<std::size_t>(height))
+        return false;
     finished_ = true;
     wanted_ = std::move(wanted);
     wantedRows_.store(wanted_.data(), std::memory_order_release);

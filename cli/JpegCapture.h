@@ -47,6 +47,9 @@ public:
     // file could not be decoded without complaint. Once only, after Size.
     bool Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYPE& pixels);
 
+    // Stops the decoding, when the picture turns out not to be wanted.
+    void Cancel();
+
 private:
     bool Open();
     void Decode();

@@ -80,13 +80,16 @@ extern "C" __attribute__((visibility("default"))) int GlyphorizerCliMain(int* ar
     }
 
     cli::InstallQtMessageFilter();
-    // The front's guess holds when the options name that one picture and the
-    // loader reads it as JPEG. Such a picture needs little fresh memory, so no
-    // restart for huge pages.
-    if (early != nullptr && !(settings.Inputs.size() == 1 && !settings.Placeholder &&
+    // The front's guess holds when the options name that one picture, the
+    // loader reads it as JPEG and the early decoding takes it. Such a picture
+    // needs little fresh memory, so no restart for huge pages.
+    int width = 0, height = 0;
+    if (early != nullptr && !(settings.Inputs.size() == 1 &&
                               QFile::encodeName(settings.Inputs.front()).toStdString() == early->Path() &&
-                              app::LoadsAsJpeg(settings.Inputs.front())))
+                              app::LoadsAsJpeg(settings.Inputs.front()) && early->Size(width, height))) {
+        early->Cancel();
         early = nullptr;
+    }
     if (early == nullptr) RestartWithHugePages(settings, argv);
     QGuiApplication app(argc, argv);
 

@@ -407,6 +407,16 @@ TEST_F(CliTest, PicturesAreTheEnginesAndDependOnlyOnTheSeed) {
     r = Cli({"-w", "30", "--font-color", "Map To Source", "--back-color", "Map To Source", "-o", Path("m.png"), path});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(QImage(Path("m.png")).convertToFormat(QImage::Format_RGB888), EnginePicture(photo, 30, 1, 1, 0));
+    // From a JPEG picture, decoded only in the rows the conversion reads.
+    const QString jpeg = Path(QStringLiteral("p.jpg"));
+    fixtures::WriteJpegWithLayout(jpeg, Photo(400, 300, 51), {3, 2, 2});
+    testing_support::ScriptedDialogs dialogs;
+    platform::PictureHolder loaded;
+    ASSERT_EQ(app::LoadImage(loaded, jpeg, false, dialogs), 0u);
+    r = Cli({"-w", "30", "--font-color", "Map To Source", "--back-color", "Map To Source", "-o", Path("j.png"), jpeg});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(QImage(Path("j.png")).convertToFormat(QImage::Format_RGB888),
+              EnginePicture(loaded.GetBitmap().Image(), 30, 1, 1, 0));
 
     // Every format, and the pixel format in a BMP's header.
     for (const char* format : {"bmp", "jpg", "gif", "png"}) {
