@@ -7,9 +7,10 @@
 namespace cli {
 
 JpegCapture::JpegCapture(std::string path, bool early) : path_(std::move(path)) {
-    if (early) thread_ = std::thread([this] {
-            if (Open()) Decode();
-        });
+    if (!early) return;
+    thread_ = std::thread([this] {
+        if (Open()) Decode();
+    });
 }
 
 JpegCapture::~JpegCapture() { Cancel(); }
