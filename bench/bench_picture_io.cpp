@@ -1,5 +1,6 @@
 // Decoding a 12-megapixel JPEG (4000 x 3000, generated once): our libjpeg-turbo
-// path into 24-bit and 32-bit rows, Qt's JPEG reader, the whole LoadImage, and
+// path into 24-bit and 32-bit rows, the row reader (all rows, and the few rows
+// a 200-letter conversion reads), Qt's JPEG reader, the whole LoadImage, and
 // libjpeg-turbo's own command-line decoder djpeg on the same file (skipped when
 // djpeg is not installed; bench/run_picture_io.sh installs it). On a shared
 // machine compare the CPU columns (djpeg's is the djpeg_cpu_ms counter).
@@ -15,10 +16,12 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "app/LoadImage.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Encoders.h"
+#include "platform/picture_io/JpegRows.h"
 
 extern char** environ;
 
@@ -62,6 +65,27 @@ void BM_OurJpeg24(benchmark::State& state) {
 void BM_OurJpeg32(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::picture_io::ReadJpeg(JpegPath(), platform::PixelFormat::Bits32));
+}
+
+// The row reader into one 32-bit buffer: every row (state.range(0) == 0), or
+// only the rows a 200 x 83 grid of cells samples (two per grid row), as the
+// command line tool asks for them at 200 letters per row.
+void BM_JpegRows(benchmark::State& state) {
+    const QByteArray path = QFile::encodeName(JpegPath());
+    std::vector<std::uint8_t> wanted(3000, state.range(0) == 0 ? 1 : 0);
+    if (state.range(0) != 0)
+        for (int k = 0; k < 83; ++k) {
+            const int y = static_cast<int>(static_cast<long double>(k) * 3000 / 83);
+            wanted[static_cast<std::size_t>(y)] = wanted[static_cast<std::size_t>(std::min(y + 1, 2999))] = 1;
+        }
+    std::vector<unsigned char> pixels(std::size_t{4000} * 3000 * 4);
+    for (auto _ : state) {
+        platform::picture_io::JpegRowReader reader;
+        bool ok = reader.Open(path.constData());
+        for (int y = 0; y < 3000 && ok; ++y)
+            if (wanted[static_cast<std::size_t>(y)] != 0) ok = reader.ReadRow(y, pixels.data() + std::size_t{16000} * y);
+        if (!ok || !reader.Finish()) state.SkipWithError("the row reader refused the picture");
+    }
 }
 
 void BM_QtJpegReader(benchmark::State& state) {
@@ -110,6 +134,7 @@ void BM_Djpeg(benchmark::State& state) {
 
 BENCHMARK(BM_OurJpeg24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OurJpeg32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtJpegReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadImageJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Djpeg)->Unit(benchmark::kMillisecond)->UseManualTime();
