@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-// clang-format off
-#include <jpeglib.h>  // needs <cstdio> first
-// clang-format on
+#include <jpeglib.h>  // after <cstdio>, which it needs
 #include <turbojpeg.h>
 
 #include "platform/Limits.h"
