@@ -133,12 +133,12 @@ bool PictureConverter::Capture(const Item& item, ItemResult& result) {
         std::optional<JpegCapture> own;
         JpegCapture* jpeg = item.EarlyCapture;
         if (jpeg == nullptr && app::LoadsAsJpeg(item.Source))
-            jpeg = &own.emplace(QFile::encodeName(item.Source).toStdString(), false);
+            jpeg = &own.emplace(QFile::encodeName(item.Source).toStdString(), e.CharsPerRow, false);
         int width = 0, height = 0;
-        engine::BGRA_LIST_TYPE pixels;
-        if (jpeg != nullptr && jpeg->Size(width, height) &&
-            jpeg->Finish(e.SourceRowsRead(width, static_cast<std::uint32_t>(height)), pixels)) {
-            e.AdoptCapture(pixels, width, static_cast<std::uint32_t>(height));
+        engine::BGRA_LIST_TYPE rows;
+        if (jpeg != nullptr && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
+            jpeg->Finish(e.SourceRowsRead(width, static_cast<std::uint32_t>(height)), rows)) {
+            e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
             return true;
         }
     }

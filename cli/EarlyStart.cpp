@@ -42,8 +42,9 @@ bool BeginsLikeJpeg(const char* path) {
 
 }  // namespace
 
-std::string SingleJpegArgument(int argc, char** argv) {
+EarlyGuess GuessSingleJpeg(int argc, char** argv) {
     std::vector<const char*> inputs;
+    std::string_view columns = "200";
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -52,11 +53,20 @@ std::string SingleJpegArgument(int argc, char** argv) {
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (TakesNextArgument(arg)) {
-            ++i;
+            if (++i < argc && (arg == "-w" || arg == "--letters-per-row")) columns = argv[i];
+        } else if (arg.substr(0, 2) == "-w") {
+            columns = arg.substr(2);
+        } else if (arg.substr(0, 18) == "--letters-per-row=") {
+            columns = arg.substr(18);
         }
     }
-    if (inputs.size() != 1 || !BeginsLikeJpeg(inputs.front())) return std::string();
-    return inputs.front();
+    EarlyGuess guess;
+    std::uint32_t perRow = 0;
+    for (const char c : columns) perRow = c >= '0' && c <= '9' && perRow <= 15000 ? perRow * 10 + (c - '0') : 99999;
+    if (inputs.size() != 1 || perRow < 8 || perRow > 15000 || !BeginsLikeJpeg(inputs.front())) return guess;
+    guess.Picture = inputs.front();
+    guess.Columns = perRow;
+    return guess;
 }
 
 }  // namespace cli

@@ -2,11 +2,10 @@
 
 #include <utility>
 
-#include "platform/Limits.h"
-
 namespace cli {
 
-JpegCapture::JpegCapture(std::string path, bool early) : path_(std::move(path)) {
+JpegCapture::JpegCapture(std::string path, std::uint32_t columns, bool early)
+    : path_(std::move(path)), columns_(columns) {
     if (!early) return;
     thread_ = std::thread([this] {
         if (Open()) Decode();
@@ -21,10 +20,14 @@ void JpegCapture::Cancel() {
 }
 
 bool JpegCapture::Open() {
-    const bool ok = reader_.Open(path_.c_str()) &&
-                    pixels_.Allocate(static_cast<std::uint64_t>(reader_.Width()) *
-                                         static_cast<std::uint64_t>(reader_.Height()),
-                                     static_cast<std::uint64_t>(platform::kMaxPixels));
+    bool ok = columns_ > 0 && reader_.Open(path_.c_str());
+    if (ok) {
+        const auto width = static_cast<std::uint32_t>(reader_.Width());
+        const auto height = static_cast<std::uint64_t>(reader_.Height());
+        blender_ = std::make_unique<engine::RowBlender>(width, columns_);
+        row_.resize(static_cast<std::size_t>(width) * 4);
+        ok = blended_.Allocate(height * columns_);
+    }
     std::lock_guard lock(mutex_);
     openDone_ = true;
     openOk_ = ok;
@@ -33,15 +36,15 @@ bool JpegCapture::Open() {
 }
 
 void JpegCapture::Decode() {
-    const int width = reader_.Width(), height = reader_.Height();
+    const int height = reader_.Height();
+    auto* row = reinterpret_cast<const engine::BGRA_PIXEL*>(row_.data());
     bool ok = true;
     for (int y = 0; y < height && ok; ++y) {
         if (cancelled_.load(std::memory_order_relaxed)) return;
         const std::uint8_t* wanted = wantedRows_.load(std::memory_order_acquire);
         if (wanted != nullptr && wanted[y] == 0) continue;  // skipped when the next wanted row is read
-        auto* row = reinterpret_cast<unsigned char*>(pixels_.Data +
-                                                     static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
-        ok = reader_.ReadRow(y, row);
+        ok = reader_.ReadRow(y, row_.data());
+        if (ok) blender_->Blend(row, blended_.Data + static_cast<std::size_t>(y) * columns_);
     }
     decodeOk_ = ok && reader_.Finish();
 }
@@ -55,7 +58,7 @@ bool JpegCapture::Size(int& width, int& height) {
     return openOk_;
 }
 
-bool JpegCapture::Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYPE& pixels) {
+bool JpegCapture::Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYPE& rows) {
     int width = 0, height = 0;
     if (finished_ || cancelled_.load() || !Size(width, height) || wanted.size() != static_cast<std::size_t>(height))
         return false;
@@ -67,8 +70,8 @@ bool JpegCapture::Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYP
     else
         Decode();
     if (!decodeOk_) return false;
-    pixels.Swap(pixels_);
-    pixels_.Release();
+    rows.Swap(blended_);
+    blended_.Release();
     return true;
 }
 

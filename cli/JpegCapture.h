@@ -1,10 +1,11 @@
-// A JPEG picture decoded straight into a buffer for the engine's capture:
-// only the rows the conversion reads are decoded (the rest of the buffer is
-// left as it is, since nothing reads it), so a large photo costs little more
-// than its entropy decoding, and neither a 24-bit bitmap nor a second copy of
-// the pixels is made. The caller hands the rows wanted and the buffer to the
-// engine (SourceRowsRead, AdoptCapture); the text and the pictures come out
-// the same as through LoadImage and CopyBitmapToBGRA.
+// A JPEG picture decoded row by row into the engine's capture, blended across
+// as each row arrives (the horizontal step of the resampling needs only the
+// picture's width and the number of columns): the capture holds a few hundred
+// bytes per row instead of the row, and only the rows the conversion reads
+// are decoded once they are known. A large photo costs little more than its
+// entropy decoding, and little memory. The caller hands the rows wanted and
+// the capture to the engine (SourceRowsRead, AdoptBlendedCapture); the text
+// and the pictures come out the same as through LoadImage and CopyBitmapToBGRA.
 //
 // Whatever this capture does not take (see JpegRowReader) or cannot finish,
 // it reports as not done, and the caller goes the way of LoadImage, which has
@@ -18,34 +19,39 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/Buffers.h"
+#include "engine/Resample.h"
 #include "platform/picture_io/JpegRows.h"
 
 namespace cli {
 
 class JpegCapture {
 public:
-    // path in the file system's encoding; early: start decoding now.
-    JpegCapture(std::string path, bool early);
+    // path in the file system's encoding; columns: the grid's (8 or more);
+    // early: start decoding now.
+    JpegCapture(std::string path, std::uint32_t columns, bool early);
     ~JpegCapture();
     JpegCapture(const JpegCapture&) = delete;
     JpegCapture& operator=(const JpegCapture&) = delete;
 
     const std::string& Path() const { return path_; }
+    std::uint32_t Columns() const { return columns_; }
 
     // The picture's size once its header is read; false when this capture
     // does not take the file.
     bool Size(int& width, int& height);
 
     // Decodes the rows flagged in wanted (one flag per row) and moves the
-    // pixels (Width x Height, 32-bit BGRA rows) into pixels. False when the
-    // file could not be decoded without complaint. Once only, after Size.
-    bool Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYPE& pixels);
+    // capture (Height rows of Columns pixels, each RowBlender(Width, Columns)
+    // of its source row) into rows. False when the file could not be decoded
+    // without complaint. Once only.
+    bool Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYPE& rows);
 
     // Stops the decoding, when the picture turns out not to be wanted.
     void Cancel();
@@ -55,8 +61,11 @@ private:
     void Decode();
 
     std::string path_;
+    std::uint32_t columns_;
     platform::picture_io::JpegRowReader reader_;
-    engine::BGRA_LIST_TYPE pixels_;
+    std::unique_ptr<engine::RowBlender> blender_;
+    std::vector<unsigned char> row_;  // one decoded row
+    engine::BGRA_LIST_TYPE blended_;
 
     std::mutex mutex_;
     std::condition_variable opened_;

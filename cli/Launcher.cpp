@@ -33,8 +33,8 @@ std::string OwnFolder(const char* argv0) {
 
 int main(int argc, char** argv) {
     std::unique_ptr<cli::JpegCapture> early;
-    if (std::string picture = cli::SingleJpegArgument(argc, argv); !picture.empty())
-        early = std::make_unique<cli::JpegCapture>(std::move(picture), true);
+    if (cli::EarlyGuess guess = cli::GuessSingleJpeg(argc, argv); !guess.Picture.empty())
+        early = std::make_unique<cli::JpegCapture>(std::move(guess.Picture), guess.Columns, true);
 
     const std::string library = OwnFolder(argv[0]) + "/libglyphorizer-cli-main.so";
     void* handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);

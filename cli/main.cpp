@@ -80,12 +80,14 @@ extern "C" __attribute__((visibility("default"))) int GlyphorizerCliMain(int* ar
     }
 
     cli::InstallQtMessageFilter();
-    // The front's guess holds when the options name that one picture, the
-    // loader reads it as JPEG and the early decoding takes it. Such a picture
-    // needs little fresh memory, so no restart for huge pages.
+    // The front's guess holds when the options name that one picture and the
+    // same letters per row, the loader reads it as JPEG and the early decoding
+    // takes it. Such a picture needs little fresh memory, so no restart for
+    // huge pages.
     int width = 0, height = 0;
     if (early != nullptr && !(settings.Inputs.size() == 1 &&
                               QFile::encodeName(settings.Inputs.front()).toStdString() == early->Path() &&
+                              early->Columns() == static_cast<std::uint32_t>(settings.LettersPerRow) &&
                               app::LoadsAsJpeg(settings.Inputs.front()) && early->Size(width, height))) {
         early->Cancel();
         early = nullptr;

@@ -42,6 +42,8 @@ CQOR_ASCIIToText::~CQOR_ASCIIToText() {
 
 void CQOR_ASCIIToText::Reset() {
     SourcePixels.Release();
+    blended_.Release();
+    blendedColumns_ = 0;
     ScaledPixels.Release();
     GreyPixels.Release();
     Text.Release();
@@ -85,6 +87,9 @@ std::uint32_t CQOR_ASCIIToText::LoadCharSet() {
 }
 
 std::uint32_t CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer) {
+    // A new capture replaces a blended one, even when it fails.
+    blended_.Release();
+    blendedColumns_ = 0;
     // Converting to 32 bits first makes palette pictures give the colours their
     // entries stand for.
     bitmap.SetPixelFormat(platform::PixelFormat::Bits32);
@@ -150,14 +155,19 @@ std::uint32_t CQOR_ASCIIToText::ConvertToText() {
     // Without a capture there is nothing to resample from.
     const std::uint64_t sourceCount =
         static_cast<std::uint64_t>(std::max(SourceWidth, 0)) * static_cast<std::uint64_t>(SourceHeight);
-    if (sourceCount == 0 || SourcePixels.Count != sourceCount) return 1;
+    const bool blended = blended_.Count != 0;
+    if (sourceCount == 0) return 1;
+    if (blended ? blendedColumns_ != Columns || blended_.Count != static_cast<std::uint64_t>(SourceHeight) * Columns
+                : SourcePixels.Count != sourceCount)
+        return 1;
 
     // The three stages run band by band so each band's pixels are still in
     // the cache for the next stage; the buffers end up exactly as three
     // whole passes would leave them, failures included.
     const std::uint32_t sw = static_cast<std::uint32_t>(SourceWidth);
     if (!ScaledPixels.Allocate(cells)) return 1;
-    Resampler resampler(SourcePixels.Data, sw, SourceHeight, Columns, Rows);
+    Resampler resampler = blended ? Resampler::FromBlendedRows(blended_.Data, SourceHeight, Columns, Rows)
+                                  : Resampler(SourcePixels.Data, sw, SourceHeight, Columns, Rows);
     if (!GreyPixels.Allocate(cells)) {
         resampler.Run(ScaledPixels.Data, 0, Rows);
         return 1;
@@ -192,123 +202,6 @@ QString CQOR_ASCIIToText::TextString() const {
     return QString::fromUtf16(Text.Data);
 }
 
-// ---------------------------------------------------------------------------
-// Resampling
-
-namespace {
-
-// The sample positions of one axis: position k of n samples k x scale, with
-// scale 1.0 exactly when the source is as large as the grid.
-std::unique_ptr<Tap[]> Taps(std::uint32_t sourceSize, std::uint32_t n, float& scale) {
-    scale = sourceSize == n ? 1.0f
-                            : static_cast<float>(static_cast<Extended>(sourceSize) / static_cast<Extended>(n));
-    std::unique_ptr<Tap[]> taps(new Tap[n]);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const float s = static_cast<float>(static_cast<Extended>(k) * static_cast<Extended>(scale));
-        std::uint32_t i0 = static_cast<std::uint32_t>(s);
-        const float d = static_cast<float>(static_cast<Extended>(s) - static_cast<Extended>(i0));
-        const float w = static_cast<float>(1.0L - static_cast<Extended>(d));
-        // Float rounding of a grid far finer than the source could reach the
-        // edge; stay inside the picture.
-        if (i0 >= sourceSize) i0 = sourceSize - 1;
-        const std::uint32_t i1 = i0 + 1 < sourceSize ? i0 + 1 : i0;
-        taps[k] = Tap{i0, i1, w, d};
-    }
-    return taps;
-}
-
-// trunc(a x w + b x d), a and b at most 255, is the one step of both axes.
-// Both weights are floats whose lowest bit is no finer than the scale's (2^-39
-// for a scale of at least 2^-16), so each product and the sum span at most 47
-// bits: double holds them exactly and gives the extended result bit for bit.
-// Finer grids take the extended path.
-template <typename Real>
-inline Real Mix(std::uint32_t a, std::uint32_t b, Real w, Real d) {
-    return static_cast<Real>(a) * w + static_cast<Real>(b) * d;
-}
-
-// The horizontal step for one source row: top (or bottom) = trunc(p0 x wx + p1 x dx)
-// per channel, for every column of the grid.
-template <typename Real>
-void BlendRow(const BGRA_PIXEL* row, const Tap* xt, std::uint32_t cols, BGRA_PIXEL* out) {
-    for (std::uint32_t j = 0; j < cols; ++j) {
-        const Tap& x = xt[j];
-        const Real w = x.w, d = x.d;
-        const BGRA_PIXEL a = row[x.i0], b = row[x.i1];
-        out[j].Blue = static_cast<std::uint8_t>(Mix<Real>(a.Blue, b.Blue, w, d));
-        out[j].Green = static_cast<std::uint8_t>(Mix<Real>(a.Green, b.Green, w, d));
-        out[j].Red = static_cast<std::uint8_t>(Mix<Real>(a.Red, b.Red, w, d));
-    }
-}
-
-// The vertical step: value = trunc(top x wy + bottom x dy). Within a grid row
-// wy and dy are fixed, so the products come from two tables of 256 entries;
-// each entry is the exact product, so the sum is the same as computed afresh.
-template <typename Real>
-void BlendColumns(const BGRA_PIXEL* top, const BGRA_PIXEL* bottom, Real wy, Real dy, std::uint32_t cols,
-                  BGRA_PIXEL* out) {
-    Real tw[256], bd[256];
-    for (std::uint32_t v = 0; v < 256; ++v) tw[v] = static_cast<Real>(v) * wy, bd[v] = static_cast<Real>(v) * dy;
-    for (std::uint32_t j = 0; j < cols; ++j) {
-        out[j].Blue = static_cast<std::uint8_t>(tw[top[j].Blue] + bd[bottom[j].Blue]);
-        out[j].Green = static_cast<std::uint8_t>(tw[top[j].Green] + bd[bottom[j].Green]);
-        out[j].Red = static_cast<std::uint8_t>(tw[top[j].Red] + bd[bottom[j].Red]);
-        out[j].Fourth = 0;
-    }
-}
-
-}  // namespace
-
-Resampler::Resampler(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, std::uint32_t cols,
-                     std::uint32_t rows)
-    : source_(source), sw_(sw), cols_(cols) {
-    if (sw == 0 || sh == 0 || cols == 0 || rows == 0) return;
-    float kx = 0, ky = 0;
-    xt_ = Taps(sw, cols, kx);
-    yt_ = Taps(sh, rows, ky);
-    constexpr float kExactInDouble = 1.0f / 65536.0f;
-    exactInDouble_ = kx >= kExactInDouble && ky >= kExactInDouble;
-    rows_[0].reset(new BGRA_PIXEL[cols]);
-    rows_[1].reset(new BGRA_PIXEL[cols]);
-}
-
-template <typename Real>
-void Resampler::RunRows(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) {
-    for (std::uint32_t i = firstRow; i < endRow; ++i) {
-        const Tap& y = yt_[i];
-        // Neighbouring grid rows share source rows: each source row is blended
-        // horizontally once while it is in use.
-        const BGRA_PIXEL* top = HorizontalRow<Real>(y.i0, y.i1);
-        const BGRA_PIXEL* bottom = HorizontalRow<Real>(y.i1, y.i0);
-        BlendColumns<Real>(top, bottom, static_cast<Real>(y.w), static_cast<Real>(y.d), cols_,
-                           dest + static_cast<size_t>(i) * cols_);
-    }
-}
-
-template <typename Real>
-const BGRA_PIXEL* Resampler::HorizontalRow(std::uint32_t sourceRow, std::uint32_t keep) {
-    for (int k = 0; k < 2; ++k)
-        if (cachedRow_[k] == sourceRow) return rows_[k].get();
-    // Reuse the slot that does not hold the other row this grid row needs.
-    const int slot = cachedRow_[0] == keep ? 1 : 0;
-    BlendRow<Real>(source_ + static_cast<size_t>(sourceRow) * sw_, xt_.get(), cols_, rows_[slot].get());
-    cachedRow_[slot] = sourceRow;
-    return rows_[slot].get();
-}
-
-void Resampler::Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) {
-    if (!xt_ || !yt_) return;
-    if (exactInDouble_)
-        RunRows<double>(dest, firstRow, endRow);
-    else
-        RunRows<Extended>(dest, firstRow, endRow);
-}
-
-void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,
-                      std::uint32_t cols, std::uint32_t rows) {
-    Resampler(source, sw, sh, cols, rows).Run(dest, 0, rows);
-}
-
 std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, std::uint32_t height) const {
     std::vector<std::uint8_t> read(height, 0);
     std::uint32_t columns = 0, rows = 0;
@@ -321,9 +214,12 @@ std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, s
     return read;
 }
 
-void CQOR_ASCIIToText::AdoptCapture(BGRA_LIST_TYPE& pixels, std::int32_t width, std::uint32_t height) {
-    SourcePixels.Swap(pixels);
-    pixels.Release();
+void CQOR_ASCIIToText::AdoptBlendedCapture(BGRA_LIST_TYPE& rows, std::uint32_t columns, std::int32_t width,
+                                           std::uint32_t height) {
+    SourcePixels.Release();
+    blended_.Swap(rows);
+    rows.Release();
+    blendedColumns_ = columns;
     SourceWidth = width;
     SourceHeight = height;
 }

@@ -41,6 +41,7 @@
 
 #include "engine/Buffers.h"
 #include "engine/QorRandom.h"
+#include "engine/Resample.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
@@ -77,13 +78,16 @@ public:
 
     // The rows of a width x height source that ConvertToText reads with the
     // current settings (CharsPerRow, HeightRatio, Font): one flag per row, 1
-    // where it is read. A caller that can produce single rows cheaply fills
-    // only those and hands the pixels over with AdoptCapture; the results are
-    // the same as from CopyBitmapToBGRA.
+    // where it is read.
     std::vector<std::uint8_t> SourceRowsRead(std::int32_t width, std::uint32_t height) const;
-    // Takes pixels (width x height, 32-bit BGRA rows, at least the rows
-    // SourceRowsRead names filled) as SourcePixels; pixels is left empty.
-    void AdoptCapture(BGRA_LIST_TYPE& pixels, std::int32_t width, std::uint32_t height);
+    // A capture blended across already, for a caller that decodes a picture
+    // row by row: rows holds height rows of columns pixels, row y being
+    // RowBlender(width, columns) of source row y; only the rows SourceRowsRead
+    // names need to be there. It replaces SourcePixels (released), and
+    // ConvertToText resamples from it with the same results as from the whole
+    // capture, as long as its grid has that many columns (else it returns 1).
+    // rows is left empty.
+    void AdoptBlendedCapture(BGRA_LIST_TYPE& rows, std::uint32_t columns, std::int32_t width, std::uint32_t height);
 
     // The text as a string, read up to its NUL.
     QString TextString() const;
@@ -124,36 +128,11 @@ private:
     platform::Color RandomColor();
 
     platform::Dialogs& dialogs_;
+    // A capture blended across (AdoptBlendedCapture), and its number of columns.
+    BGRA_LIST_TYPE blended_;
+    std::uint32_t blendedColumns_ = 0;
     // Rendered glyphs, kept across Reset and conversions.
     platform::GlyphCache glyphs_;
-};
-
-// Bilinear sampling of a source into a grid, row range by row range: the
-// sample positions of both axes are computed once.
-struct Tap {
-    std::uint32_t i0, i1;  // the two source positions
-    float w, d;            // weight of i0 (1 - d) and of i1 (d)
-};
-
-class Resampler {
-public:
-    Resampler(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, std::uint32_t cols, std::uint32_t rows);
-    // Fills rows [firstRow, endRow) of the cols-wide destination.
-    void Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow);
-
-private:
-    template <typename Real>
-    void RunRows(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow);
-    template <typename Real>
-    const BGRA_PIXEL* HorizontalRow(std::uint32_t sourceRow, std::uint32_t keep);
-
-    const BGRA_PIXEL* source_;
-    std::uint32_t sw_, cols_;
-    std::unique_ptr<Tap[]> xt_, yt_;
-    bool exactInDouble_ = true;
-    // Two source rows blended horizontally, and which rows they are.
-    std::unique_ptr<BGRA_PIXEL[]> rows_[2];
-    std::uint32_t cachedRow_[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 
 // Grey value -> character, for a table of the given length.
@@ -168,10 +147,8 @@ private:
     char16_t byGrey_[256];
 };
 
-// The stages of ConvertToText on their own, on explicit buffers.
-// Source and destination must hold sw x sh and cols x rows pixels.
-void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,
-                      std::uint32_t cols, std::uint32_t rows);
+// The other stages of ConvertToText on their own, on explicit buffers (the
+// resampling is in engine/Resample.h).
 void ConvertToGrey(const BGRA_PIXEL* source, BGRA_PIXEL* dest, std::uint64_t count);
 // The grey value of one pixel: trunc(0.2126 r + 0.7152 g + 0.0722 b) in extended precision.
 std::uint8_t GreyValue(std::uint8_t red, std::uint8_t green, std::uint8_t blue);

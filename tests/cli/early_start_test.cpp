@@ -13,13 +13,15 @@
 
 namespace {
 
-std::string Guess(const QStringList& arguments) {
+cli::EarlyGuess GuessOf(const QStringList& arguments) {
     std::vector<QByteArray> bytes{QByteArray("glyphorizer-cli")};
     for (const QString& a : arguments) bytes.push_back(QFile::encodeName(a));
     std::vector<char*> argv;
     for (QByteArray& b : bytes) argv.push_back(b.data());
-    return cli::SingleJpegArgument(static_cast<int>(argv.size()), argv.data());
+    return cli::GuessSingleJpeg(static_cast<int>(argv.size()), argv.data());
 }
+
+std::string Guess(const QStringList& arguments) { return GuessOf(arguments).Picture; }
 
 void Write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -67,4 +69,35 @@ TEST(EarlyStart, OnlyOneJpegFileIsGuessed) {
     EXPECT_EQ(Guess({dir.filePath(QStringLiteral("missing.jpg"))}), "");
     EXPECT_EQ(Guess({"-o", jpeg, png}), "");
     EXPECT_EQ(Guess({}), "");
+}
+
+// The letters per row go with the guess (the front blends rows for them), as
+// the parser reads them; anything but a plain number gives no guess.
+TEST(EarlyStart, LettersPerRowComeWithTheGuess) {
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg"));
+    Write(jpeg, QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(100, 'x'));
+    const struct {
+        QStringList args;
+        std::uint32_t columns;  // 0: no guess
+    } cases[] = {
+        {{jpeg}, 200},
+        {{"-w", "90", jpeg}, 90},
+        {{"-w120", jpeg}, 120},
+        {{"--letters-per-row=15000", jpeg}, 15000},
+        {{"--letters-per-row", "8", jpeg, "-w", "64"}, 64},  // the last one counts
+        {{"-w", "7", jpeg}, 0},
+        {{"-w", "15001", jpeg}, 0},
+        {{"-w", "$C8", jpeg}, 0},
+        {{"--letters-per-row=", jpeg}, 0},
+    };
+    for (const auto& c : cases) {
+        const cli::EarlyGuess guess = GuessOf(c.args);
+        EXPECT_EQ(guess.Columns, c.columns) << c.args.join(' ').toStdString();
+        EXPECT_EQ(guess.Picture.empty(), c.columns == 0) << c.args.join(' ').toStdString();
+        const cli::ParseResult parsed = cli::ParseArguments(c.args);
+        if (c.columns != 0) {
+            EXPECT_EQ(static_cast<std::uint32_t>(parsed.Values.LettersPerRow), c.columns);
+        }
+    }
 }

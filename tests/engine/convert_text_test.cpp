@@ -177,6 +177,7 @@ TEST(ResampleBilinear, MatchesTheExtendedPrecisionDefinition) {
         {1, 1, 5, 4},     {2, 2, 7, 3},      {640, 480, 200, 75}, {4000, 3000, 200, 74}, {37, 23, 200, 91},
         {3, 2, 3, 2},     {1000, 7, 15000, 3}, {5, 5000, 9, 1200}, {333, 777, 123, 456},
         {2, 3, 140000, 2},  // a grid this much finer than the source takes the extended path
+        {300, 2, 30, 140000},  // across in double, down in extended precision
     };
     for (const auto& s : sizes) {
         std::vector<BGRA_PIXEL> src(static_cast<size_t>(s.sw) * s.sh);
@@ -250,9 +251,10 @@ TEST(Engine, ResetRestoresEveryDefault) {
     EXPECT_EQ(engine.Text.Data, nullptr);
 }
 
-// A capture that holds only the rows SourceRowsRead names (the others are
-// garbage) converts to the same pixels and text as the whole picture.
-TEST(SourceRowsRead, OnlyTheNamedRowsMatter) {
+// A capture blended across that holds only the rows SourceRowsRead names
+// (the others are garbage) converts to the same pixels and text as the whole
+// picture.
+TEST(SourceRowsRead, ABlendedCaptureOfTheNamedRowsGivesTheSameConversion) {
     std::mt19937 gen(11);
     const struct { int sw, sh; unsigned perRow; double ratio; } cases[] = {
         {4000, 3000, 200, 1.0}, {640, 480, 37, 0.3}, {333, 777, 123, 2.5}, {50, 4000, 8, 1.0},
@@ -275,15 +277,17 @@ TEST(SourceRowsRead, OnlyTheNamedRowsMatter) {
 
         const std::vector<std::uint8_t> read = sparse.engine.SourceRowsRead(c.sw, static_cast<std::uint32_t>(c.sh));
         ASSERT_EQ(read.size(), static_cast<size_t>(c.sh));
-        engine::BGRA_LIST_TYPE pixels;
-        ASSERT_TRUE(pixels.Allocate(static_cast<std::uint64_t>(c.sw) * c.sh));
-        std::memset(pixels.Data, 0xA5, static_cast<size_t>(pixels.Count) * 4);
+        const engine::RowBlender blender(static_cast<std::uint32_t>(c.sw), c.perRow);
+        engine::BGRA_LIST_TYPE rows;
+        ASSERT_TRUE(rows.Allocate(static_cast<std::uint64_t>(c.sh) * c.perRow));
+        std::memset(rows.Data, 0xA5, static_cast<size_t>(rows.Count) * 4);
         for (int y = 0; y < c.sh; ++y)
             if (read[static_cast<size_t>(y)] != 0)
-                std::memcpy(pixels.Data + static_cast<size_t>(y) * c.sw, picture.constScanLine(y),
-                            static_cast<size_t>(c.sw) * 4);
-        sparse.engine.AdoptCapture(pixels, c.sw, static_cast<std::uint32_t>(c.sh));
-        EXPECT_EQ(pixels.Data, nullptr);
+                blender.Blend(reinterpret_cast<const BGRA_PIXEL*>(picture.constScanLine(y)),
+                              rows.Data + static_cast<size_t>(y) * c.perRow);
+        sparse.engine.AdoptBlendedCapture(rows, c.perRow, c.sw, static_cast<std::uint32_t>(c.sh));
+        EXPECT_EQ(rows.Data, nullptr);
+        EXPECT_EQ(sparse.engine.SourcePixels.Count, 0u);
         ASSERT_EQ(sparse.engine.ConvertToText(), 0u);
 
         const std::string name = std::to_string(c.sw) + "x" + std::to_string(c.sh) + " at " + std::to_string(c.perRow);
@@ -297,6 +301,29 @@ TEST(SourceRowsRead, OnlyTheNamedRowsMatter) {
             EXPECT_LT(std::count(read.begin(), read.end(), 1), 200) << "a photo needs few rows";
         }
     }
+}
+
+TEST(AdoptBlendedCapture, OnlyForItsNumberOfColumnsAndUntilTheNextCapture) {
+    FixedCellEngine e(5, 9);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 100, 50));
+    const engine::RowBlender blender(40, 10);
+    engine::BGRA_LIST_TYPE rows;
+    ASSERT_TRUE(rows.Allocate(30 * 10));
+    for (int y = 0; y < 30; ++y)
+        blender.Blend(reinterpret_cast<const BGRA_PIXEL*>(picture.constScanLine(y)), rows.Data + y * 10);
+    e.engine.CharsPerRow = 10;
+    e.engine.AdoptBlendedCapture(rows, 10, 40, 30);
+    EXPECT_EQ(e.engine.ConvertToText(), 0u);
+    e.engine.CharsPerRow = 11;  // another grid cannot use it
+    EXPECT_EQ(e.engine.ConvertToText(), 1u);
+
+    // A capture that fails leaves nothing to convert, not the blended rows.
+    e.engine.CharsPerRow = 10;
+    platform::Bitmap empty;
+    e.dialogs.ExpectError(QStringLiteral("Picture file invalid or zero size.\n\nCopyBitmapToBGRA"));
+    EXPECT_EQ(e.engine.CopyBitmapToBGRA(empty, e.engine.SourcePixels), 1u);
+    EXPECT_EQ(e.engine.ConvertToText(), 1u);
 }
 
 TEST(SourceRowsRead, NoRowsWhenTheConversionWouldFailFirst) {
