@@ -29,10 +29,12 @@ bool TakesNextArgument(std::string_view arg) {
     return arg.size() == 2 && kShortWithValue.find(arg[1]) != std::string_view::npos;
 }
 
+// Only a regular file is opened (a named pipe would wait for a writer).
 bool BeginsLikeJpeg(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
     struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     unsigned char head[3] = {};
     const bool jpeg = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 3) == 3 && head[0] == 0xFF &&
                       head[1] == 0xD8 && head[2] == 0xFF;

@@ -83,7 +83,8 @@ int JpegRowReader::Height() const { return s_->height; }
 bool JpegRowReader::Open(const char* path) {
     State& s = *s_;
     if (s.created || s.map != MAP_FAILED) return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Never blocks: a named pipe is not a picture file.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kMaxFileBytes) {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ TEST(EarlyStart, OnlyOneJpegFileIsGuessed) {
     EXPECT_EQ(Guess({png}), "");
     EXPECT_EQ(Guess({dir.path()}), "");
     EXPECT_EQ(Guess({dir.filePath(QStringLiteral("missing.jpg"))}), "");
+    const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(Guess({pipe}), "");  // and does not wait for a writer
     EXPECT_EQ(Guess({"-o", jpeg, png}), "");
     EXPECT_EQ(Guess({}), "");
 }
