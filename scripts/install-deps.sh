@@ -11,6 +11,8 @@ PACKAGES=(
   libturbojpeg0-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libpng-dev
   # libwmf draws text with the URW base-35 Type 1 fonts
   libemf2svg-dev libwmf-dev fonts-urw-base35
+  # every library `pkg-config --libs libwmf` names, whether or not libwmf-dev pulls it in
+  libfreetype-dev libx11-dev libexpat1-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth
 )
