@@ -20,11 +20,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/LoadImage.h"
+#include "conversion/LoadImage.h"
 #include "app/PictureBox.h"
-#include "app/Placeholder.h"
+#include "conversion/Placeholder.h"
 #include "app/PreviewFit.h"
-#include "colour/NamedColors.h"
+#include "conversion/NamedColors.h"
 #include "colour/RandomBrush.h"
 #include "platform/Error.h"
 #include "platform/Font.h"
@@ -201,7 +201,7 @@ void TDisplayForm::CreateControls() {
     bevelLayout->addWidget(LblDragPictureHere);
 
     SourceImage = Make<PictureBox>(client, "SourceImage");
-    SourceImage->Picture().GetBitmap() = MakePlaceholderPicture();
+    SourceImage->Picture().GetBitmap() = conversion::MakePlaceholderPicture();
     SourceImage->hide();
 
     Label3 = MakeLabel(client, "Label3", QStringLiteral("Step 2."));
@@ -632,19 +632,19 @@ void TDisplayForm::BrowseSourceBtnClick() {
     if (SourceImagePath.isEmpty()) return;
 
     ConvertBtn->setEnabled(false);
-    std::uint32_t r = kDecoderFailed;
+    std::uint32_t r = conversion::kDecoderFailed;
     try {
-        r = LoadImage(SourceImage->Picture(), SourceImagePath, true, dialogs_);
+        r = conversion::LoadImage(SourceImage->Picture(), SourceImagePath, true, dialogs_);
     } catch (const platform::Error& e) {
         // A picture the platform cannot hold (too large for memory) fails like a damaged one.
         SourceImage->Picture().Clear();
         dialogs_.ShowException(e);
     }
-    if (r != kLoaded) SourceImagePath = SourceEdit->text();  // back to the picture that did load
+    if (r != conversion::kLoaded) SourceImagePath = SourceEdit->text();  // back to the picture that did load
     SourceEdit->setText(SourceImagePath);
     FitSourcePreview();
     SourceImage->Changed();
-    if (r != kLoaded) return;
+    if (r != conversion::kLoaded) return;
 
     LblDragPictureHere->hide();
     ConvertBtn->setEnabled(true);

@@ -18,7 +18,7 @@
 #include <random>
 #include <vector>
 
-#include "app/LoadImage.h"
+#include "conversion/LoadImage.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Encoders.h"
 #include "platform/picture_io/JpegRows.h"
@@ -99,7 +99,7 @@ void BM_QtJpegReader(benchmark::State& state) {
 void BM_LoadImageJpeg(benchmark::State& state) {
     SilentDialogs dialogs;
     platform::PictureHolder holder;
-    for (auto _ : state) benchmark::DoNotOptimize(app::LoadImage(holder, JpegPath(), true, dialogs));
+    for (auto _ : state) benchmark::DoNotOptimize(conversion::LoadImage(holder, JpegPath(), true, dialogs));
 }
 
 void BM_Djpeg(benchmark::State& state) {

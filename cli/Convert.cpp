@@ -3,9 +3,9 @@
 #include <QFile>
 #include <optional>
 
-#include "app/LoadImage.h"
-#include "app/Placeholder.h"
-#include "colour/NamedColors.h"
+#include "conversion/LoadImage.h"
+#include "conversion/Placeholder.h"
+#include "conversion/NamedColors.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
 #include "platform/PictureHolder.h"
@@ -132,7 +132,7 @@ bool PictureConverter::Capture(const Item& item, ItemResult& result) {
         // A JPEG picture goes straight into the engine, only the rows it reads.
         std::optional<JpegCapture> own;
         JpegCapture* jpeg = item.EarlyCapture;
-        if (jpeg == nullptr && app::LoadsAsJpeg(item.Source))
+        if (jpeg == nullptr && conversion::LoadsAsJpeg(item.Source))
             jpeg = &own.emplace(QFile::encodeName(item.Source).toStdString(), e.CharsPerRow, false);
         int width = 0, height = 0;
         engine::BGRA_LIST_TYPE rows;
@@ -146,9 +146,9 @@ bool PictureConverter::Capture(const Item& item, ItemResult& result) {
     // Load the picture into a holder of its own, and capture it.
     platform::PictureHolder holder;
     if (item.Placeholder) {
-        holder.GetBitmap() = app::MakePlaceholderPicture();
+        holder.GetBitmap() = conversion::MakePlaceholderPicture();
     } else {
-        const std::uint32_t r = app::LoadImage(holder, item.Source, true, dialogs_);
+        const std::uint32_t r = conversion::LoadImage(holder, item.Source, true, dialogs_);
         if (r != 0) {
             Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(r));
             return false;

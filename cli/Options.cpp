@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "colour/NamedColors.h"
+#include "conversion/NamedColors.h"
 #include "platform/Numbers.h"
 
 namespace cli {

@@ -14,7 +14,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include "app/LoadImage.h"
+#include "conversion/LoadImage.h"
 #include "cli/JpegCapture.h"
 #include "cli/Run.h"
 
@@ -88,7 +88,7 @@ extern "C" __attribute__((visibility("default"))) int GlyphorizerCliMain(int* ar
     if (early != nullptr && !(settings.Inputs.size() == 1 &&
                               QFile::encodeName(settings.Inputs.front()).toStdString() == early->Path() &&
                               early->Columns() == static_cast<std::uint32_t>(settings.LettersPerRow) &&
-                              app::LoadsAsJpeg(settings.Inputs.front()) && early->Size(width, height))) {
+                              conversion::LoadsAsJpeg(settings.Inputs.front()) && early->Size(width, height))) {
         early->Cancel();
         early = nullptr;
     }

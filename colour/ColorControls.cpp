@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "colour/NamedColors.h"
+#include "conversion/NamedColors.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
 #include "platform/Numbers.h"

@@ -15,7 +15,7 @@
 // is reported as unreadable.
 //
 // The decoders return the picture as the decoder delivers it, transparency
-// included; the loader (app/LoadImage) puts it on a white bitmap of its type's
+// included; the loader (conversion/LoadImage) puts it on a white bitmap of its type's
 // pixel format.
 #pragma once
 

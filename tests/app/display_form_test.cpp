@@ -13,7 +13,7 @@
 #include <QSignalSpy>
 
 #include "app/PictureBox.h"
-#include "app/Placeholder.h"
+#include "conversion/Placeholder.h"
 #include "tests/support/FormDriver.h"
 
 using testing_support::FormTest;
@@ -212,7 +212,7 @@ TEST_F(FormTest, EveryControlHasRoomAndNoneOverlaps) {
 }
 
 TEST(Placeholder, PictureAsDesigned) {
-    const platform::Bitmap b = app::MakePlaceholderPicture();
+    const platform::Bitmap b = conversion::MakePlaceholderPicture();
     ASSERT_EQ(b.Width(), 163);
     ASSERT_EQ(b.Height(), 70);
     EXPECT_EQ(b.Format(), platform::PixelFormat::Bits24);

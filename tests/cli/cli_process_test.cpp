@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "app/LoadImage.h"
-#include "app/Placeholder.h"
+#include "conversion/LoadImage.h"
+#include "conversion/Placeholder.h"
 #include "platform/PictureHolder.h"
 #include "engine/ASCIIToText.h"
 #include "tests/support/PictureFixtures.h"
@@ -79,7 +79,7 @@ QString EngineText(const QImage& image, int perRow = 200, const QString& charSet
 QString EngineTextOfFile(const QString& path, int perRow) {
     testing_support::ScriptedDialogs dialogs;
     platform::PictureHolder holder;
-    EXPECT_EQ(app::LoadImage(holder, path, false, dialogs), 0u) << path.toStdString();
+    EXPECT_EQ(conversion::LoadImage(holder, path, false, dialogs), 0u) << path.toStdString();
     return EngineText(holder.GetBitmap().Image(), perRow);
 }
 
@@ -177,7 +177,7 @@ TEST_F(CliTest, JpegPicturesGiveTheTextOfTheLoadedPicture) {
 TEST_F(CliTest, PlaceholderIsTheBuiltInPicture) {
     const Result r = Cli({"--placeholder", "-w", "80"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    const QImage placeholder = app::MakePlaceholderPicture().Image();
+    const QImage placeholder = conversion::MakePlaceholderPicture().Image();
     EXPECT_EQ(placeholder.size(), QSize(163, 70));
     EXPECT_EQ(placeholder.format(), QImage::Format_RGB888);
     EXPECT_EQ(r.out, Lf(EngineText(placeholder, 80)));
@@ -412,7 +412,7 @@ TEST_F(CliTest, PicturesAreTheEnginesAndDependOnlyOnTheSeed) {
     fixtures::WriteJpegWithLayout(jpeg, Photo(400, 300, 51), {3, 2, 2});
     testing_support::ScriptedDialogs dialogs;
     platform::PictureHolder loaded;
-    ASSERT_EQ(app::LoadImage(loaded, jpeg, false, dialogs), 0u);
+    ASSERT_EQ(conversion::LoadImage(loaded, jpeg, false, dialogs), 0u);
     r = Cli({"-w", "30", "--font-color", "Map To Source", "--back-color", "Map To Source", "-o", Path("j.png"), jpeg});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(QImage(Path("j.png")).convertToFormat(QImage::Format_RGB888),

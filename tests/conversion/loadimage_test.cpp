@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "app/LoadImage.h"
+#include "conversion/LoadImage.h"
 #include "platform/picture_io/Encoders.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -41,17 +41,17 @@ protected:
     // Loads and checks the result and, for result 1, the two messages.
     std::uint32_t Load(const QString& path, std::uint32_t expected) {
         ScriptedDialogs dialogs;
-        if (expected == app::kDecoderFailed) {
+        if (expected == conversion::kDecoderFailed) {
             dialogs.ExpectError(QString());  // the decoder's own message, any text
             dialogs.ExpectError(DecoderFailedText(path));
         }
-        const std::uint32_t r = app::LoadImage(holder_, path, true, dialogs);
+        const std::uint32_t r = conversion::LoadImage(holder_, path, true, dialogs);
         EXPECT_EQ(r, expected) << path.toStdString();
-        if (r == app::kDecoderFailed && dialogs.Records().size() == 2) {
+        if (r == conversion::kDecoderFailed && dialogs.Records().size() == 2) {
             EXPECT_FALSE(dialogs.Records()[0].Text.trimmed().isEmpty()) << "the decoder's message is empty";
             lastDecoderMessage_ = dialogs.Records()[0].Text;
         }
-        if (r != app::kLoaded) {
+        if (r != conversion::kLoaded) {
             EXPECT_TRUE(holder_.IsEmpty());
         }
         return r;
@@ -114,7 +114,7 @@ TEST_F(LoadImageTest, SignaturesAndExtensionsPickTheDecoderAndPixelFormat) {
         SCOPED_TRACE(c.name);
         const QString path = Path(QString::fromLatin1(c.name));
         c.write(path);
-        if (Load(path, c.result) == app::kLoaded) {
+        if (Load(path, c.result) == conversion::kLoaded) {
             EXPECT_EQ(holder_.GetBitmap().Format(), c.format);
             EXPECT_FALSE(holder_.IsEmpty());
         }
@@ -127,7 +127,7 @@ TEST_F(LoadImageTest, MissingFileOrFolderGivesResultTwoWithThePathAsPassed) {
         dialogs.ExpectError(QStringLiteral("\nUnable to load image file: \"%1\".\nThe file path is not valid."
                                            "\n\n - TDisplayForm::LoadImage()\n\n")
                                 .arg(path));
-        EXPECT_EQ(app::LoadImage(holder_, path, true, dialogs), app::kNoSuchFile);
+        EXPECT_EQ(conversion::LoadImage(holder_, path, true, dialogs), conversion::kNoSuchFile);
         EXPECT_TRUE(holder_.IsEmpty());
     }
 }
@@ -136,18 +136,18 @@ TEST_F(LoadImageTest, MessagesStayHiddenWhenNotWanted) {
     const QString path = Path(QStringLiteral("exif.png"));
     fixtures::WriteExifJpeg(path, fixtures::Photo(8, 8));
     ScriptedDialogs dialogs;  // no box expected
-    EXPECT_EQ(app::LoadImage(holder_, path, false, dialogs), app::kDecoderFailed);
-    EXPECT_EQ(app::LoadImage(holder_, Path(QStringLiteral("none.png")), false, dialogs), app::kNoSuchFile);
+    EXPECT_EQ(conversion::LoadImage(holder_, path, false, dialogs), conversion::kDecoderFailed);
+    EXPECT_EQ(conversion::LoadImage(holder_, Path(QStringLiteral("none.png")), false, dialogs), conversion::kNoSuchFile);
 }
 
 TEST_F(LoadImageTest, AFailedLoadEmptiesTheHolder) {
     const QString good = Path(QStringLiteral("good.png"));
     fixtures::WriteWithQt(good, fixtures::Photo(8, 8), "png");
-    Load(good, app::kLoaded);
+    Load(good, conversion::kLoaded);
     ASSERT_FALSE(holder_.IsEmpty());
     const QString text = Path(QStringLiteral("words.txt"));
     fixtures::WriteBytes(text, "words");
-    Load(text, app::kFallbackFailed);
+    Load(text, conversion::kFallbackFailed);
 }
 
 TEST_F(LoadImageTest, TransparentPartsTurnWhite) {
@@ -171,7 +171,7 @@ TEST_F(LoadImageTest, TransparentPartsTurnWhite) {
         SCOPED_TRACE(c.name);
         const QString path = Path(QString::fromLatin1(c.name));
         c.write(path);
-        ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+        ASSERT_EQ(Load(path, conversion::kLoaded), conversion::kLoaded);
         EXPECT_EQ(holder_.GetBitmap().Format(), c.format);
         EXPECT_EQ(At(holder_, 2, 5), kRed);
         EXPECT_EQ(At(holder_, 17, 5), kWhite);
@@ -192,7 +192,7 @@ TEST_F(LoadImageTest, MetafilesAreDrawnAtTheirSizeOnWhite) {
         SCOPED_TRACE(c.name);
         const QString path = Path(QString::fromLatin1(c.name));
         c.write(path);
-        ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+        ASSERT_EQ(Load(path, conversion::kLoaded), conversion::kLoaded);
         // 2 x 1 inches at 96 dpi, the left half red.
         EXPECT_NEAR(holder_.GetBitmap().Width(), 192, 1);
         EXPECT_NEAR(holder_.GetBitmap().Height(), 96, 1);
@@ -205,7 +205,7 @@ TEST_F(LoadImageTest, IconsGiveTheirLargestEntry) {
     const QString path = Path(QStringLiteral("sizes.ico"));
     fixtures::WriteIco(path, {fixtures::Stripes(16, 16, {qRgb(0, 0, 255)}), fixtures::Stripes(48, 48, {qRgb(255, 0, 0)}),
                               fixtures::Stripes(32, 32, {qRgb(0, 255, 0)})});
-    ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+    ASSERT_EQ(Load(path, conversion::kLoaded), conversion::kLoaded);
     EXPECT_EQ(holder_.GetBitmap().Width(), 48);
     EXPECT_EQ(At(holder_, 10, 10), kRed);
 }
@@ -265,7 +265,7 @@ TEST_F(LoadImageTest, BmpKeepsTheFilesOwnPixelFormat) {
         SCOPED_TRACE(c.name);
         const QString path = Path(QString::fromLatin1(c.name));
         c.write(path);
-        ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+        ASSERT_EQ(Load(path, conversion::kLoaded), conversion::kLoaded);
         EXPECT_EQ(holder_.GetBitmap().Format(), c.format);
         EXPECT_EQ(At(holder_, 0, 0), c.corner);
     }
@@ -286,7 +286,7 @@ TEST_F(LoadImageTest, PicturesBeyondTheLimitFailWithTheirSize) {
         SCOPED_TRACE(c.name);
         const QString path = Path(QString::fromLatin1(c.name));
         c.write(path);
-        ASSERT_EQ(Load(path, app::kDecoderFailed), app::kDecoderFailed);
+        ASSERT_EQ(Load(path, conversion::kDecoderFailed), conversion::kDecoderFailed);
         EXPECT_TRUE(lastDecoderMessage_.contains(QLatin1String(c.size))) << lastDecoderMessage_.toStdString();
     }
 }
@@ -294,7 +294,7 @@ TEST_F(LoadImageTest, PicturesBeyondTheLimitFailWithTheirSize) {
 TEST_F(LoadImageTest, JpegLoadsItsPixelsInTwentyFourBits) {
     const QString path = Path(QStringLiteral("plain.jpg"));
     fixtures::WriteJfifJpeg(path, fixtures::Stripes(64, 64, {qRgb(200, 40, 40)}), 100);
-    ASSERT_EQ(Load(path, app::kLoaded), app::kLoaded);
+    ASSERT_EQ(Load(path, conversion::kLoaded), conversion::kLoaded);
     EXPECT_EQ(holder_.GetBitmap().Image().format(), QImage::Format_RGB888);
     const QRgb c = At(holder_, 30, 30);
     EXPECT_NEAR(qRed(c), 200, 3);

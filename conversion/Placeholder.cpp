@@ -1,11 +1,11 @@
-#include "app/Placeholder.h"
+#include "conversion/Placeholder.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include "platform/Font.h"
 
-namespace app {
+namespace conversion {
 
 platform::Bitmap MakePlaceholderPicture() {
     QImage image(kPlaceholderWidth, kPlaceholderHeight, QImage::Format_RGB32);
@@ -46,4 +46,4 @@ platform::Bitmap MakePlaceholderPicture() {
     return platform::Bitmap(image.convertToFormat(QImage::Format_RGB888));
 }
 
-}  // namespace app
+}  // namespace conversion

@@ -1,6 +1,6 @@
 // LoadImage: the file's first 11 bytes (else its extension) pick the decoder;
 // the decoded picture is put on a white bitmap of the type's pixel format.
-#include "app/LoadImage.h"
+#include "conversion/LoadImage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +11,7 @@
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
 
-namespace app {
+namespace conversion {
 
 namespace io = platform::picture_io;
 using platform::PixelFormat;
@@ -143,4 +143,4 @@ std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bo
     }
 }
 
-}  // namespace app
+}  // namespace conversion

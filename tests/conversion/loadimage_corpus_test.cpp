@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/LoadImage.h"
+#include "conversion/LoadImage.h"
 
 // Damaged files make the libraries ask for absurd amounts of memory (libtiff
 // wants 171 GB for one strip of a corpus file) and cope when malloc says no.
@@ -45,15 +45,15 @@ TEST(LoadImageCorpus, EveryFileLoadsOrFailsCleanly) {
         platform::PictureHolder holder;
         QElapsedTimer timer;
         timer.start();
-        const std::uint32_t r = app::LoadImage(holder, path, true, dialogs);
+        const std::uint32_t r = conversion::LoadImage(holder, path, true, dialogs);
         slowest.emplace_back(timer.elapsed(), path);
-        ASSERT_TRUE(r == app::kLoaded || r == app::kDecoderFailed || r == app::kFallbackFailed) << r;
+        ASSERT_TRUE(r == conversion::kLoaded || r == conversion::kDecoderFailed || r == conversion::kFallbackFailed) << r;
         ++counts[r];
-        if (r == app::kLoaded) {
+        if (r == conversion::kLoaded) {
             EXPECT_TRUE(dialogs.texts.empty());
             EXPECT_FALSE(holder.IsEmpty());
             EXPECT_FALSE(holder.GetBitmap().Image().isNull());
-        } else if (r == app::kDecoderFailed) {
+        } else if (r == conversion::kDecoderFailed) {
             ASSERT_EQ(dialogs.texts.size(), 2u);
             EXPECT_FALSE(dialogs.texts[0].trimmed().isEmpty());
             EXPECT_EQ(dialogs.texts[1].toStdString(),

@@ -13,7 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PictureHolder.h"
 
-namespace app {
+namespace conversion {
 
 enum LoadResult : std::uint32_t { kLoaded = 0, kDecoderFailed = 1, kNoSuchFile = 2, kFallbackFailed = 3 };
 
@@ -24,4 +24,4 @@ std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bo
 // an existing file with a JPEG signature, or with none and a JPEG extension.
 bool LoadsAsJpeg(const QString& path);
 
-}  // namespace app
+}  // namespace conversion

@@ -6,11 +6,11 @@
 
 #include "platform/Bitmap.h"
 
-namespace app {
+namespace conversion {
 
 inline constexpr int kPlaceholderWidth = 163;
 inline constexpr int kPlaceholderHeight = 70;
 
 platform::Bitmap MakePlaceholderPicture();
 
-}  // namespace app
+}  // namespace conversion

@@ -1,4 +1,4 @@
-#include "colour/NamedColors.h"
+#include "conversion/NamedColors.h"
 
 namespace colour {
 
