@@ -96,7 +96,19 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items,
     QComboBox* c = Make<QComboBox>(parent, name);
     c->addItems(items);
     c->setMaxVisibleItems(visibleLines);
+    // Some styles (Fusion among them) open a pick-only list as a menu over the
+    // current entry, as tall as the screen allows, and ignore the number of
+    // visible lines; ask for the drop-down list below the box instead.
+    c->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     return c;
+}
+
+// The first local file among dropped or dragged addresses; empty when there is none
+// (a picture dragged out of a web browser brings only its web address).
+QString FirstLocalFile(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls)
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+    return QString();
 }
 
 void Select(QComboBox* list, const QString& text) {
@@ -159,6 +171,7 @@ TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& fold
 
 TDisplayForm::~TDisplayForm() {
     setAcceptDrops(false);
+    disconnect(qApp, nullptr, this, nullptr);
     // The controls outlive this object's own members while the base class tears
     // them down: nothing of theirs may reach the handlers any more.
     for (QObject* child : findChildren<QObject*>()) {
@@ -461,7 +474,7 @@ void TDisplayForm::ConnectHandlers() {
         connect(field, &QLineEdit::textChanged, this, [this, field] { RowOf(field)->FieldChange(field); });
         field->installEventFilter(this);
     }
-    for (QLineEdit* field : {CharsPerRowEdit, FontSizeEdit, HeightStretchEdit}) field->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 
     connect(FontColorImage, &PictureBox::Clicked, this, [this] { FontColorImageClick(); });
     connect(BackColorImage, &PictureBox::Clicked, this, [this] { BackColorImageClick(); });
@@ -502,23 +515,31 @@ bool TDisplayForm::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(this, [this] { FormPaint(); }, Qt::QueuedConnection);
         return false;
     }
-    if (event->type() == QEvent::FocusOut) {
-        // Leaving the field for another control of this window; focus that goes
-        // to another window or a menu comes back to the same field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == CharsPerRowEdit) CharsPerRowEditExit();
-            else if (watched == FontSizeEdit) FontSizeEditExit();
-            else if (watched == HeightStretchEdit) HeightStretchEditExit();
-            else if (colour::ColorRow* row = RowOf(watched)) row->FieldExit(static_cast<QLineEdit*>(watched));
-        }
-        return false;
-    }
     if (event->type() == QEvent::KeyPress) {
         if (colour::ColorRow* row = RowOf(watched))
             return row->FieldKeyDown(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event)->key());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TDisplayForm::FocusMoved(QWidget* now) {
+    // A field is left when another control of this window takes the focus.
+    // Focus that goes to another window, a menu, a list's pop-up or the menu
+    // bar (Alt) comes back to the same field: the user has not left it yet.
+    if (now == nullptr || now->window() != this || qobject_cast<QMenuBar*>(now) != nullptr) return;
+    QLineEdit* const left = editing_;
+    editing_ = IsCheckedField(now) ? static_cast<QLineEdit*>(now) : nullptr;
+    if (left == nullptr || left == now) return;
+    if (left == CharsPerRowEdit) CharsPerRowEditExit();
+    else if (left == FontSizeEdit) FontSizeEditExit();
+    else if (left == HeightStretchEdit) HeightStretchEditExit();
+    else if (colour::ColorRow* row = RowOf(left)) row->FieldExit(left);
+}
+
+bool TDisplayForm::IsCheckedField(const QWidget* w) const {
+    return w == CharsPerRowEdit || w == FontSizeEdit || w == HeightStretchEdit ||
+           (qobject_cast<const QLineEdit*>(w) != nullptr &&
+            (fontRow_->Owns(static_cast<const QLineEdit*>(w)) || backRow_->Owns(static_cast<const QLineEdit*>(w))));
 }
 
 void TDisplayForm::showEvent(QShowEvent* event) {
@@ -542,15 +563,15 @@ void TDisplayForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDisplayForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
 }
 
 void TDisplayForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
 }
 
 void TDisplayForm::dropEvent(QDropEvent* event) {
-    if (!event->mimeData()->hasUrls()) return;
+    if (FirstLocalFile(event->mimeData()->urls()).isEmpty()) return;
     event->acceptProposedAction();
     WMDropFiles(event->mimeData()->urls());
 }
@@ -657,12 +678,12 @@ void TDisplayForm::BrowseSourceBtnClick() {
 }
 
 void TDisplayForm::WMDropFiles(const QList<QUrl>& files) {
-    if (files.isEmpty()) return;
-    const QString path = files.constFirst().toLocalFile();
+    const QString path = FirstLocalFile(files);
+    if (path.isEmpty()) return;
     raise();
     activateWindow();
     SourceImagePath = path;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+    if (QFileInfo(path).isFile()) {
         LoadWithoutDialog = true;
         BrowseSourceBtnClick();
         LoadWithoutDialog = false;

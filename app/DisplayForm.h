@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
@@ -213,12 +214,17 @@ private:
     void NumberFieldChange(QLineEdit* field, QString& lastAccepted);
     void NumberFieldExit(QLineEdit* field, const QString& lastAccepted);
     colour::ColorRow* RowOf(const QObject* field);
+    // Runs the exit handling of the number or colour field being edited when
+    // another control of this window takes the focus.
+    void FocusMoved(QWidget* now);
+    bool IsCheckedField(const QWidget* w) const;
 
     Companions companions_;
     std::function<void()> quit_;
     std::unique_ptr<colour::ColorRow> fontRow_;
     std::unique_ptr<colour::ColorRow> backRow_;
     QDialog* aboutBox_ = nullptr;
+    QPointer<QLineEdit> editing_;  // the number or colour field the user is in, if any
     bool firstPaint_ = true;
     bool batchShownBefore_ = false;
     bool exiting_ = false;
