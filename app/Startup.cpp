@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "about/AboutForm.h"
 #include "app/DisplayForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -67,6 +68,9 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
     main.SetCompanions({
         .TextFileToOpen = [w] { return w->TextFile; },
         .BatchSourceFolder = [w] { return w->BatchFolder; },
+        .MakeAboutBox = [](QWidget* owner) -> std::unique_ptr<QDialog> {
+            return std::make_unique<about::TAboutForm>(owner);
+        },
     });
 
     const StartArguments args = SortArguments(arguments, main.FileExtension, startDir);

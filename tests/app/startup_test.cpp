@@ -2,7 +2,10 @@
 // first paint acting on what was recorded, errors shown by the error display.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <stdexcept>
 
@@ -92,6 +95,17 @@ TEST_F(StartupTest, RelativePathsAreTheStartingFoldersEvenAfterTheMainWindowMove
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.SourceEdit->text() == Path(QStringLiteral("a.jpg")); }, 3000));
     EXPECT_EQ(f.SourceImage->GetBitmap().Width(), 20);
     EXPECT_TRUE(dialogs_.Records().empty());
+
+    // Help > About shows the About box, modal, owned by the main window.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        shown = box->metaObject()->className() + QStringLiteral(" ") + box->parentWidget()->objectName();
+        static_cast<QDialog*>(box)->accept();
+    });
+    f.About1->trigger();
+    EXPECT_EQ(shown, QStringLiteral("about::TAboutForm DisplayForm"));
 }
 
 TEST(ErrorDisplay, ErrorsThatEscapeAreShownAndTheProgramGoesOn) {
