@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "platform/BuildInfo.h"
 #include "platform/Font.h"
 
 namespace about {
@@ -58,6 +59,11 @@ QLabel* MakeLink(QWidget* parent, const char* name, const QString& text, const Q
 
 }  // namespace
 
+const QUrl& WebsiteUrl() {
+    static const QUrl url(QString::fromLatin1(platform::kHomepage));
+    return url;
+}
+
 TAboutForm::TAboutForm(QWidget* owner)
     : QDialog(owner), open_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("AboutForm"));
@@ -91,7 +97,7 @@ TAboutForm::TAboutForm(QWidget* owner)
     Label1->setFont(FontOf("Comic Sans MS", 9));
     SetTextColour(Label1, kAqua);
 
-    LblVersionInfo = MakeLabel(this, "LblVersionInfo", QStringLiteral("Glyphorizer - Version 1.1.13.817"),
+    LblVersionInfo = MakeLabel(this, "LblVersionInfo", QStringLiteral("Glyphorizer - Version ") + QLatin1String(platform::kVersion),
                                QRect((kClientWidth - 321) / 2, 376, 321, 16));
     LblVersionInfo->setAlignment(Qt::AlignCenter);
     SetTextColour(LblVersionInfo, Qt::black);
@@ -161,7 +167,7 @@ void TAboutForm::Open(const QUrl& url) {
     if (open_) open_(url);  // the desktop's answer is not reported
 }
 
-void TAboutForm::WebsiteLblClick() { Open(kWebsiteUrl); }
+void TAboutForm::WebsiteLblClick() { Open(WebsiteUrl()); }
 void TAboutForm::EmailLblClick() { Open(kEmailUrl); }
 void TAboutForm::ScholarLblClick() { Open(kArtworkEmailUrl); }
 void TAboutForm::IconCreditLblClick() { Open(kIconMakerUrl); }

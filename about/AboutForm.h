@@ -19,7 +19,7 @@ class QPushButton;
 namespace about {
 
 // The addresses behind the links.
-inline const QUrl kWebsiteUrl{QStringLiteral("https://github.com/glyphorizer/glyphorizer")};
+const QUrl& WebsiteUrl();  // the project's page
 inline const QUrl kEmailUrl{QStringLiteral("mailto:contact@glyphorizer.org")};
 inline const QUrl kArtworkEmailUrl{QStringLiteral("mailto:artwork@glyphorizer.org")};
 inline const QUrl kIconMakerUrl{QStringLiteral("https://www.qt.io")};

@@ -1,10 +1,14 @@
 // Glyphorizer: the five windows on Qt's message loop.
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <cstdio>
+#include <cstring>
 
 #include "app/DisplayForm.h"
 #include "app/Startup.h"
 #include "app/WidgetDialogs.h"
+#include "platform/BuildInfo.h"
 #include "platform/Error.h"
 
 namespace {
@@ -27,12 +31,21 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before Qt starts, so that it needs no display.
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("glyphorizer %s\n", platform::kVersion);
+        return 0;
+    }
     // Relative paths on the command line are the caller's: read the folder now,
     // before the main window makes its own folder the current one.
     const QString startDir = QDir::currentPath();
     app::WidgetDialogs dialogs;
     GlyphorizerApplication application(argc, argv, dialogs);
     QApplication::setApplicationName(QStringLiteral("Glyphorizer"));
+    QApplication::setApplicationVersion(QString::fromLatin1(platform::kVersion));
+    // Desktops match the windows with the desktop entry by this name.
+    QApplication::setDesktopFileName(QString::fromLatin1(platform::kApplicationId));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/glyphorizer.svg")));
     app::DeliverShowingErrors(
         [&] {
             const std::unique_ptr<app::Windows> windows = app::StartUp(

@@ -83,10 +83,11 @@ TEST(AboutForm, ClicksOpenTheAddressesAndOkCloses) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     for (QLabel* link : {box.WebsiteLbl, box.EmailLbl, box.ScholarLbl, box.IconCreditLbl, box.LblVersionInfo})
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, 4));
-    EXPECT_EQ(opened, (QList<QUrl>{about::kWebsiteUrl, about::kEmailUrl, about::kArtworkEmailUrl,
+    EXPECT_EQ(opened, (QList<QUrl>{about::WebsiteUrl(), about::kEmailUrl, about::kArtworkEmailUrl,
                                    about::kIconMakerUrl}));
     for (const QUrl& mail : {about::kEmailUrl, about::kArtworkEmailUrl}) EXPECT_EQ(mail.scheme(), "mailto");
     EXPECT_EQ(box.EmailLbl->text(), about::kEmailUrl.path()) << "the address it opens";
+    EXPECT_EQ(about::WebsiteUrl().scheme(), "https");
 
     QTest::mouseClick(box.Button1, Qt::LeftButton);
     EXPECT_EQ(box.result(), QDialog::Accepted);
