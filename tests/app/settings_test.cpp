@@ -192,7 +192,7 @@ TEST_F(SettingsTest, InitializeConverterTakesTheFieldsAndThePicture) {
 }
 
 TEST_F(SettingsTest, ReadSettingsGivesWhatTheControlsShow) {
-    app::TDisplayForm& f = Open(false);
+    app::TDisplayForm& f = Open();
     EXPECT_EQ(f.ReadSettings(), conversion::ConversionSettings()) << "a new window shows the defaults";
 
     Choose(f.OutputBox, QStringLiteral("Image"));

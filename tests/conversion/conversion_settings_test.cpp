@@ -38,7 +38,7 @@ struct Fixture {
         return conversion::RunConversion(engine, s, conversion::CaptureBitmap(picture), hooks);
     }
 
-    QRgb PixelAt(int x, int y) const { return engine.Picture->ToImage().pixel(x, y); }
+    QRgb PixelAt(int x, int y) const { return engine.Picture->Image().pixel(x, y); }
 };
 
 ConversionSettings Small(OutputKind output) {
