@@ -449,6 +449,7 @@ void TDisplayForm::ConnectHandlers() {
                            &RandImage->GetBitmap()});
 
     connect(BrowseSourceBtn, &QPushButton::clicked, this, [this] { BrowseSourceBtnClick(); });
+    connect(ConvertBtn, &QPushButton::clicked, this, [this] { ConvertBtnClick(); });
     connect(ViewTextBtn, &QPushButton::clicked, this, [this] { ViewTextBtnClick(); });
     connect(ViewImageBtn, &QPushButton::clicked, this, [this] { ViewImageBtnClick(); });
     connect(BatchConvertBtn, &QPushButton::clicked, this, [this] { BatchConvertBtnClick(); });
@@ -707,6 +708,86 @@ bool TDisplayForm::InitializeConverter() {
         ConvertBtn->setEnabled(false);
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Convert
+
+namespace {
+
+const QString kConvertFailed = QStringLiteral("\n\nConvertBtn->Click() - Error number: ");
+
+// Three draws of the colour random source into the fields, red first.
+void WriteRandomComponents(engine::QOR_RANDOM_CLASS& random, QLineEdit* red, QLineEdit* green, QLineEdit* blue) {
+    for (QLineEdit* field : {red, green, blue}) field->setText(QString::number(random.Next(256)));
+}
+
+}  // namespace
+
+void TDisplayForm::ConvertBtnClick() {
+    const platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
+    try {
+        conversion::ConversionSettings settings = ReadSettings();
+        // Random colours become fixed ones in the fields before they are used,
+        // so each conversion's colours stay visible there afterwards.
+        conversion::RandomColourHooks random;
+        random.DrawFontColour = [this](conversion::ColourSetting& font) {
+            WriteRandomComponents(ColorRandom, RedFontEdit, GreenFontEdit, BlueFontEdit);
+            FontColorBoxChange();
+            font = ReadFontColour();
+        };
+        random.DrawBackColour = [this](conversion::ColourSetting& back) {
+            WriteRandomComponents(ColorRandom, RedBackEdit, GreenBackEdit, BlueBackEdit);
+            BackColorBoxChange();
+            back = ReadBackColour();
+        };
+        const conversion::ConversionOutcome outcome = conversion::RunConversion(
+            Converter, settings, conversion::CaptureBitmap(SourceImage->GetBitmap()), random);
+        const bool text = settings.Output == conversion::OutputKind::Text;
+        if (outcome.FailedAt == conversion::ConversionStep::Capture) {
+            dialogs_.ShowError(QStringLiteral("Error initializing ASCII conversion class.") + kConvertFailed +
+                               QString::number(outcome.Error));
+            return;
+        }
+        if (outcome.FailedAt == conversion::ConversionStep::Convert) {
+            dialogs_.ShowError((text ? QStringLiteral("Error converting image to text.")
+                                     : QStringLiteral("Error converting image to bitmap.")) +
+                               kConvertFailed + QString::number(outcome.Error));
+            return;
+        }
+        if (text) ShowTextResult(settings);
+        else ShowPictureResult();
+    } catch (const platform::Error& e) {
+        // A field that holds no number, or a picture too large to create.
+        dialogs_.ShowException(e);
+    }
+}
+
+void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings) {
+    // The text window's own font, with our settings over it: with "Current
+    // Font & Style" it keeps its name, styles and size.
+    if (!companions_.ShowTextResult) return;
+    platform::Font font = companions_.TextFont ? companions_.TextFont() : platform::Font();
+    conversion::ApplyFontSettings(settings, font);
+    companions_.ShowTextResult(font, settings.BackColour.Packed(), Converter.TextString());
+}
+
+void TDisplayForm::ShowPictureResult() {
+    // The picture window keeps a 24-bit copy of its own.
+    platform::Bitmap copy;
+    try {
+        const platform::Bitmap& picture = *Converter.Picture;
+        copy.SetSize(0, 0);
+        copy.SetPixelFormat(platform::PixelFormat::Bits24);
+        copy.SetSize(picture.Width(), picture.Height());
+        copy.Draw(0, 0, picture);
+    } catch (const platform::Error& e) {
+        dialogs_.ShowException(e);
+        dialogs_.ShowError(QStringLiteral("The resulting image is too big for a device dependent bitmap.\n\n"
+                                          "Please reduce the letters per row and/or the font size."));
+        return;
+    }
+    if (companions_.ShowPictureResult) companions_.ShowPictureResult(std::move(copy));
 }
 
 // ---------------------------------------------------------------------------
