@@ -127,7 +127,8 @@ TEST_F(ConvertTest, RandomColoursAreDrawnIntoTheFieldsForText) {
         const platform::Color fontBefore = Fields(f.RedFontEdit, f.GreenFontEdit, f.BlueFontEdit);
         const platform::Color backBefore = Fields(f.RedBackEdit, f.GreenBackEdit, f.BlueBackEdit);
         f.ColorRandom.Seed(1234);
-        engine::QOR_RANDOM_CLASS random = f.ColorRandom;
+        engine::QOR_RANDOM_CLASS random;
+        random.Seed(1234);
         // Three draws written into the fields, then the list's change handling,
         // which draws three more: the font colour first, then the back colour.
         platform::Color font = fontBefore, back = backBefore;
@@ -174,15 +175,16 @@ TEST_F(ConvertTest, PictureModesAndTheCopyForThePictureWindow) {
         Select(f.BackColorBox, QLatin1String(c.back));
         f.BackColorBoxChange();
         f.ColorRandom.Seed(99);
-        engine::QOR_RANDOM_CLASS random = f.ColorRandom;
-        if (QLatin1String(c.font) == conversion::kRandomize) Draw3(random);
+        engine::QOR_RANDOM_CLASS random;
+        random.Seed(99);
+        if (QLatin1String(c.font) == colour::kRandomize) Draw3(random);
         pictures_.clear();
         f.ConvertBtn->click();
         ASSERT_EQ(pictures_.size(), 1u) << c.font << " " << c.back;
         EXPECT_EQ(f.Converter.FontColorMode, c.fontMode) << c.font;
         EXPECT_EQ(f.Converter.BackColorMode, c.backMode) << c.back;
         EXPECT_EQ(f.Converter.BackColor, Fields(f.RedBackEdit, f.GreenBackEdit, f.BlueBackEdit));
-        if (QLatin1String(c.font) == conversion::kRandomize) {
+        if (QLatin1String(c.font) == colour::kRandomize) {
             EXPECT_EQ(f.Converter.Font->FontColor, Draw3(random)) << "the colour the fields show";
             EXPECT_EQ(Fields(f.RedFontEdit, f.GreenFontEdit, f.BlueFontEdit), f.Converter.Font->FontColor);
         }
@@ -270,9 +272,10 @@ TEST_F(ConvertTest, TheBatchWindowGoesBelowTheMainWindowTheFirstTime) {
         f.move(40, top);
         f.BatchConvertBtn->click();
         EXPECT_TRUE(batch.isVisible());
-        const int expectedTop = c.expectedTop == -1 ? top : c.expectedTop == -2 ? top - c.batchHeight : c.expectedTop;
+        const int batchHeight = batch.frameGeometry().height();  // with its frame, as the main window's
+        const int expectedTop = c.expectedTop == -1 ? top : c.expectedTop == -2 ? top - batchHeight : c.expectedTop;
         EXPECT_EQ(f.frameGeometry().top(), expectedTop) << c.batchHeight << " " << c.spaceBelow;
-        const bool fits = height + c.batchHeight < screenHeight - 30;
+        const bool fits = height + batchHeight < screenHeight - 30;
         EXPECT_EQ(batch.frameGeometry().topLeft(), fits ? QPoint(40, expectedTop + height) : QPoint(200, 3));
 
         // Later showings leave both where the user put them.
