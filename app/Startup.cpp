@@ -5,6 +5,8 @@
 
 #include "about/AboutForm.h"
 #include "app/DisplayForm.h"
+#include "picture_window/JPEGForm.h"
+#include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 
@@ -63,10 +65,17 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
     auto windows = std::make_unique<Windows>();
     windows->Main = std::make_unique<TDisplayForm>(dialogs, folders);
     TDisplayForm& main = *windows->Main;
+    windows->JpegQuality = std::make_unique<picture_window::TJPEGForm>(&main);
+    windows->Picture =
+        std::make_unique<picture_window::TViewImageForm>(dialogs, *windows->JpegQuality, main.OpenPicDlg, &main);
 
     Windows* w = windows.get();
+    picture_window::TViewImageForm* picture = windows->Picture.get();
     main.SetCompanions({
         .TextFileToOpen = [w] { return w->TextFile; },
+        .ShowPictureWindow = [picture] { picture->ShowWindow(); },
+        .ShowPictureResult = [picture](platform::Bitmap result) { picture->ShowPicture(std::move(result)); },
+        .SetPictureSaveFolder = [picture](const QString& folder) { picture->SetSaveFolder(folder); },
         .BatchSourceFolder = [w] { return w->BatchFolder; },
         .MakeAboutBox = [](QWidget* owner) -> std::unique_ptr<QDialog> {
             return std::make_unique<about::TAboutForm>(owner);

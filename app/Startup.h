@@ -21,6 +21,11 @@ namespace platform {
 class Dialogs;
 }
 
+namespace picture_window {
+class TJPEGForm;
+class TViewImageForm;
+}  // namespace picture_window
+
 namespace app {
 
 class TDisplayForm;
@@ -53,6 +58,8 @@ StartArguments SortArguments(const QStringList& arguments, const QString& ownExt
 // in the reverse order, the main window last.
 struct Windows {
     std::unique_ptr<TDisplayForm> Main;
+    std::unique_ptr<picture_window::TJPEGForm> JpegQuality;
+    std::unique_ptr<picture_window::TViewImageForm> Picture;
     // What the command line named for the windows that are still to come: read
     // through the main window's companion hooks.
     QString TextFile;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/Startup.h"
+#include "picture_window/ViewImageForm.h"
 #include "platform/Error.h"
 #include "tests/support/FormDriver.h"
 
@@ -118,4 +121,25 @@ TEST(ErrorDisplay, ErrorsThatEscapeAreShownAndTheProgramGoesOn) {
     ASSERT_EQ(dialogs.Records().size(), 2u);
     EXPECT_EQ(dialogs.Records()[1].Text, QString()) << "any other error shows an empty platform error";
     EXPECT_TRUE(app::DeliverShowingErrors([] { return true; }, dialogs));
+}
+
+TEST_F(StartupTest, ConvertHandsItsResultsToTheOtherWindows) {
+    const std::unique_ptr<app::Windows> windows = app::StartUp(dialogs_, {}, folders_, dir_.path());
+    app::TDisplayForm& f = *windows->Main;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+
+    // A picture result: the picture window shows its 24-bit copy.
+    f.OutputBox->setCurrentIndex(1);
+    f.OutputBoxChange();
+    QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
+    picture_window::TViewImageForm& picture = *windows->Picture;
+    EXPECT_TRUE(picture.isVisible());
+    EXPECT_EQ(picture.Picture().Format(), platform::PixelFormat::Bits24);
+    EXPECT_EQ(picture.Picture().Image().convertToFormat(QImage::Format_RGB32),
+              f.Converter.Picture->Image().convertToFormat(QImage::Format_RGB32));
+    picture.hide();
+    f.ViewImageBtn->click();
+    EXPECT_TRUE(picture.isVisible());
+    EXPECT_TRUE(dialogs_.Records().empty());
 }
