@@ -23,8 +23,6 @@ namespace {
 
 const QColor kSkyBlue(166, 202, 240);
 
-QString TextPart(const QString& text, int n) { return text.split(QLatin1Char('\n')).value(n); }
-
 // The folder a chosen or dropped path stands for, ending with "/": the path
 // itself when it is a folder, else the folder part of it; empty when that is
 // no existing folder.

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "batch/BatchConvertForm.h"
+#include "batch/FileList.h"
 #include "picture_window/JPEGForm.h"
 #include "platform/Error.h"
 #include "platform/ScreenCursor.h"
@@ -80,6 +81,7 @@ protected:
                                       return settings_;
                                   }},
             jpeg_);
+        form_->show();
         // Runs whenever the run lets pending events through.
         connect(&ticker_);
     }
@@ -104,13 +106,15 @@ protected:
 
     void Numbered() { form_->OutputNameBox->setCurrentText(QStringLiteral("Numbered")); }
 
-    // Clicks Stop, confirmed, the first time events are let through while the
-    // status reads text.
-    void StopWhenStatusReads(const QString& text, Answer answer = Answer::Yes) {
-        onEvents_ = [this, text, answer, done = false]() mutable {
+    // Clicks Stop the first time events are let through while the status
+    // reads text, and answers "Cancel conversion?"; then expects the run's
+    // final message, if any.
+    void StopWhenStatusReads(const QString& text, Answer answer, const QString& finalMessage) {
+        onEvents_ = [this, text, answer, finalMessage, done = false]() mutable {
             if (done || form_->StatusLbl->text() != text) return;
             done = true;
             dialogs_.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Cancel conversion?"), answer);
+            if (!finalMessage.isEmpty()) dialogs_.ExpectMessage(MessageKind::Plain, finalMessage);
             QTest::mouseClick(form_->StopBtn, Qt::LeftButton);
         };
     }
@@ -380,8 +384,7 @@ TEST_F(BatchTest, StopIsSeenAtEveryCheck) {
         catcher_.Opened.clear();
         Folders();
         for (const char* name : {"a.png", "b.png", "c.png"}) WritePng(Path("src/") + name, 8, 8);
-        StopWhenStatusReads(QString::fromUtf8(c.status));
-        if (!c.finalMessage.isEmpty()) dialogs_.ExpectMessage(MessageKind::Plain, c.finalMessage);
+        StopWhenStatusReads(QString::fromUtf8(c.status), Answer::Yes, c.finalMessage);
         QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
         EXPECT_TRUE(dialogs_.AllConsumed());
         EXPECT_EQ(OutputFiles(), c.written);
@@ -392,8 +395,7 @@ TEST_F(BatchTest, StopIsSeenAtEveryCheck) {
 
     // No to "Cancel conversion?" lets the run go on.
     QDir(Path("out")).removeRecursively();
-    StopWhenStatusReads(QStringLiteral("Files converted: 1 of 3"), Answer::No);
-    dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "3");
+    StopWhenStatusReads(QStringLiteral("Files converted: 1 of 3"), Answer::No, kComplete + "3");
     QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
     EXPECT_EQ(OutputFiles().size(), 3);
 }
