@@ -6,6 +6,7 @@
 //   batch_window_run FOLDER OUT
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <cstdio>
 
