@@ -8,6 +8,13 @@ void Dialogs::ShowException(const Error& error) {
     Message(MessageKind::Error, error.Message(), Buttons::Ok);
 }
 
+void ApplyStartingFolder(FileDialogRequest& request) {
+    const qsizetype slash = request.FileName.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return;
+    request.InitialDir = slash == 0 ? QStringLiteral("/") : request.FileName.left(slash);
+    request.FileName = request.FileName.mid(slash + 1);
+}
+
 QStringList QtNameFilters(const QString& classicFilter) {
     QStringList out;
     const QStringList parts = classicFilter.split(QLatin1Char('|'));

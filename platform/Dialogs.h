@@ -71,6 +71,11 @@ public:
     std::optional<Font> ChooseFont(const Font&) override { return std::nullopt; }
 };
 
+// Before a file dialog is shown: when its file name has a folder part, that
+// folder becomes the starting folder and the file name its bare name, so the
+// dialog reopens where the user last chose a file.
+void ApplyStartingFolder(FileDialogRequest& request);
+
 // The classic "Description|*.a;*.b|..." filter as Qt's name filters ("Description (*.a *.b)").
 QStringList QtNameFilters(const QString& classicFilter);
 
