@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextDocumentFragment>
 
 #include "text_window/RtfReader.h"
@@ -13,21 +14,6 @@
 namespace textwin {
 
 namespace {
-
-QFont QFontOf(const platform::Font& f) {
-    QFont q;
-    QStringList families{f.Name};
-    const QString installed = platform::SubstituteFamily(f.Name);
-    if (installed != f.Name) families << installed;  // the name stays the program's; the face is what is installed
-    q.setFamilies(families);
-    q.setPointSize(f.Size > 0 ? f.Size : 8);
-    q.setBold(f.Bold);
-    q.setItalic(f.Italic);
-    q.setUnderline(f.Underline);
-    q.setStrikeOut(f.StrikeOut);
-    if (f.Pitch == platform::FontPitch::Fixed) q.setFixedPitch(true);
-    return q;
-}
 
 std::optional<QByteArray> RichTextOn(const QMimeData* data) {
     for (const char* type : kRtfMimeTypes)
@@ -56,7 +42,7 @@ RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
 
 void RichEdit::SetFontValue(const platform::Font& font) {
     font_ = font;
-    setFont(QFontOf(font));
+    setFont(textdoc::DisplayFont(font));
     QPalette p = palette();
     p.setColor(QPalette::Text, platform::ToQColor(font.FontColor));
     setPalette(p);
@@ -71,7 +57,7 @@ void RichEdit::SetBackColor(platform::Color color) {
 
 textdoc::TextDefaults RichEdit::Defaults() const {
     textdoc::TextDefaults d;
-    d.Font = QFontOf(font_);
+    d.Font = textdoc::DisplayFont(font_);
     d.TextColor = platform::ToQColor(font_.FontColor);
     if (back_) d.Background = platform::ToQColor(*back_);
     return d;
@@ -83,13 +69,15 @@ void RichEdit::SetText(const QString& text) {
 }
 
 void RichEdit::ReplaceDocument(std::unique_ptr<QTextDocument> document) {
-    QTextDocument* old = this->document();
+    // The control deletes a document of its own when it takes another; ours
+    // (from an earlier load) are deleted here.
+    const QPointer<QTextDocument> old = this->document();
     document->setParent(this);
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
     document->setDefaultFont(font());
     document->setUndoRedoEnabled(true);
     setDocument(document.release());
-    if (old->parent() == this) delete old;
+    if (old && old->parent() == this) delete old.data();
     WatchDocument();
 }
 
