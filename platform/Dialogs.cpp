@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include <QFileInfo>
+
 #include "platform/Error.h"
 
 namespace platform {
@@ -8,11 +10,11 @@ void Dialogs::ShowException(const Error& error) {
     Message(MessageKind::Error, error.Message(), Buttons::Ok);
 }
 
-void ApplyStartingFolder(FileDialogRequest& request) {
-    const qsizetype slash = request.FileName.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) return;
-    request.InitialDir = slash == 0 ? QStringLiteral("/") : request.FileName.left(slash);
-    request.FileName = request.FileName.mid(slash + 1);
+void UseFolderOfFileName(FileDialogRequest& request) {
+    if (!request.FileName.contains(QLatin1Char('/'))) return;
+    const QFileInfo file(request.FileName);
+    request.InitialDir = file.path();
+    request.FileName = file.fileName();
 }
 
 QStringList QtNameFilters(const QString& classicFilter) {

@@ -33,6 +33,11 @@ struct FileDialogRequest {
     QString DefaultExt;
 };
 
+// Before a file dialog is shown: when its file name has a folder part, that
+// folder becomes the starting folder and the file name its bare name, so the
+// dialog opens where the last file was chosen.
+void UseFolderOfFileName(FileDialogRequest& request);
+
 struct FileDialogResult {
     QString FileName;
     int FilterIndex = 1;
@@ -70,11 +75,6 @@ public:
     std::optional<Color> ChooseColor(Color, CustomColors&) override { return std::nullopt; }
     std::optional<Font> ChooseFont(const Font&) override { return std::nullopt; }
 };
-
-// Before a file dialog is shown: when its file name has a folder part, that
-// folder becomes the starting folder and the file name its bare name, so the
-// dialog reopens where the user last chose a file.
-void ApplyStartingFolder(FileDialogRequest& request);
 
 // The classic "Description|*.a;*.b|..." filter as Qt's name filters ("Description (*.a *.b)").
 QStringList QtNameFilters(const QString& classicFilter);

@@ -259,7 +259,7 @@ void TViewTextForm::dropEvent(QDropEvent* e) {
 }
 
 void TViewTextForm::MnuLoadTextClick() {
-    platform::ApplyStartingFolder(OpenDlg);
+    platform::UseFolderOfFileName(OpenDlg);
     const auto chosen = dialogs_.OpenFile(OpenDlg);
     if (!chosen) return;
     OpenDlg.FileName = chosen->FileName;
@@ -268,7 +268,7 @@ void TViewTextForm::MnuLoadTextClick() {
 }
 
 void TViewTextForm::MnuSaveTextAsClick() {
-    platform::ApplyStartingFolder(SaveDlg);
+    platform::UseFolderOfFileName(SaveDlg);
     const auto chosen = dialogs_.SaveFile(SaveDlg);
     if (!chosen) return;
     SaveDlg.FileName = chosen->FileName;
