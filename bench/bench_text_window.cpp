@@ -8,7 +8,8 @@
 //   Write, ReadAll           the floor: the same bytes with one QFile::write / readAll
 //
 // Widgets: QPlainTextEdit (RichEdit, the control the window uses) against
-// QTextEdit, which lays out the whole document before it can show it.
+// QTextEdit, which lays out the whole document (the part below the screen in
+// the background) to know its height. Read the CPU column on a busy machine.
 // Targets: 1,000 x 415 shown within 100 ms, 15,000 x 6,250 within 10 s and 3 GB
 // of peak memory (run that one alone to read its peak:
 //   bench_text_window --benchmark_filter='Show/RichEdit/15000'),
@@ -96,6 +97,9 @@ void BM_ShowTextEdit(benchmark::State& state) {
         edit.show();
         edit.setPlainText(text);
         benchmark::DoNotOptimize(edit.grab());
+        // QTextEdit lays out the rest in the background; its scroll range
+        // (and a jump to the end) needs all of it.
+        benchmark::DoNotOptimize(edit.document()->size());
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }
