@@ -1,10 +1,9 @@
 #include "cli/Convert.h"
 
 #include <QFile>
-#include <optional>
 
+#include "batch/SourceCapture.h"
 #include "conversion/ConversionSettings.h"
-#include "conversion/LoadImage.h"
 #include "conversion/Placeholder.h"
 #include "conversion/NamedColors.h"
 #include "engine/QorRandom.h"
@@ -118,30 +117,12 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
 
 std::uint32_t PictureConverter::Capture(const Item& item, const conversion::ConversionSettings& settings,
                                         engine::CQOR_ASCIIToText& e, std::uint32_t& loadError) {
-    if (!item.Placeholder) {
-        // A JPEG picture goes straight into the engine, only the rows it reads.
-        std::optional<JpegCapture> own;
-        JpegCapture* jpeg = item.EarlyCapture;
-        if (jpeg == nullptr && conversion::LoadsAsJpeg(item.Source))
-            jpeg = &own.emplace(QFile::encodeName(item.Source).toStdString(), e.CharsPerRow, false);
-        int width = 0, height = 0;
-        engine::BGRA_LIST_TYPE rows;
-        if (jpeg != nullptr && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
-            jpeg->Finish(conversion::SourceRowsRead(e, settings, width, static_cast<std::uint32_t>(height)), rows)) {
-            e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
-            return 0;
-        }
-    }
-
-    // Load the picture into a holder of its own, and capture it.
-    platform::PictureHolder holder;
     if (item.Placeholder) {
+        platform::PictureHolder holder;
         holder.GetBitmap() = conversion::MakePlaceholderPicture();
-    } else {
-        loadError = conversion::LoadImage(holder, item.Source, true, dialogs_);
-        if (loadError != 0) return loadError;
+        return conversion::CaptureBitmap(holder.GetBitmap())(e);
     }
-    return conversion::CaptureBitmap(holder.GetBitmap())(e);
+    return batch::CaptureFile(item.Source, settings, dialogs_, loadError, item.EarlyCapture)(e);
 }
 
 bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
