@@ -5,6 +5,7 @@
 //   ShowFirstFrame   from ShowPicture() to the end of the first paint
 //   Repaint1080      one repaint of the picture in a 1920 x 1080 view at a random
 //                    scroll position, flushed to the (offscreen) screen
+//   Encoder/<format> our encoders (platform/picture_io) called directly
 //   QualityDialog    the JPEG quality dialog shown and closed at once
 //   Save/<format>    Save Image As, dialogs answered at once, against
 //   Plain/<format>   the same encoder writing the same pixels without the window:
@@ -39,6 +40,7 @@
 #include "picture_window/PictureView.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
+#include "platform/picture_io/Encoders.h"
 
 namespace {
 
@@ -154,6 +156,23 @@ void BM_Save(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Save)->ArgName("filter")->DenseRange(1, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Our encoders (platform/picture_io) called directly with the window's
+// picture: what Save adds beyond them is the window's own overhead.
+void BM_Encoder(benchmark::State& state) {
+    const int format = static_cast<int>(state.range(0));
+    const platform::Bitmap picture = FreshCopy();
+    const QString path = OutputDir().filePath(QStringLiteral("encoder%1").arg(format));
+    for (auto _ : state) {
+        switch (format) {
+            case 1: picture_window::SaveBmpFile(picture, path); break;
+            case 2: platform::picture_io::SaveJpeg(picture, path, 97); break;
+            case 3: platform::picture_io::SaveGif(picture, path); break;
+            case 4: platform::picture_io::SavePng(picture, path); break;
+        }
+    }
+}
+BENCHMARK(BM_Encoder)->ArgName("filter")->DenseRange(1, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The quality dialog alone, shown and closed at once: part of every JPEG save.
 void BM_QualityDialog(benchmark::State& state) {
