@@ -40,6 +40,13 @@ QString AnsiText(const engine::CQOR_ASCIIToText& e) {
     return out;
 }
 
+// The engine's text (rows ending in CR LF) with LF row ends, for a terminal.
+QString WithLineFeeds(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
+}
+
 }  // namespace
 
 PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
@@ -145,23 +152,12 @@ bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std
         result.Stdout = job_.Encoder.Encode(text);
         return true;
     }
-    const QByteArray bytes = job_.Encoder.Encode(e.TextString());
     beforeWrite();
-    QFile file(item.OutputPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Fail(result, QStringLiteral("failed to open output file for writing: %1 (%2)")
-                         .arg(item.OutputPath, file.errorString()));
-        return false;
-    }
     // Unlike the batch window, a file that could not be written completely is
     // reported: the run must not call a short file converted.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
+    QString error;
+    if (!batch::WriteTextFile(item.OutputPath, e.TextString(), job_.Encoder, &error)) {
+        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, error));
         return false;
     }
     return true;

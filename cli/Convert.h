@@ -11,7 +11,7 @@
 #include "cli/ConsoleDialogs.h"
 #include "cli/JpegCapture.h"
 #include "cli/Options.h"
-#include "cli/TextEncoding.h"
+#include "batch/TextFile.h"
 #include "engine/ASCIIToText.h"
 
 namespace cli {
@@ -21,7 +21,7 @@ struct Job {
     Settings Options;
     OutputFormat Format = OutputFormat::Txt;
     std::uint32_t Seed = 0;  // picture i draws its random colours from Seed + i
-    LocaleEncoder Encoder;
+    batch::LocaleEncoder Encoder;
 };
 
 struct Item {

@@ -2,6 +2,7 @@
 # glyphorizer_<version>-1_<arch>.deb with everything the install rules put
 # under /usr.
 set(CPACK_PACKAGE_NAME glyphorizer)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Glyphorizer developers")
 set(CPACK_PACKAGE_CONTACT "The Glyphorizer developers <glyphorizer@example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/glyphorizer/glyphorizer)

@@ -31,7 +31,7 @@ QByteArray ReadWholeFile(const QString& path) {
 void WriteWholeFile(const QString& path, const char* data, qsizetype size) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data, size) != size || !file.commit())
-        throw Error(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), file.errorString()));
+        throw FileWriteError(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), file.errorString()));
 }
 
 }  // namespace platform::picture_io::detail

@@ -12,7 +12,7 @@ namespace platform::picture_io::detail {
 QByteArray ReadWholeFile(const QString& path);
 
 // Writes data to path through QSaveFile, so a failed save leaves no half-written
-// file behind. Throws platform::Error naming the file.
+// file behind. Throws platform::FileWriteError naming the file and the reason.
 void WriteWholeFile(const QString& path, const char* data, qsizetype size);
 
 // "the file "path" (reason)"-style texts for messages.
