@@ -13,11 +13,10 @@
 #include "batch/FileList.h"
 #include "batch/NaturalSort.h"
 #include "batch/OutputNames.h"
-#include "conversion/LoadImage.h"
+#include "batch/SourceCapture.h"
 #include "picture_window/JPEGForm.h"
 #include "picture_window/PictureSave.h"
 #include "platform/Error.h"
-#include "platform/PictureHolder.h"
 #include "platform/picture_io/Encoders.h"
 
 namespace batch {
@@ -44,9 +43,7 @@ void TBatchConvertForm::StartBtnClick() {
     LockControls();
     Cancelled = false;
     SetStatus(QStringLiteral("Staus:"));
-    QPalette status = StatusLbl->palette();
-    status.setColor(QPalette::WindowText, StatusColor);
-    StatusLbl->setPalette(status);
+    SetStatusColor(StatusColor);
     MaskList = CbxMasks->currentText();
     IncludeSubFolders = IncludeSubChkBox->isChecked();
     try {
@@ -97,7 +94,6 @@ void TBatchConvertForm::Run() {
         return;
     }
 
-    SetProgress(0);
     ProgressShape->resize(1, ProgressShape->height());
     SetStatus(QStringLiteral("Preparing to convert image list..."));
     const qsizetype n = FileList.size();
@@ -185,9 +181,7 @@ bool TBatchConvertForm::BuildList() {
                            Number(counted.Matched));
         return false;
     }
-    QPalette status = StatusLbl->palette();
-    status.setColor(QPalette::WindowText, StatusColor);
-    StatusLbl->setPalette(status);
+    SetStatusColor(StatusColor);
     ProcessEvents();
     return !Cancelled;
 }
@@ -223,20 +217,19 @@ TBatchConvertForm::FileOutcome TBatchConvertForm::ConvertFile(qsizetype i) {
     const QString& source = FileList[i];
     const QString whatNext = QStringLiteral("\n\nWhat would you like to do? ");
 
-    platform::PictureHolder picture;
-    if (const std::uint32_t r = conversion::LoadImage(picture, source, true, dialogs_); r != 0)
-        return Prompt(QStringLiteral("Error loading image path:\n\n") + source +
-                      QStringLiteral("\n\nError number returned was: ") + Number(r) + whatNext);
-
     // The main window's settings as they are now; "Randomize" and "Random
     // Canvas" reach the engine as colour modes, so every picture draws its own
     // colours from this window's engine and the main window's fields stay.
     conversion::ConversionSettings settings = main_.ReadSettings();
     const bool text = OutputFormatBox->currentText() == QLatin1String(".txt");
     settings.Output = text ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    // The picture is loaded as the engine takes it in, after its reset.
+    std::uint32_t loadError = 0;
     const conversion::ConversionOutcome outcome =
-        conversion::RunConversion(Converter, settings, conversion::CaptureBitmap(picture.GetBitmap()));
-    picture.Clear();
+        conversion::RunConversion(Converter, settings, CaptureFile(source, settings, dialogs_, loadError));
+    if (loadError != 0)
+        return Prompt(QStringLiteral("Error loading image path:\n\n") + source +
+                      QStringLiteral("\n\nError number returned was: ") + Number(loadError) + whatNext);
     if (outcome.FailedAt == conversion::ConversionStep::Capture)
         return Prompt(QStringLiteral("Error initializing ASCII conversion class.\n\nStartBtn->Click() - Error number: ") +
                       Number(outcome.Error));
