@@ -406,7 +406,7 @@ void TDisplayForm::CreateMenus() {
     About1 = help->addAction(QStringLiteral("&About"));
     About1->setObjectName(QStringLiteral("About1"));
 
-    // The client area has the fixed size of the design; the menu bar comes on top.
+    // The client area has a fixed size that every control fits; the menu bar comes on top.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     centralWidget()->setFixedSize(kClientWidth, kClientHeight);

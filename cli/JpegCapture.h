@@ -11,9 +11,8 @@
 // it reports as not done, and the caller goes the way of LoadImage, which has
 // the messages.
 //
-// Started early, it decodes on a thread of its own from the start of the
-// program, before Qt is loaded: every row until the rows wanted are known,
-// only those after. Free of Qt for that reason.
+// Started early, it decodes on a thread of its own while Qt starts: every row
+// until the rows wanted are known, only those after.
 #pragma once
 
 #include <atomic>

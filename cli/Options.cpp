@@ -263,21 +263,49 @@ ParseResult ParseArguments(const QStringList& arguments) {
     return result;
 }
 
+namespace {
+
+// "A, B or C (default B)" for the help, names with blanks quoted, wrapped
+// between names to fit beside the option column.
+QString Choices(const QStringList& names, const QString& fallback) {
+    const auto quoted = [](const QString& n) { return n.contains(QLatin1Char(' ')) ? u'"' + n + u'"' : n; };
+    QStringList parts;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QString part = quoted(names[i]);
+        if (i + 2 < names.size()) part += QLatin1Char(',');
+        else if (i + 2 == names.size()) part += QStringLiteral(" or");
+        parts << part;
+    }
+    parts << QStringLiteral("(default %1)").arg(quoted(fallback));
+    constexpr qsizetype kWidth = 58;
+    QString text, line;
+    for (const QString& part : parts) {
+        if (!line.isEmpty() && line.size() + 1 + part.size() > kWidth) {
+            text += line + QLatin1Char('\n') + QString(28, QLatin1Char(' '));
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + part;
+    }
+    return text + line;
+}
+
+}  // namespace
+
 QString HelpText() {
+    const conversion::ConversionSettings d;
     return QStringLiteral(
         "Usage: glyphorizer-cli [OPTIONS] PICTURE|FOLDER ...\n"
         "Turns pictures into text art, or into pictures made of characters.\n"
         "\n"
         "Conversion:\n"
-        "  -w, --letters-per-row N   8..15000 (default 200)\n"
-        "  -r, --height-ratio X      0.005..250 (default 1)\n"
+        "  -w, --letters-per-row N   %1..%2 (default %3)\n"
+        "  -r, --height-ratio X      %4..%5 (default %6)\n"
         "  -c, --charset TEXT        characters from the darkest to the lightest\n"
-        "                            (default \"#WKDGLftji+;:,. \", at most 255)\n"
-        "      --font NAME           \"Current Font & Style\", Courier, \"Courier New\", Fixedsys,\n"
-        "                            \"Lucida Console\" or Terminal (default \"Courier New\")\n"
-        "      --style NAME          Regular, Italic, Bold or \"Bold Italic\" (default Bold)\n"
-        "      --style2 NAME         Regular, Strikeout, Underline or Both (default Regular)\n"
-        "      --size N              1..150 points (default 6)\n"
+        "                            (default \"%7\", at most %8)\n"
+        "      --font NAME           %9\n"
+        "      --style NAME          %10\n"
+        "      --style2 NAME         %11\n"
+        "      --size N              %12..%13 points (default %14)\n"
         "      --font-color C        a colour name (\"Steel Blue\"), R,G,B, \"Map To Source\"\n"
         "                            or \"Randomize\" (default Black)\n"
         "      --back-color C        a colour name, R,G,B, \"Map To Source\", \"Random Canvas\"\n"
@@ -309,7 +337,21 @@ QString HelpText() {
         "      --version             the program's version\n"
         "\n"
         "Exit status: 0 every picture converted, 1 some failed (the others are written),\n"
-        "2 a usage error.\n");
+        "2 a usage error.\n")
+        .arg(conversion::kLettersPerRowRange.Low)
+        .arg(conversion::kLettersPerRowRange.High)
+        .arg(d.LettersPerRow)
+        .arg(conversion::kHeightRatioRange.Low)
+        .arg(conversion::kHeightRatioRange.High)
+        .arg(d.HeightRatio)
+        .arg(d.CharSet)
+        .arg(conversion::kMaxCharSetLength)
+        .arg(Choices(conversion::FontNameItems(), d.FontName), Choices(conversion::StyleItems(), d.Style),
+             Choices(conversion::Style2Items(), d.Style2))
+        .arg(conversion::kFontSizeRange.Low)
+        .arg(conversion::kFontSizeRange.High)
+        .arg(d.FontSize)
+        .arg(d.FontColour.Choice, d.BackColour.Choice);
 }
 
 }  // namespace cli

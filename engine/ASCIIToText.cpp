@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 
-// Extended precision is what the row count and the grey sums are specified in.
+// The row count and the grey sums are computed in 80-bit extended precision:
+// in any other precision some pictures would get one row more or less, and
+// some cells another character.
 using Extended = long double;
 static_assert(std::numeric_limits<Extended>::digits == 64, "the engine needs 80-bit extended precision");
 
@@ -255,7 +257,7 @@ namespace {
 // multiple of 2^-56, each product with a byte has at most 61 bits and every
 // partial sum stays below 2^64 at that scale, so extended precision computes
 // the three-term sum without any rounding: the integer sum, shifted down by 56,
-// is bit for bit the specified truncation.
+// is bit for bit trunc(0.2126 r + 0.7152 g + 0.0722 b) in extended precision.
 struct GreyTables {
     std::uint64_t red[256], green[256], blue[256];
     GreyTables() {

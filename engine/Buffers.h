@@ -7,12 +7,11 @@
 // The pixel buffer tests Count when released, the text buffer tests Data.
 #pragma once
 
-#include <sys/mman.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <type_traits>
 #include <utility>
+
+#include "platform/LargeBuffer.h"
 
 namespace engine {
 
@@ -40,7 +39,7 @@ struct CountedBuffer {
     bool Allocate(std::uint64_t n, std::uint64_t limit = kMaxBufferElements) {
         Free();
         if (n == 0 || n > limit || n > 0xFFFFFFFFull) return false;
-        Data = static_cast<T*>(AllocateRaw(n * sizeof(T)));
+        Data = static_cast<T*>(platform::AllocateLarge(n * sizeof(T)));
         if (Data == nullptr) return false;
         Count = static_cast<std::uint32_t>(n);
         return true;
@@ -55,20 +54,8 @@ struct CountedBuffer {
 protected:
     static_assert(std::is_trivially_copyable_v<T>);
 
-    // Large buffers go on 2 MB boundaries with transparent huge pages asked
-    // for: a fresh buffer of hundreds of megabytes otherwise costs a page
-    // fault every 4 KB, more than the conversion itself.
-    static void* AllocateRaw(std::uint64_t bytes) {
-        constexpr std::uint64_t kHuge = std::uint64_t{2} << 20;
-        if (bytes < kHuge) return std::malloc(bytes);
-        const std::uint64_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-        void* p = std::aligned_alloc(kHuge, rounded);
-        if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
-        return p;
-    }
-
     void Free() {
-        std::free(Data);
+        platform::FreeLarge(Data);
         Data = nullptr;
         Count = 0;
     }

@@ -1,14 +1,14 @@
 // The conversion's first stage: bilinear sampling of a source into a grid of
-// one pixel per cell, exact as specified (float weights; each step truncated;
-// double where that is exact, extended precision where it is not).
+// one pixel per cell, in the program's own arithmetic so every cell comes out
+// the same to the bit: float weights, each step truncated, double where that
+// is exact, extended precision where it is not.
 //
 // It works in two steps. The horizontal step blends each source row the grid
 // samples into the grid's columns. It depends only on the source's width and
 // the number of columns, so a row can be blended as soon as it is decoded
 // (RowBlender). The vertical step blends two such rows into a row of cells.
 //
-// Free of Qt: the command line tool blends rows while its JPEG decoding runs,
-// before Qt is loaded.
+// Free of Qt: the command line tool blends rows on its JPEG decoding thread.
 #pragma once
 
 #include <cstdint>

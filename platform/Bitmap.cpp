@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QPainter>
 #include <QVector>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/Error.h"
+#include "platform/LargeBuffer.h"
 #include "platform/Palette.h"
 
 namespace platform {
@@ -25,10 +25,8 @@ QImage::Format QtFormatFor(PixelFormat f) {
     return QImage::Format_RGB32;
 }
 
-// Pictures from this size on are checked against the memory the system can
-// give, and 32-bit ones get memory of their own, backed by huge pages.
+// Pictures from this size on are checked against the memory the system can give.
 constexpr std::int64_t kLargePictureBytes = std::int64_t{16} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 // A number read from the start of a file, or -1.
 std::int64_t ReadNumber(const QString& path) {
@@ -78,56 +76,6 @@ std::int64_t AvailableMemory() {
     return available;
 }
 
-struct Mapping {
-    void* base;
-    std::size_t size;
-};
-
-void Unmap(void* info) {
-    auto* m = static_cast<Mapping*>(info);
-    munmap(m->base, m->size);
-    delete m;
-}
-
-// A 32-bit picture in memory of its own, aligned to and advised for huge pages:
-// touching a large picture for the first time then costs a few hundred page
-// faults instead of hundreds of thousands. A null image when it cannot be had.
-QImage AllocateHugePages(int width, int height, QImage::Format format) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    const std::size_t size = bytes + kHugePage;
-    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return QImage();
-    const auto aligned = (reinterpret_cast<std::uintptr_t>(base) + kHugePage - 1) & ~(kHugePage - 1);
-    auto* data = reinterpret_cast<uchar*>(aligned);
-    madvise(data, bytes, MADV_HUGEPAGE);  // only advice: without huge pages it still works
-    auto* mapping = new Mapping{base, size};
-    return QImage(data, width, height, static_cast<qsizetype>(width) * 4, format, Unmap, mapping);
-}
-
-QImage Allocate(int width, int height, QImage::Format format) {
-    CheckPictureSize(width, height);
-    const std::int64_t bytes = std::int64_t{width} * height * QImage::toPixelFormat(format).bitsPerPixel() / 8;
-    QImage img;
-    if (bytes >= kLargePictureBytes) {
-        const std::int64_t available = AvailableMemory();
-        if (available >= 0 && bytes > available)
-            throw Error(QStringLiteral("Out of memory: a picture of %1 x %2 pixels needs %3 MB, but only %4 MB "
-                                       "are available.")
-                            .arg(width)
-                            .arg(height)
-                            .arg(bytes >> 20)
-                            .arg(available >> 20));
-        if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)
-            img = AllocateHugePages(width, height, format);
-    }
-    if (img.isNull()) img = QImage(width, height, format);
-    if (img.isNull() && width > 0 && height > 0)
-        throw Error(QStringLiteral("Out of memory: a picture of %1 x %2 pixels could not be created.")
-                        .arg(width)
-                        .arg(height));
-    return img;
-}
-
 // Palette index for a colour: an exact entry, a new entry while there is room,
 // else the nearest entry.
 int IndexFor(QImage& img, QRgb rgb, int maxColours) {
@@ -162,6 +110,34 @@ void CheckPictureSize(std::int64_t width, std::int64_t height) {
                         .arg(kMaxPixels));
 }
 
+QImage NewImage(int width, int height, QImage::Format format) {
+    CheckPictureSize(width, height);
+    if (width <= 0 || height <= 0) return QImage();
+    const qsizetype bytesPerLine = (qsizetype{width} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+    const std::int64_t bytes = std::int64_t{bytesPerLine} * height;
+    if (bytes >= kLargePictureBytes) {
+        const std::int64_t available = AvailableMemory();
+        if (available >= 0 && bytes > available)
+            throw Error(QStringLiteral("Out of memory: a picture of %1 x %2 pixels needs %3 MB, but only %4 MB "
+                                       "are available.")
+                            .arg(width)
+                            .arg(height)
+                            .arg(bytes >> 20)
+                            .arg(available >> 20));
+    }
+    void* data = AllocateLarge(static_cast<std::size_t>(bytes));
+    QImage image;
+    if (data != nullptr)
+        image = QImage(static_cast<uchar*>(data), width, height, bytesPerLine, format, FreeLarge, data);
+    if (image.isNull()) {
+        FreeLarge(data);
+        throw Error(QStringLiteral("Out of memory: a picture of %1 x %2 pixels could not be created.")
+                        .arg(width)
+                        .arg(height));
+    }
+    return image;
+}
+
 QImage ConvertImage(const QImage& image, PixelFormat format) {
     if (image.isNull()) return image;
     switch (format) {
@@ -172,7 +148,7 @@ QImage ConvertImage(const QImage& image, PixelFormat format) {
                 // The common case of every captured photo: widened row by row
                 // into memory of our own (huge pages for large pictures).
                 const int width = image.width(), height = image.height();
-                QImage out = Allocate(width, height, QImage::Format_RGB32);
+                QImage out = NewImage(width, height, QImage::Format_RGB32);
                 for (int y = 0; y < height; ++y) {
                     const std::uint8_t* in = image.constScanLine(y);
                     auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
@@ -247,7 +223,7 @@ void Bitmap::SetSize(int width, int height) {
         height_ = height;
         return;
     }
-    QImage next = Allocate(width, height, QtFormatFor(format_));
+    QImage next = NewImage(width, height, QtFormatFor(format_));
     if (next.format() == QImage::Format_Indexed8) {
         if (!image_.isNull() && image_.format() == QImage::Format_Indexed8)
             next.setColorTable(image_.colorTable());

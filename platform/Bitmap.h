@@ -77,6 +77,12 @@ private:
     Font font_;
 };
 
+// A picture of undefined content in memory of platform::AllocateLarge (huge
+// pages for large ones); a null image for a zero side. Throws platform::Error
+// beyond the picture size limit (Limits.h), when a large picture needs more
+// memory than the system has available, or when the memory cannot be had.
+QImage NewImage(int width, int height, QImage::Format format);
+
 // Converts a picture to the given pixel format. Indexed formats get a palette
 // of at most 256 (or 16) colours through ReducePalette (platform/Palette.h).
 QImage ConvertImage(const QImage& image, PixelFormat format);

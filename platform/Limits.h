@@ -1,5 +1,5 @@
-// Size limits shared by the picture code, kept free of Qt so the command line
-// tool's early JPEG decoding can use them before Qt is loaded.
+// Size limits shared by the picture code, free of Qt (the JPEG row reader
+// uses them too).
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,7 @@
 #include "platform/picture_io/Internal.h"
 
-#include <sys/mman.h>
-
 #include <QFile>
 #include <QSaveFile>
-#include <cstdlib>
 
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
@@ -29,31 +26,6 @@ QByteArray ReadWholeFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("The file %1 could not be read: %2.").arg(Quoted(path), file.errorString()));
     return data;
-}
-
-QImage NewImage(int width, int height, QImage::Format format) {
-    CheckPictureSize(width, height);
-    // Large pixel buffers on 2 MB pages: first touching a fresh buffer page by
-    // page costs more than decoding into it (about 100 ms for 12 megapixels).
-    const qsizetype bytesPerLine = (qsizetype{width} * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
-    const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(height);
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (bytes >= kHugePage) {
-        const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-        if (void* data = std::aligned_alloc(kHugePage, rounded)) {
-            madvise(data, rounded, MADV_HUGEPAGE);
-            QImage image(static_cast<uchar*>(data), width, height, bytesPerLine, format,
-                         [](void* p) { std::free(p); }, data);
-            if (!image.isNull()) return image;
-            std::free(data);
-        }
-    }
-    QImage image(width, height, format);
-    if (image.isNull())
-        throw Error(QStringLiteral("Out of memory: a picture of %1 x %2 pixels could not be created.")
-                        .arg(width)
-                        .arg(height));
-    return image;
 }
 
 void WriteWholeFile(const QString& path, const char* data, qsizetype size) {

@@ -11,10 +11,6 @@ namespace platform::picture_io::detail {
 // platform::Error naming the file when it cannot be read or is beyond 2 GB.
 QByteArray ReadWholeFile(const QString& path);
 
-// A new picture of the given size and format after the size check; throws
-// platform::Error naming the size instead of allocating too much.
-QImage NewImage(int width, int height, QImage::Format format);
-
 // Writes data to path through QSaveFile, so a failed save leaves no half-written
 // file behind. Throws platform::FileWriteError naming the file and the reason.
 void WriteWholeFile(const QString& path, const char* data, qsizetype size);

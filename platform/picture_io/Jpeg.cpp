@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Encoders.h"
@@ -61,7 +62,7 @@ QImage ReadJpeg(const QString& path, PixelFormat format) {
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
     if (tjDecompressHeader3(tj.handle, bytes, size, &width, &height, &subsampling, &colourspace) != 0)
         throw Error(QStringLiteral("The JPEG picture %1 could not be read: %2.").arg(Quoted(path), Reason(tj.handle)));
-    QImage out = detail::NewImage(width, height, bgrx ? QImage::Format_RGB32 : QImage::Format_RGB888);
+    QImage out = platform::NewImage(width, height, bgrx ? QImage::Format_RGB32 : QImage::Format_RGB888);
     // A damaged or truncated picture decodes as far as it goes (a warning, not
     // an error); a progressive picture with an absurd number of scans is refused.
     const int flags = TJFLAG_LIMITSCANS;

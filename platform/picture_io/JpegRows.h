@@ -13,7 +13,7 @@
 // warns, unreadable) makes Open, ReadRow or Finish return false, and the
 // caller goes the way of ReadJpeg, which has the messages for those cases.
 //
-// Free of Qt: the command line tool starts it before Qt is loaded.
+// Free of Qt: the command line tool runs it on a decoding thread of its own.
 #pragma once
 
 #include <cstdint>

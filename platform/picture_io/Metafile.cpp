@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Bitmap.h"
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Internal.h"
@@ -144,7 +145,7 @@ QImage ReadEmf(const QString& path) {
                                    (static_cast<double>(h.frame[2]) - h.frame[0]) * sx,
                                    (static_cast<double>(h.frame[3]) - h.frame[1]) * sy));
     }
-    QImage picture = detail::NewImage(static_cast<int>(width), static_cast<int>(height),
+    QImage picture = platform::NewImage(static_cast<int>(width), static_cast<int>(height),
                                       QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -165,7 +166,7 @@ QImage ReadWmf(const QString& path) {
     }
     if (answer.size() < 8 || answer.size() - 8 != std::size_t{width} * height * 4)
         throw Error(QStringLiteral("The metafile %1 could not be drawn.").arg(Quoted(path)));
-    QImage picture = detail::NewImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+    QImage picture = platform::NewImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
     const char* pixels = answer.data() + 8;
     for (unsigned y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));

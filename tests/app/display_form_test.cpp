@@ -212,7 +212,7 @@ TEST_F(FormTest, EveryControlHasRoomAndNoneOverlaps) {
         EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(QStringLiteral("255")) + 12);
 }
 
-TEST(Placeholder, PictureAsDesigned) {
+TEST(Placeholder, RedLettersAndAYellowSmileyOnWhite) {
     const platform::Bitmap b = conversion::MakePlaceholderPicture();
     ASSERT_EQ(b.Width(), 163);
     ASSERT_EQ(b.Height(), 70);

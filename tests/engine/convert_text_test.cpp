@@ -132,7 +132,7 @@ TEST(ConvertToText, ThreeByTwoTextAndCharacterSets) {
     EXPECT_EQ(e.engine.TextString(), QStringLiteral("xxx\r\nxxx\r\n"));
 }
 
-TEST(ConvertToText, GreyValuesOfTheDocumentedColours) {
+TEST(ConvertToText, GreyValuesOfPrimaryColoursWhiteGreyAndBlack) {
     const struct { int r, g, b, grey; } cases[] = {
         {255, 255, 255, 254}, {255, 0, 0, 54}, {0, 255, 0, 182}, {0, 0, 255, 18}, {128, 128, 128, 127}, {0, 0, 0, 0},
     };

@@ -22,8 +22,37 @@ ScriptedDialogs::~ScriptedDialogs() {
     EXPECT_TRUE(queue_.empty()) << queue_.size() << " expected dialog(s) never appeared";
 }
 
-void ScriptedDialogs::ExpectMessage(MessageKind kind, const QString& text, Answer answer) {
-    queue_.push_back(MessageStep{kind, text, answer});
+namespace {
+
+std::optional<platform::Buttons> ButtonsOf(Answer answer) {
+    switch (answer) {
+        case Answer::Ok: return platform::Buttons::Ok;
+        case Answer::Yes:
+        case Answer::No: return platform::Buttons::YesNo;
+        case Answer::Abort:
+        case Answer::Retry:
+        case Answer::Ignore: return platform::Buttons::AbortRetryIgnore;
+        case Answer::Cancel: break;
+    }
+    return std::nullopt;
+}
+
+const char* ButtonsName(platform::Buttons buttons) {
+    switch (buttons) {
+        case platform::Buttons::Ok: return "OK";
+        case platform::Buttons::YesNo: return "Yes and No";
+        case platform::Buttons::AbortRetryIgnore: return "Abort, Retry and Ignore";
+    }
+    return "?";
+}
+
+}  // namespace
+
+void ScriptedDialogs::ExpectMessage(MessageKind kind, const QString& text, Answer answer,
+                                    std::optional<platform::Buttons> buttons) {
+    if (!buttons) buttons = ButtonsOf(answer);
+    if (!buttons) ADD_FAILURE() << "the expected box's buttons must be given with this answer: " << text.toStdString();
+    queue_.push_back(MessageStep{kind, text, answer, buttons});
 }
 void ScriptedDialogs::ExpectOpenFile(std::optional<platform::FileDialogResult> r) { queue_.push_back(OpenStep{r}); }
 void ScriptedDialogs::ExpectSaveFile(std::optional<platform::FileDialogResult> r) { queue_.push_back(SaveStep{r}); }
@@ -52,6 +81,9 @@ Answer ScriptedDialogs::Message(MessageKind kind, const QString& text, platform:
     EXPECT_EQ(KindName(step->Kind).toStdString(), KindName(kind).toStdString()) << "for box: " << text.toStdString();
     if (!step->Text.isEmpty()) {
         EXPECT_EQ(step->Text.toStdString(), text.toStdString());
+    }
+    if (step->ButtonSet) {
+        EXPECT_STREQ(ButtonsName(buttons), ButtonsName(*step->ButtonSet)) << "buttons of box: " << text.toStdString();
     }
     return step->Reply;
 }

@@ -1,11 +1,13 @@
 // ScriptedDialogs: the Dialogs service for tests.
 //
 // Every box and dialog is recorded. Each one must have been expected, in order,
-// with Expect...(): an unexpected box, or one whose kind or text differs, fails
-// the running test; so do expectations left over when the object dies.
+// with Expect...(): an unexpected box, or one whose kind, text or buttons
+// differ, fails the running test; so do expectations left over when the object
+// dies.
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -24,9 +26,13 @@ class ScriptedDialogs : public platform::Dialogs {
 public:
     ~ScriptedDialogs() override;
 
-    // Message boxes. Text empty in an expectation means "any text".
+    // Message boxes. Text empty in an expectation means "any text". The box
+    // must offer the buttons given, by default the set the answer belongs to:
+    // OK for Ok, Yes and No for Yes or No, Abort, Retry and Ignore for those
+    // three. Cancel (the box closed without a choice) needs them given.
     void ExpectMessage(platform::MessageKind kind, const QString& text,
-                       platform::Answer answer = platform::Answer::Ok);
+                       platform::Answer answer = platform::Answer::Ok,
+                       std::optional<platform::Buttons> buttons = std::nullopt);
     void ExpectError(const QString& text) { ExpectMessage(platform::MessageKind::Error, text); }
     void ExpectOpenFile(std::optional<platform::FileDialogResult> result);
     void ExpectSaveFile(std::optional<platform::FileDialogResult> result);
@@ -54,6 +60,7 @@ private:
         platform::MessageKind Kind;
         QString Text;
         platform::Answer Reply;
+        std::optional<platform::Buttons> ButtonSet;  // unset: an expectation that could not say
     };
     struct OpenStep { std::optional<platform::FileDialogResult> Result; };
     struct SaveStep { std::optional<platform::FileDialogResult> Result; };

@@ -1,0 +1,65 @@
+// What the command line puts into the conversion settings: the same values
+// the main window's controls would hold for the same choices.
+#include <gtest/gtest.h>
+
+#include "cli/Options.h"
+#include "conversion/NamedColors.h"
+
+namespace {
+
+conversion::ConversionSettings Parsed(const QStringList& args) {
+    const cli::ParseResult r = cli::ParseArguments(args);
+    EXPECT_TRUE(r.Error.isEmpty()) << args.join(' ').toStdString() << ": " << r.Error.toStdString();
+    return r.Values.Conversion;
+}
+
+}  // namespace
+
+TEST(Options, WithoutOptionsTheSettingsAreTheDefaults) {
+    EXPECT_EQ(Parsed({QStringLiteral("p.jpg")}), conversion::ConversionSettings());
+}
+
+TEST(Options, NamesAreTakenInAnyLetterCaseAndStoredAsTheListsSpellThem) {
+    const conversion::ConversionSettings s =
+        Parsed({"--font", "courier new", "--style", "BOLD ITALIC", "--style2", "both", "-w", "8", "--size=150",
+                "-r", "0.005", "-c", "", "p.jpg"});
+    EXPECT_EQ(s.FontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(s.Style, QStringLiteral("Bold Italic"));
+    EXPECT_EQ(s.Style2, QStringLiteral("Both"));
+    EXPECT_EQ(s.LettersPerRow, 8);
+    EXPECT_EQ(s.FontSize, 150);
+    EXPECT_EQ(s.HeightRatio, 0.005);
+    EXPECT_EQ(s.CharSet, QString());
+}
+
+TEST(Options, ColoursBecomeTheListTextAndTheComponentFields) {
+    const struct {
+        const char* option;
+        const char* value;
+        conversion::ColourSetting font, back;
+    } cases[] = {
+        {"--font-color", "steel blue", {"Steel Blue", 70, 130, 180}, {"White", 255, 255, 255}},
+        {"--font-color", "1, 2,3", {colour::kCustom, 1, 2, 3}, {"White", 255, 255, 255}},
+        {"--font-color", "randomize", {colour::kRandomize, 0, 0, 0}, {"White", 255, 255, 255}},
+        {"--back-color", "Map to source", {"Black", 0, 0, 0}, {colour::kMapToSource, 255, 255, 255}},
+        {"--back-color", "random brush", {"Black", 0, 0, 0}, {colour::kRandomBrush, 255, 255, 255}},
+        {"--back-color", "0,0,0x10", {"Black", 0, 0, 0}, {colour::kCustom, 0, 0, 16}},
+    };
+    for (const auto& c : cases) {
+        const conversion::ConversionSettings s =
+            Parsed({QLatin1String(c.option), QLatin1String(c.value), QStringLiteral("p.jpg")});
+        EXPECT_EQ(s.FontColour, c.font) << c.value;
+        EXPECT_EQ(s.BackColour, c.back) << c.value;
+    }
+}
+
+TEST(Options, HelpNamesTheRangesAndListsOfTheSettings) {
+    const QString help = cli::HelpText();
+    EXPECT_TRUE(help.contains(QStringLiteral("8..15000 (default 200)")));
+    EXPECT_TRUE(help.contains(QStringLiteral("0.005..250 (default 1)")));
+    EXPECT_TRUE(help.contains(QStringLiteral("1..150 points (default 6)")));
+    for (const QStringList* list :
+         {&conversion::FontNameItems(), &conversion::StyleItems(), &conversion::Style2Items()})
+        for (const QString& name : *list) EXPECT_TRUE(help.contains(name)) << name.toStdString();
+    EXPECT_FALSE(help.contains(QLatin1Char('%'))) << "every placeholder filled";
+}
