@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "about/AboutForm.h"
 #include "app/DisplayForm.h"
+#include "batch/BatchConvertForm.h"
 #include "picture_window/JPEGForm.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "text_window/RichEdit.h"
+#include "text_window/ViewTextForm.h"
 
 namespace app {
 
@@ -66,17 +70,33 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
     windows->Main = std::make_unique<TDisplayForm>(dialogs, folders);
     TDisplayForm& main = *windows->Main;
     windows->JpegQuality = std::make_unique<picture_window::TJPEGForm>(&main);
+    windows->Batch = std::make_unique<batch::TBatchConvertForm>(
+        dialogs,
+        batch::MainWindowLink{.Window = &main,
+                              .DocumentsDir = main.DocumentsDir,
+                              .ReadSettings = [&main] { return main.ReadSettings(); }},
+        *windows->JpegQuality);
     windows->Picture =
         std::make_unique<picture_window::TViewImageForm>(dialogs, *windows->JpegQuality, main.OpenPicDlg, &main);
+    windows->Text = std::make_unique<textwin::TViewTextForm>(dialogs, main.ProgramDir, &main);
 
-    Windows* w = windows.get();
+    batch::TBatchConvertForm* batchForm = windows->Batch.get();
     picture_window::TViewImageForm* picture = windows->Picture.get();
+    textwin::TViewTextForm* text = windows->Text.get();
     main.SetCompanions({
-        .TextFileToOpen = [w] { return w->TextFile; },
+        .ShowTextWindow = [text] { text->ShowWindow(); },
+        .TextFileToOpen = [text] { return text->CurrentTextFile; },
+        .LoadText = [text](const QString& path) { text->LoadText(path); },
+        .SetTextDialogFolder = [text](const QString& folder) { text->SetDialogFolder(folder); },
+        .TextFont = [text] { return text->RichEdit->FontValue(); },
+        .ShowTextResult = [text](const platform::Font& font, platform::Color background,
+                                 const QString& result) { text->ShowResult(result, font, background); },
         .ShowPictureWindow = [picture] { picture->ShowWindow(); },
         .ShowPictureResult = [picture](platform::Bitmap result) { picture->ShowPicture(std::move(result)); },
         .SetPictureSaveFolder = [picture](const QString& folder) { picture->SetSaveFolder(folder); },
-        .BatchSourceFolder = [w] { return w->BatchFolder; },
+        .BatchWindow = [batchForm]() -> QWidget* { return batchForm; },
+        .BatchSourceFolder = [batchForm] { return batchForm->SourceDirEdit->text(); },
+        .SetBatchOutputKind = [batchForm](bool textOutput) { batchForm->SetOutputKind(textOutput); },
         .MakeAboutBox = [](QWidget* owner) -> std::unique_ptr<QDialog> {
             return std::make_unique<about::TAboutForm>(owner);
         },
@@ -84,11 +104,8 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
 
     const StartArguments args = SortArguments(arguments, main.FileExtension, startDir);
     if (!args.Picture.isEmpty()) main.SourceImagePath = args.Picture;
-    if (!args.TextFile.isEmpty()) {
-        windows->TextFile = args.TextFile;
-        windows->PlainText = args.PlainText;
-    }
-    if (!args.Folder.isEmpty()) windows->BatchFolder = args.Folder;
+    if (!args.TextFile.isEmpty()) text->OpenFromCommandLine(args.TextFile);
+    if (!args.Folder.isEmpty()) batchForm->SetSourceFolder(args.Folder);
     return windows;
 }
 

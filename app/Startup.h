@@ -26,6 +26,14 @@ class TJPEGForm;
 class TViewImageForm;
 }  // namespace picture_window
 
+namespace batch {
+class TBatchConvertForm;
+}
+
+namespace textwin {
+class TViewTextForm;
+}
+
 namespace app {
 
 class TDisplayForm;
@@ -55,16 +63,14 @@ struct StartArguments {
 StartArguments SortArguments(const QStringList& arguments, const QString& ownExtension, const QString& startDir);
 
 // The program's windows, created in the order of their members and destroyed
-// in the reverse order, the main window last.
+// in the reverse order, the main window last. The quality dialog comes before
+// the batch converter, which holds it from its construction on.
 struct Windows {
     std::unique_ptr<TDisplayForm> Main;
     std::unique_ptr<picture_window::TJPEGForm> JpegQuality;
+    std::unique_ptr<batch::TBatchConvertForm> Batch;
     std::unique_ptr<picture_window::TViewImageForm> Picture;
-    // What the command line named for the windows that are still to come: read
-    // through the main window's companion hooks.
-    QString TextFile;
-    bool PlainText = true;
-    QString BatchFolder;
+    std::unique_ptr<textwin::TViewTextForm> Text;
 
     Windows();
     ~Windows();

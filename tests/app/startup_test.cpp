@@ -12,9 +12,11 @@
 #include <stdexcept>
 
 #include "app/Startup.h"
+#include "batch/BatchConvertForm.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Error.h"
 #include "tests/support/FormDriver.h"
+#include "text_window/ViewTextForm.h"
 
 using testing_support::FormTest;
 using testing_support::WritePicture;
@@ -88,8 +90,8 @@ TEST_F(StartupTest, RelativePathsAreTheStartingFoldersEvenAfterTheMainWindowMove
     ASSERT_EQ(QDir::currentPath(), Path(QStringLiteral("bin")));
     app::TDisplayForm& f = *windows->Main;
     EXPECT_EQ(f.SourceImagePath, Path(QStringLiteral("a.jpg")));
-    EXPECT_EQ(windows->TextFile, Path(QStringLiteral("notes.txt")));
-    EXPECT_EQ(windows->BatchFolder, Path(QStringLiteral("my folder/")));
+    EXPECT_EQ(windows->Text->CurrentTextFile, Path(QStringLiteral("notes.txt")));
+    EXPECT_EQ(windows->Batch->SourceDirEdit->text(), Path(QStringLiteral("my folder/")));
     EXPECT_FALSE(f.isVisible()) << "nothing is shown or loaded before the loop runs";
     EXPECT_EQ(f.SourceEdit->text(), QStringLiteral("Click browse ------------------------->"));
 
