@@ -1,5 +1,6 @@
 #include "platform/picture_io/Isolated.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,6 +31,14 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // The child's answer: one status byte (0 result, 1 error message), eight bytes
 // of length, then the bytes.
 [[noreturn]] void RunChild(int fd, const std::function<std::string()>& work) {
+    // The libraries' own chatter would land in the program's output (the
+    // command line tool writes text to standard output): the child has none.
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        close(devNull);
+    }
     char status = 0;
     std::string payload;
     try {

@@ -126,6 +126,7 @@ QImage ReadEmf(const QString& path) {
         [&] { return EmfToSvg(data, path); }, kTimeoutMs,
         QStringLiteral("The enhanced metafile %1 could not be drawn: the metafile library failed on it.")
             .arg(Quoted(path)));
+    const detail::QtMessages messages;  // QtSvg warns of every element it does not draw
     QSvgRenderer renderer(QByteArray::fromStdString(svg));
     if (!renderer.isValid())
         throw Error(QStringLiteral("The enhanced metafile %1 could not be drawn.").arg(Quoted(path)));
