@@ -15,7 +15,8 @@
 namespace platform::picture_io::detail {
 
 // Throws platform::Error: with the work's own message when it threw one, else
-// with failureMessage when the child crashed, was killed or ran past timeoutMs.
+// with failureMessage when the child crashed, was killed, ran past timeoutMs
+// or answered with more bytes than the largest picture's pixels take.
 std::string RunIsolated(const std::function<std::string()>& work, int timeoutMs, const QString& failureMessage);
 
 }  // namespace platform::picture_io::detail
