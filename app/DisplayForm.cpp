@@ -20,12 +20,13 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "conversion/LoadImage.h"
 #include "app/PictureBox.h"
-#include "conversion/Placeholder.h"
 #include "app/PreviewFit.h"
-#include "conversion/NamedColors.h"
 #include "colour/RandomBrush.h"
+#include "conversion/ConversionSettings.h"
+#include "conversion/LoadImage.h"
+#include "conversion/NamedColors.h"
+#include "conversion/Placeholder.h"
 #include "platform/Error.h"
 #include "platform/Font.h"
 #include "platform/Numbers.h"
@@ -39,7 +40,6 @@ constexpr int kClientWidth = 694;
 constexpr int kClientHeight = 381;
 constexpr int kHintMilliseconds = 8400;
 const QColor kStepColour(0, 187, 238);
-const QString kCurrentFontAndStyle = QStringLiteral("Current Font & Style");
 
 const QString kOpenPictureFilter = QStringLiteral(
     "All (*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;"
@@ -113,8 +113,8 @@ QFont WindowFont(int pixels) {
 
 TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& folders, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), Converter(dialogs) {
-    // The window and its controls as designed. The engine has its initial
-    // state from its constructor; ColorRandom starts unseeded.
+    // The window and its controls. The engine has its initial state from its
+    // constructor; ColorRandom starts unseeded.
     setObjectName(QStringLiteral("DisplayForm"));
     setFont(WindowFont(13));
     CreateControls();
@@ -132,21 +132,22 @@ TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& fold
     CustomBackColor = colour::PackRgb(255, 255, 255);
 
     // The default entries, selected from code: no change handling runs...
-    Select(OutputBox, QStringLiteral("ASCII text"));
-    Select(FontNameBox, QStringLiteral("Courier New"));
-    Select(FontStyleBox, QStringLiteral("Bold"));
-    Select(FontStyle2Box, QStringLiteral("Regular"));
-    Select(FontColorBox, QStringLiteral("Black"));
-    Select(BackColorBox, QStringLiteral("White"));
+    const conversion::ConversionSettings defaults;
+    Select(OutputBox, conversion::OutputKindName(defaults.Output));
+    Select(FontNameBox, defaults.FontName);
+    Select(FontStyleBox, defaults.Style);
+    Select(FontStyle2Box, defaults.Style2);
+    Select(FontColorBox, defaults.FontColour.Choice);
+    Select(BackColorBox, defaults.BackColour.Choice);
     // ...until now: the colour fields take the entries' values and both previews are painted.
     OutputBoxChange();
     FontColorBoxChange();
     BackColorBoxChange();
 
-    // The ratio field shows the shortest text of 1.0, "1", instead of its design text "1.00".
-    LastCharsPerRow = QStringLiteral("200");
-    LastFontSize = QStringLiteral("6");
-    LastHeightStretch = platform::FloatToStr(1.0);
+    // The ratio field shows the shortest text of 1.0, "1", instead of "1.00".
+    LastCharsPerRow = CharsPerRowEdit->text();
+    LastFontSize = FontSizeEdit->text();
+    LastHeightStretch = platform::FloatToStr(defaults.HeightRatio);
     HeightStretchEdit->setText(LastHeightStretch);
 
     FindFolders(folders);
@@ -180,6 +181,7 @@ void TDisplayForm::CreateControls() {
     setCentralWidget(client);
 
     const QColor blue(0, 0, 255), green(0, 128, 0), red(255, 0, 0), white_(255, 255, 255);
+    const conversion::ConversionSettings defaults;
 
     Label2 = MakeLabel(client, "Label2", QStringLiteral("Step 1."));
     Label1 = MakeLabel(client, "Label1", QStringLiteral("Source image:"));
@@ -206,23 +208,17 @@ void TDisplayForm::CreateControls() {
 
     Label3 = MakeLabel(client, "Label3", QStringLiteral("Step 2."));
     Label4 = MakeLabel(client, "Label4", QStringLiteral("&Output format:"));
-    OutputBox = MakeList(client, "OutputBox", {QStringLiteral("ASCII text"), QStringLiteral("Image")});
+    OutputBox = MakeList(client, "OutputBox", conversion::OutputKindItems());
     Label6 = MakeLabel(client, "Label6", QStringLiteral("Le&tters per row:"));
-    CharsPerRowEdit = MakeEdit(client, "CharsPerRowEdit", QStringLiteral("200"));
+    CharsPerRowEdit = MakeEdit(client, "CharsPerRowEdit", QString::number(defaults.LettersPerRow));
     Label22 = MakeLabel(client, "Label22", QStringLiteral("Font &name:"));
-    FontNameBox = MakeList(client, "FontNameBox",
-                           {kCurrentFontAndStyle, QStringLiteral("Courier"), QStringLiteral("Courier New"),
-                            QStringLiteral("Fixedsys"), QStringLiteral("Lucida Console"), QStringLiteral("Terminal")});
+    FontNameBox = MakeList(client, "FontNameBox", conversion::FontNameItems());
     Label21 = MakeLabel(client, "Label21", QStringLiteral("Style:"));
-    FontStyleBox = MakeList(client, "FontStyleBox",
-                            {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
-                             QStringLiteral("Bold Italic")});
+    FontStyleBox = MakeList(client, "FontStyleBox", conversion::StyleItems());
     Label23 = MakeLabel(client, "Label23", QStringLiteral("Style 2:"));
-    FontStyle2Box = MakeList(client, "FontStyle2Box",
-                             {QStringLiteral("Regular"), QStringLiteral("Strikeout"), QStringLiteral("Underline"),
-                              QStringLiteral("Both")});
+    FontStyle2Box = MakeList(client, "FontStyle2Box", conversion::Style2Items());
     Label5 = MakeLabel(client, "Label5", QStringLiteral("Size:"));
-    FontSizeEdit = MakeEdit(client, "FontSizeEdit", QStringLiteral("6"));
+    FontSizeEdit = MakeEdit(client, "FontSizeEdit", QString::number(defaults.FontSize));
 
     Label7 = MakeLabel(client, "Label7", QStringLiteral("Font co&lor:"));
     FontColorBox = MakeList(client, "FontColorBox", colour::FontColorItems(), 20);
@@ -265,8 +261,8 @@ void TDisplayForm::CreateControls() {
 
     Label18 = MakeLabel(client, "Label18", QStringLiteral("Step 3."));
     Label17 = MakeLabel(client, "Label17", QStringLiteral("C&haracter set:"));
-    CharSetEdit = MakeEdit(client, "CharSetEdit", QString::fromUtf16(engine::kDefaultCharSet));
-    CharSetEdit->setMaxLength(255);
+    CharSetEdit = MakeEdit(client, "CharSetEdit", defaults.CharSet);
+    CharSetEdit->setMaxLength(conversion::kMaxCharSetLength);
     QFont courier(platform::SubstituteFamily(QStringLiteral("Courier New")));
     courier.setPixelSize(13);
     CharSetEdit->setFont(courier);
@@ -587,12 +583,7 @@ void TDisplayForm::Exit1Click() {
     if (exiting_) return;
     exiting_ = true;
     try {
-        Converter.SourcePixels.Release();
-        Converter.ScaledPixels.Release();
-        Converter.GreyPixels.Release();
-        Converter.Text.Release();
-        Converter.Picture.reset();
-        Converter.Font.reset();
+        Converter.ReleaseAll();
     } catch (...) {
         // Nothing stops the program from ending.
     }
@@ -674,22 +665,14 @@ void TDisplayForm::FitSourcePreview() {
     SourceImage->setGeometry(FitPreview(ImageBevel->geometry(), QSize(b.Width(), b.Height())));
 }
 
-std::uint32_t TDisplayForm::PrepareEngine() {
-    platform::Bitmap& picture = SourceImage->GetBitmap();
-    const double ratio = platform::StrToFloat(HeightStretchEdit->text());
-    const int perRow = platform::StrToInt(CharsPerRowEdit->text());
-    const QString charSet = CharSetEdit->text();
-    Converter.Reset();
-    Converter.CharSet = charSet;
-    Converter.LoadCharSet();
-    Converter.CharsPerRow = static_cast<std::uint32_t>(perRow);
-    Converter.HeightRatio = ratio;
-    return Converter.CopyBitmapToBGRA(picture, Converter.SourcePixels);
-}
-
 bool TDisplayForm::InitializeConverter() {
     try {
-        const std::uint32_t e = PrepareEngine();
+        // Only the fields the preparation reads: a font field the user is still
+        // typing in does not stop a picture from loading.
+        conversion::ConversionSettings settings;
+        ReadGridSettings(settings);
+        const std::uint32_t e =
+            conversion::PrepareEngine(Converter, settings, conversion::CaptureBitmap(SourceImage->GetBitmap()));
         if (e != 0) {
             dialogs_.ShowError(
                 QStringLiteral("Error initializing ASCII conversion class.\n\nInitializeConverter() - Error number: ") +
@@ -742,9 +725,13 @@ void TDisplayForm::BatchConvertBtnClick() {
 // Number fields
 
 platform::FieldText TDisplayForm::JudgeNumberField(const QLineEdit* field) const {
-    if (field == HeightStretchEdit) return platform::JudgeFloatText(field->text(), 0.005, 250.0);
-    if (field == FontSizeEdit) return platform::JudgeIntText(field->text(), 1, 150);
-    return platform::JudgeIntText(field->text(), 8, 15000);
+    if (field == HeightStretchEdit) {
+        const conversion::Range<double> r = conversion::kHeightRatioRange;
+        return platform::JudgeFloatText(field->text(), r.Low, r.High);
+    }
+    const conversion::Range<int> r =
+        field == FontSizeEdit ? conversion::kFontSizeRange : conversion::kLettersPerRowRange;
+    return platform::JudgeIntText(field->text(), r.Low, r.High);
 }
 
 void TDisplayForm::NumberFieldChange(QLineEdit* field, QString& lastAccepted) {
@@ -768,23 +755,106 @@ void TDisplayForm::FontSizeEditExit() { NumberFieldExit(FontSizeEdit, LastFontSi
 void TDisplayForm::HeightStretchEditExit() { NumberFieldExit(HeightStretchEdit, LastHeightStretch); }
 
 void TDisplayForm::ApplyFontSettings(platform::Font& font) {
-    if (FontNameBox->currentText() != kCurrentFontAndStyle) {
-        font.Name = FontNameBox->currentText();
-        platform::SetStylesFromNames(font, FontStyleBox->currentText(), FontStyle2Box->currentText());
-        font.Size = platform::StrToInt(FontSizeEdit->text());
+    conversion::ConversionSettings settings;
+    ReadFontSettings(settings);
+    conversion::ApplyFontSettings(settings, font);
+}
+
+// ---------------------------------------------------------------------------
+// The settings as one value
+
+namespace {
+
+conversion::ColourSetting ReadColour(const QComboBox* list, const QLineEdit* red, const QLineEdit* green,
+                                     const QLineEdit* blue) {
+    return {list->currentText(), platform::StrToInt(red->text()), platform::StrToInt(green->text()),
+            platform::StrToInt(blue->text())};
+}
+
+}  // namespace
+
+void TDisplayForm::ReadGridSettings(conversion::ConversionSettings& settings) const {
+    settings.HeightRatio = platform::StrToFloat(HeightStretchEdit->text());
+    settings.LettersPerRow = platform::StrToInt(CharsPerRowEdit->text());
+    settings.CharSet = CharSetEdit->text();
+}
+
+void TDisplayForm::ReadFontSettings(conversion::ConversionSettings& settings) const {
+    settings.FontName = FontNameBox->currentText();
+    settings.Style = FontStyleBox->currentText();
+    settings.Style2 = FontStyle2Box->currentText();
+    if (settings.FontName != conversion::kCurrentFontAndStyle) {
+        settings.FontSize = platform::StrToInt(FontSizeEdit->text());
+    } else {
+        // The size is not used then, and a size the user is still typing does
+        // not stop the conversion: the field's number, else the last accepted one.
+        settings.FontSize = platform::TryStrToInt(FontSizeEdit->text())
+                                .value_or(platform::TryStrToInt(LastFontSize).value_or(settings.FontSize));
     }
-    const int red = platform::StrToInt(RedFontEdit->text());
-    const int green = platform::StrToInt(GreenFontEdit->text());
-    const int blue = platform::StrToInt(BlueFontEdit->text());
-    font.FontColor = engine::PackColor(static_cast<std::uint8_t>(red & 0xFF), static_cast<std::uint8_t>(green & 0xFF),
-                                       static_cast<std::uint8_t>(blue & 0xFF), 0);
+    settings.FontColour = ReadFontColour();
+}
+
+conversion::ColourSetting TDisplayForm::ReadFontColour() const {
+    return ReadColour(FontColorBox, RedFontEdit, GreenFontEdit, BlueFontEdit);
+}
+
+conversion::ColourSetting TDisplayForm::ReadBackColour() const {
+    return ReadColour(BackColorBox, RedBackEdit, GreenBackEdit, BlueBackEdit);
+}
+
+conversion::ConversionSettings TDisplayForm::ReadSettings() const {
+    conversion::ConversionSettings settings;
+    settings.Output = OutputBox->currentIndex() == 0 ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    ReadGridSettings(settings);
+    ReadFontSettings(settings);
+    settings.BackColour = ReadBackColour();
+    return settings;
+}
+
+void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings) {
+    const bool outputChanged = OutputBox->currentIndex() != (settings.Output == conversion::OutputKind::Text ? 0 : 1);
+    Select(OutputBox, conversion::OutputKindName(settings.Output));
+
+    const auto number = [](QLineEdit* field, QString& lastAccepted, const QString& text, bool inRange) {
+        field->setText(text);
+        if (inRange) lastAccepted = text;
+    };
+    number(CharsPerRowEdit, LastCharsPerRow, QString::number(settings.LettersPerRow),
+           conversion::kLettersPerRowRange.Holds(settings.LettersPerRow));
+    number(FontSizeEdit, LastFontSize, QString::number(settings.FontSize),
+           conversion::kFontSizeRange.Holds(settings.FontSize));
+    number(HeightStretchEdit, LastHeightStretch, platform::FloatToStr(settings.HeightRatio),
+           conversion::kHeightRatioRange.Holds(settings.HeightRatio));
+    CharSetEdit->setText(settings.CharSet);
+    Select(FontNameBox, settings.FontName);
+    Select(FontStyleBox, settings.Style);
+    Select(FontStyle2Box, settings.Style2);
+
+    const auto colourRow = [this](colour::ColorRow& row, QComboBox* list, QLineEdit* red, QLineEdit* green,
+                                  QLineEdit* blue, std::uint32_t& custom, const conversion::ColourSetting& c) {
+        Select(list, c.Choice);
+        red->setText(QString::number(c.Red));
+        green->setText(QString::number(c.Green));
+        blue->setText(QString::number(c.Blue));
+        if (c.Choice == colour::kCustom)
+            custom = colour::PackRgb(static_cast<std::uint8_t>(c.Red & 0xFF), static_cast<std::uint8_t>(c.Green & 0xFF),
+                                     static_cast<std::uint8_t>(c.Blue & 0xFF));
+        // A picture preview is the list's own business; a solid one shows the fields.
+        if (c.Choice == colour::kMapToSource || c.Choice == colour::kRandomBrush) row.ListChange();
+        else row.PaintSolidPreview();
+    };
+    colourRow(*fontRow_, FontColorBox, RedFontEdit, GreenFontEdit, BlueFontEdit, CustomFontColor,
+              settings.FontColour);
+    colourRow(*backRow_, BackColorBox, RedBackEdit, GreenBackEdit, BlueBackEdit, CustomBackColor,
+              settings.BackColour);
+    if (outputChanged) OutputBoxChange();
 }
 
 // ---------------------------------------------------------------------------
 // Colour controls
 
 void TDisplayForm::OutputBoxChange() {
-    const bool text = OutputBox->currentText() == QLatin1String("ASCII text");
+    const bool text = OutputBox->currentIndex() == 0;
     if (text) {
         if (FontColorBox->currentText() == colour::kMapToSource) {
             Select(FontColorBox, QStringLiteral("Black"));

@@ -1,5 +1,7 @@
 // TDisplayForm: the main window. It owns every conversion setting (as the texts
-// of its controls), the source picture and the engine that converts it.
+// of its controls), the source picture and the engine that converts it. The
+// settings leave it as one conversion::ConversionSettings (ReadSettings), which
+// conversion::RunConversion turns into engine calls.
 //
 //   Step 1  Browse / drop / first paint --> LoadImage into SourceImage
 //           --> preview fitted, colour previews refreshed, InitializeConverter
@@ -21,6 +23,7 @@
 
 #include "app/Folders.h"
 #include "colour/ColorControls.h"
+#include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "engine/QorRandom.h"
 #include "platform/Dialogs.h"
@@ -179,6 +182,27 @@ public:
     // size or a colour field holds no number.
     void ApplyFontSettings(platform::Font& font);
 
+    // ---- The settings as one value ----
+    // Every conversion setting as the controls hold it now: the output list's
+    // item, the number fields, the character set, the font lists and both colour
+    // rows (list text and components). Throws platform::Error with the
+    // platform's conversion message when a number field or a colour field holds
+    // no number; the size field is read only when the font name uses it (with
+    // "Current Font & Style" a size still being typed gives the last accepted one).
+    // The Convert command and the batch run call it for every conversion; nothing
+    // changes in the window.
+    conversion::ConversionSettings ReadSettings() const;
+    // One colour row as its controls hold it (throws as ReadSettings does); what
+    // the Convert command reads back after drawing random components into it.
+    conversion::ColourSetting ReadFontColour() const;
+    conversion::ColourSetting ReadBackColour() const;
+    // Shows the settings in the controls: selects the list entries (without
+    // their change handling), writes the fields (values in range also become
+    // the last accepted texts), remembers a "Custom" colour as the row's custom
+    // colour and repaints the previews. A change of the output kind runs the
+    // output list's change handling.
+    void WriteSettings(const conversion::ConversionSettings& settings);
+
     void OutputBoxChange();
     void FontColorBoxChange();
     void BackColorBoxChange();
@@ -207,8 +231,11 @@ private:
     void ConnectHandlers();
     void SetTabOrder();
     void FindFolders(const SystemFolders& folders);
-    std::uint32_t PrepareEngine();
-    // Letters per row 8 to 15000, font size 1 to 150, height ratio 0.005 to 250.
+    // Height ratio, letters per row and character set, in this order.
+    void ReadGridSettings(conversion::ConversionSettings& settings) const;
+    // Font name, styles, size and the font colour row.
+    void ReadFontSettings(conversion::ConversionSettings& settings) const;
+    // Each field's range from conversion/ConversionSettings.h.
     platform::FieldText JudgeNumberField(const QLineEdit* field) const;
     void NumberFieldChange(QLineEdit* field, QString& lastAccepted);
     void NumberFieldExit(QLineEdit* field, const QString& lastAccepted);

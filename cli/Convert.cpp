@@ -1,9 +1,9 @@
 #include "cli/Convert.h"
 
 #include <QFile>
-#include <optional>
 
-#include "conversion/LoadImage.h"
+#include "batch/SourceCapture.h"
+#include "conversion/ConversionSettings.h"
 #include "conversion/Placeholder.h"
 #include "conversion/NamedColors.h"
 #include "engine/QorRandom.h"
@@ -19,14 +19,14 @@ namespace {
 QString AnsiText(const engine::CQOR_ASCIIToText& e) {
     QString out;
     const std::uint32_t cols = e.Columns, rows = e.Rows;
-    if (e.Text.Data == nullptr || e.ScaledPixels.Data == nullptr) return out;
+    const QString text = e.TextString();
+    if (text.size() < static_cast<qsizetype>(rows) * (cols + 2)) return out;  // an empty character set: no text
     out.reserve(static_cast<qsizetype>(rows) * (cols * 4 + 8));
     for (std::uint32_t r = 0; r < rows; ++r) {
         std::int64_t last = -1;
         for (std::uint32_t c = 0; c < cols; ++c) {
-            const char16_t ch = e.Text.Data[static_cast<size_t>(r) * (cols + 2) + c];
-            if (ch == 0) return out;  // an empty character set: no text
-            const engine::BGRA_PIXEL p = e.ScaledPixels.Data[static_cast<size_t>(r) * cols + c];
+            const QChar ch = text[static_cast<qsizetype>(r) * (cols + 2) + c];
+            const engine::BGRA_PIXEL p = e.CellColour(r, c);
             const std::int64_t colour = (p.Red << 16) | (p.Green << 8) | p.Blue;
             if (colour != last) {
                 out += QStringLiteral("\x1b[38;2;%1;%2;%3m").arg(p.Red).arg(p.Green).arg(p.Blue);
@@ -39,16 +39,14 @@ QString AnsiText(const engine::CQOR_ASCIIToText& e) {
     return out;
 }
 
-}  // namespace
-
-void ApplyFontSettings(const Settings& s, platform::Font& font) {
-    if (s.FontName != QLatin1String("Current Font & Style")) {
-        font.Name = s.FontName;
-        platform::SetStylesFromNames(font, s.Style, s.Style2);
-        font.Size = s.FontSize;
-    }
-    font.FontColor = engine::PackColor(s.FontColor.Red, s.FontColor.Green, s.FontColor.Blue, 0);
+// The engine's text (rows ending in CR LF) with LF row ends, for a terminal.
+QString WithLineFeeds(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out;
 }
+
+}  // namespace
 
 PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
 
@@ -82,38 +80,29 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index, const st
 
 bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                                        const std::function<void()>& beforeWrite) {
-    const Settings& s = job_.Options;
-
-    // Set up the engine as the batch run does. The font and the colour modes
-    // are set before the capture rather than after it (they are independent
-    // of it), so a JPEG capture knows which rows the conversion reads.
-    engine::CQOR_ASCIIToText& e = engine_;
-    e.Reset();
-    e.CharSet = s.CharSet;
-    e.LoadCharSet();
-    e.CharsPerRow = static_cast<std::uint32_t>(s.LettersPerRow);
-    e.HeightRatio = s.HeightRatio;
-    ApplyFontSettings(s, *e.Font);
-    const QString &fontMode = s.FontColor.Mode, &backMode = s.BackColor.Mode;
-    e.FontColorMode = fontMode == colour::kMapToSource ? 1 : fontMode == colour::kRandomize ? 2 : 0;
-    e.BackColor = engine::PackColor(s.BackColor.Red, s.BackColor.Green, s.BackColor.Blue, 0);
-    e.BackColorMode = backMode == colour::kMapToSource    ? 1
-                      : backMode == colour::kRandomBrush  ? 3
-                      : backMode == colour::kRandomCanvas ? 2
-                                                          : 0;
-    if (!Capture(item, result)) return false;
-
-    if (job_.Format == OutputFormat::Txt) {
-        if (const std::uint32_t r = e.ConvertToText(); r != 0) {
-            Fail(result, QStringLiteral("error converting the picture to text (error number %1)").arg(r));
-            return false;
-        }
+    conversion::ConversionSettings settings = job_.Options.Conversion;
+    settings.Output = job_.Format == OutputFormat::Txt ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    std::uint32_t loadError = 0;
+    const conversion::ConversionOutcome outcome = conversion::RunConversion(
+        engine_, settings, [&](engine::CQOR_ASCIIToText& e) { return Capture(item, settings, e, loadError); });
+    if (!outcome.Ok()) {
+        if (loadError != 0)
+            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(loadError));
+        else if (outcome.FailedAt == conversion::ConversionStep::Capture)
+            Fail(result, QStringLiteral("error initializing the conversion (error number %1)").arg(outcome.Error));
+        else if (settings.Output == conversion::OutputKind::Text)
+            Fail(result, QStringLiteral("error converting the picture to text (error number %1)").arg(outcome.Error));
+        else
+            Fail(result,
+                 QStringLiteral("error converting the picture to a picture (error number %1)").arg(outcome.Error));
+        return false;
     }
     const bool written = job_.Format == OutputFormat::Txt ? WriteText(item, result, beforeWrite)
                                                           : WritePicture(item, result, beforeWrite);
     if (!written) return false;
 
-    if (s.Info) {
+    if (job_.Options.Info) {
+        const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
         const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Source);
         result.Stdout += path + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\n")
@@ -126,39 +115,14 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
     return true;
 }
 
-bool PictureConverter::Capture(const Item& item, ItemResult& result) {
-    engine::CQOR_ASCIIToText& e = engine_;
-    if (!item.Placeholder) {
-        // A JPEG picture goes straight into the engine, only the rows it reads.
-        std::optional<JpegCapture> own;
-        JpegCapture* jpeg = item.EarlyCapture;
-        if (jpeg == nullptr && conversion::LoadsAsJpeg(item.Source))
-            jpeg = &own.emplace(QFile::encodeName(item.Source).toStdString(), e.CharsPerRow, false);
-        int width = 0, height = 0;
-        engine::BGRA_LIST_TYPE rows;
-        if (jpeg != nullptr && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
-            jpeg->Finish(e.SourceRowsRead(width, static_cast<std::uint32_t>(height)), rows)) {
-            e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
-            return true;
-        }
-    }
-
-    // Load the picture into a holder of its own, and capture it.
-    platform::PictureHolder holder;
+std::uint32_t PictureConverter::Capture(const Item& item, const conversion::ConversionSettings& settings,
+                                        engine::CQOR_ASCIIToText& e, std::uint32_t& loadError) {
     if (item.Placeholder) {
+        platform::PictureHolder holder;
         holder.GetBitmap() = conversion::MakePlaceholderPicture();
-    } else {
-        const std::uint32_t r = conversion::LoadImage(holder, item.Source, true, dialogs_);
-        if (r != 0) {
-            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(r));
-            return false;
-        }
+        return conversion::CaptureBitmap(holder.GetBitmap())(e);
     }
-    if (const std::uint32_t r = e.CopyBitmapToBGRA(holder.GetBitmap(), e.SourcePixels); r != 0) {
-        Fail(result, QStringLiteral("error initializing the conversion (error number %1)").arg(r));
-        return false;
-    }
-    return true;
+    return batch::CaptureFile(item.Source, settings, dialogs_, loadError, item.EarlyCapture)(e);
 }
 
 bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
@@ -169,23 +133,12 @@ bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std
         result.Stdout = job_.Encoder.Encode(text);
         return true;
     }
-    const QByteArray bytes = job_.Encoder.Encode(e.TextString());
     beforeWrite();
-    QFile file(item.OutputPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Fail(result, QStringLiteral("failed to open output file for writing: %1 (%2)")
-                         .arg(item.OutputPath, file.errorString()));
-        return false;
-    }
     // Unlike the batch window, a file that could not be written completely is
     // reported: the run must not call a short file converted.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
+    QString error;
+    if (!batch::WriteTextFile(item.OutputPath, e.TextString(), job_.Encoder, &error)) {
+        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, error));
         return false;
     }
     return true;

@@ -11,12 +11,8 @@
 #include "cli/ConsoleDialogs.h"
 #include "cli/JpegCapture.h"
 #include "cli/Options.h"
-#include "cli/TextEncoding.h"
+#include "batch/TextFile.h"
 #include "engine/ASCIIToText.h"
-
-namespace platform {
-struct Font;
-}
 
 namespace cli {
 
@@ -25,7 +21,7 @@ struct Job {
     Settings Options;
     OutputFormat Format = OutputFormat::Txt;
     std::uint32_t Seed = 0;  // picture i draws its random colours from Seed + i
-    LocaleEncoder Encoder;
+    batch::LocaleEncoder Encoder;
 };
 
 struct Item {
@@ -44,9 +40,6 @@ struct ItemResult {
     QStringList Notes;
 };
 
-// The main window's font settings applied to a font, as ApplyFontSettings does.
-void ApplyFontSettings(const Settings& settings, platform::Font& font);
-
 // One per worker thread: its own engine, reset for every picture.
 class PictureConverter {
 public:
@@ -59,7 +52,10 @@ public:
 
 private:
     bool ConvertAndWrite(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
-    bool Capture(const Item& item, ItemResult& result);
+    // The conversion's capture: a JPEG picture row by row, else LoadImage and
+    // CopyBitmapToBGRA. loadError is set when the picture did not load.
+    std::uint32_t Capture(const Item& item, const conversion::ConversionSettings& settings,
+                          engine::CQOR_ASCIIToText& e, std::uint32_t& loadError);
     bool WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
     bool WritePicture(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
     void Fail(ItemResult& result, const QString& what);

@@ -28,11 +28,11 @@ struct BadValue {
 
 QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
-// An integer as the program's number fields read it, within [low, high].
-int IntegerIn(const QString& text, int low, int high, const QString& what) {
+// An integer as the program's number fields read it, within the range.
+int IntegerIn(const QString& text, conversion::Range<int> range, const QString& what) {
     const std::optional<int> v = platform::TryStrToInt(text);
-    if (!v || *v < low || *v > high)
-        throw BadValue{QStringLiteral("%1 from %2 to %3").arg(what).arg(low).arg(high)};
+    if (!v || !range.Holds(*v))
+        throw BadValue{QStringLiteral("%1 from %2 to %3").arg(what).arg(range.Low).arg(range.High)};
     return *v;
 }
 
@@ -56,24 +56,27 @@ QString OneOf(const QString& text, const QStringList& names) {
     throw BadValue{QStringLiteral("one of ") + quoted.join(QStringLiteral(", "))};
 }
 
-ColorChoice Colour(const QString& text, const QStringList& modes) {
+// A mode keeps the components the row had (they matter to no mode); a named
+// colour brings the table's; R,G,B is "Custom".
+conversion::ColourSetting Colour(const QString& text, const QStringList& modes,
+                                 const conversion::ColourSetting& before) {
     QStringList quotedModes;
     for (const QString& m : modes) {
-        if (text.compare(m, Qt::CaseInsensitive) == 0) return ColorChoice{m, 0, 0, 0};
+        if (text.compare(m, Qt::CaseInsensitive) == 0) return {m, before.Red, before.Green, before.Blue};
         quotedModes << QLatin1Char('"') + m + QLatin1Char('"');
     }
     for (const colour::NamedColor& c : colour::kNamedColors)
         if (text.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
-            return ColorChoice{QString(), c.Red, c.Green, c.Blue};
+            return {QLatin1String(c.Name), c.Red, c.Green, c.Blue};
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() == 3) {
-        ColorChoice rgb;
-        std::uint8_t* out[3] = {&rgb.Red, &rgb.Green, &rgb.Blue};
+        conversion::ColourSetting rgb{colour::kCustom};
+        int* out[3] = {&rgb.Red, &rgb.Green, &rgb.Blue};
         bool good = true;
         for (int i = 0; i < 3 && good; ++i) {
             const std::optional<int> v = platform::TryStrToInt(parts[i].trimmed());
-            good = v && *v >= 0 && *v <= 255;
-            if (good) *out[i] = static_cast<std::uint8_t>(*v);
+            good = v && conversion::kColourComponentRange.Holds(*v);
+            if (good) *out[i] = *v;
         }
         if (good) return rgb;
     }
@@ -104,45 +107,41 @@ struct Option {
 const std::vector<Option>& Options() {
     static const std::vector<Option> options = {
         {QStringLiteral("letters-per-row"), QLatin1Char('w'), true,
-         [](Settings& s, const QString& v) { s.LettersPerRow = IntegerIn(v, 8, 15000, QStringLiteral("a whole number")); }},
+         [](Settings& s, const QString& v) {
+             s.Conversion.LettersPerRow = IntegerIn(v, conversion::kLettersPerRowRange, QStringLiteral("a whole number"));
+         }},
         {QStringLiteral("height-ratio"), QLatin1Char('r'), true,
          [](Settings& s, const QString& v) {
+             const conversion::Range<double> range = conversion::kHeightRatioRange;
              const std::optional<double> r = RealNumber(v);
-             if (!r || !(*r >= 0.005 && *r <= 250)) throw BadValue{QStringLiteral("a number from 0.005 to 250")};
-             s.HeightRatio = *r;
+             if (!r || !range.Holds(*r))
+                 throw BadValue{QStringLiteral("a number from %1 to %2").arg(range.Low).arg(range.High)};
+             s.Conversion.HeightRatio = *r;
          }},
         {QStringLiteral("charset"), QLatin1Char('c'), true,
          [](Settings& s, const QString& v) {
-             if (v.size() > 255) throw BadValue{QStringLiteral("a text of at most 255 characters")};
-             s.CharSet = v;
+             if (v.size() > conversion::kMaxCharSetLength)
+                 throw BadValue{QStringLiteral("a text of at most %1 characters").arg(conversion::kMaxCharSetLength)};
+             s.Conversion.CharSet = v;
          }},
         {QStringLiteral("font"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             s.FontName = OneOf(v, {QStringLiteral("Current Font & Style"), QStringLiteral("Courier"),
-                                    QStringLiteral("Courier New"), QStringLiteral("Fixedsys"),
-                                    QStringLiteral("Lucida Console"), QStringLiteral("Terminal")});
-         }},
+         [](Settings& s, const QString& v) { s.Conversion.FontName = OneOf(v, conversion::FontNameItems()); }},
         {QStringLiteral("style"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             s.Style = OneOf(v, {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
-                                 QStringLiteral("Bold Italic")});
-         }},
+         [](Settings& s, const QString& v) { s.Conversion.Style = OneOf(v, conversion::StyleItems()); }},
         {QStringLiteral("style2"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             s.Style2 = OneOf(v, {QStringLiteral("Regular"), QStringLiteral("Strikeout"),
-                                  QStringLiteral("Underline"), QStringLiteral("Both")});
-         }},
+         [](Settings& s, const QString& v) { s.Conversion.Style2 = OneOf(v, conversion::Style2Items()); }},
         {QStringLiteral("size"), QChar(), true,
-         [](Settings& s, const QString& v) { s.FontSize = IntegerIn(v, 1, 150, QStringLiteral("a whole number of points")); }},
+         [](Settings& s, const QString& v) {
+             s.Conversion.FontSize = IntegerIn(v, conversion::kFontSizeRange, QStringLiteral("a whole number of points"));
+         }},
         {QStringLiteral("font-color"), QChar(), true,
          [](Settings& s, const QString& v) {
-             s.FontColor = Colour(v, {colour::kMapToSource, colour::kRandomize});
+             s.Conversion.FontColour = Colour(v, {colour::kMapToSource, colour::kRandomize}, s.Conversion.FontColour);
          }},
         {QStringLiteral("back-color"), QChar(), true,
          [](Settings& s, const QString& v) {
-             s.BackColor = Colour(v, {colour::kMapToSource,
-                                      colour::kRandomCanvas,
-                                      colour::kRandomBrush});
+             s.Conversion.BackColour = Colour(v, {colour::kMapToSource, colour::kRandomCanvas, colour::kRandomBrush},
+                                              s.Conversion.BackColour);
          }},
         {QStringLiteral("format"), QLatin1Char('f'), true,
          [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
@@ -153,7 +152,7 @@ const std::vector<Option>& Options() {
              s.PixelFormat = *bits;
          }},
         {QStringLiteral("quality"), QLatin1Char('q'), true,
-         [](Settings& s, const QString& v) { s.Quality = IntegerIn(v, 1, 100, QStringLiteral("a whole number")); }},
+         [](Settings& s, const QString& v) { s.Quality = IntegerIn(v, {1, 100}, QStringLiteral("a whole number")); }},
         {QStringLiteral("output"), QLatin1Char('o'), true,
          [](Settings& s, const QString& v) {
              if (v.isEmpty()) throw BadValue{QStringLiteral("a file or folder path")};
@@ -181,7 +180,7 @@ const std::vector<Option>& Options() {
         {QStringLiteral("no-sort"), QChar(), false, [](Settings& s, const QString&) { s.Sort = false; }},
         {QStringLiteral("no-subfolders"), QChar(), false, [](Settings& s, const QString&) { s.SubFolders = false; }},
         {QStringLiteral("jobs"), QLatin1Char('j'), true,
-         [](Settings& s, const QString& v) { s.Jobs = IntegerIn(v, 1, 256, QStringLiteral("a whole number")); }},
+         [](Settings& s, const QString& v) { s.Jobs = IntegerIn(v, {1, 256}, QStringLiteral("a whole number")); }},
         {QStringLiteral("seed"), QChar(), true,
          [](Settings& s, const QString& v) {
              bool ok = false;

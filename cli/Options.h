@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "conversion/ConversionSettings.h"
+
 namespace cli {
 
 enum class OutputFormat { Txt, Bmp, Jpg, Gif, Png };
@@ -15,25 +17,10 @@ enum class Naming { Original, Numbered };
 // The extension of a format with its dot: ".txt", ".bmp", ...
 QString Extension(OutputFormat format);
 
-// A colour choice as the colour lists and their three fields hold it: a mode
-// name ("Map To Source", "Randomize", "Random Canvas", "Random Brush"), or none
-// and the components (from a named colour or R,G,B).
-struct ColorChoice {
-    QString Mode;
-    std::uint8_t Red = 0, Green = 0, Blue = 0;
-};
-
 struct Settings {
-    // Conversion (main window).
-    int LettersPerRow = 200;
-    double HeightRatio = 1.0;
-    QString CharSet = QStringLiteral("#WKDGLftji+;:,. ");
-    QString FontName = QStringLiteral("Courier New");
-    QString Style = QStringLiteral("Bold");
-    QString Style2 = QStringLiteral("Regular");
-    int FontSize = 6;
-    ColorChoice FontColor{QString(), 0, 0, 0};
-    ColorChoice BackColor{QString(), 255, 255, 255};
+    // The main window's settings. Colours given as R,G,B are "Custom"; the
+    // output kind follows the output format (MakePlan).
+    conversion::ConversionSettings Conversion;
 
     // Output.
     std::optional<OutputFormat> Format;  // unset: from the extension of -o, else text

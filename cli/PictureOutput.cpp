@@ -8,10 +8,6 @@ namespace cli {
 
 bool PictureConverter::WritePicture(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
     engine::CQOR_ASCIIToText& e = engine_;
-    if (const std::uint32_t r = e.ConvertToImage(); r != 0) {
-        Fail(result, QStringLiteral("error converting the picture to a picture (error number %1)").arg(r));
-        return false;
-    }
 
     platform::Bitmap out;
     out.SetPixelFormat(platform::PixelFormat::Bits24);

@@ -11,7 +11,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "cli/FileList.h"
+#include "batch/FileList.h"
+#include "batch/NaturalSort.h"
+#include "batch/OutputNames.h"
 
 namespace cli {
 
@@ -128,14 +130,14 @@ Plan MakePlan(const Settings& s, OutputFormat& format) {
             sources.push_back({input, false});
             continue;
         }
-        QStringList found = CollectPictures(input, s.Masks, s.SubFolders);
+        QStringList found = batch::CollectPictures(input, s.Masks, s.SubFolders);
         if (found.isEmpty()) {
             plan.Failures << QStringLiteral("glyphorizer-cli: %1: ERROR: No valid image files were found in source "
                                             "folder.")
                                  .arg(input);
             continue;
         }
-        if (s.Sort) SortListForward(found);
+        if (s.Sort) batch::SortNatural(found);
         for (const QString& path : found) sources.push_back({path, false});
     }
 
@@ -145,7 +147,9 @@ Plan MakePlan(const Settings& s, OutputFormat& format) {
         item.Placeholder = sources[static_cast<size_t>(i)].Placeholder;
         item.Source = item.Placeholder ? QString() : sources[static_cast<size_t>(i)].Path;
         if (outputIsFolder)
-            item.OutputPath = MakeOutputFileName(folder, s.Prefix, s.Name == Naming::Numbered,
+            item.OutputPath = batch::MakeOutputFileName(folder, s.Prefix,
+                                                        s.Name == Naming::Numbered ? batch::Naming::Numbered
+                                                                                   : batch::Naming::Original,
                                                  sources[static_cast<size_t>(i)].Path, i, count, Extension(format));
         else if (s.Output)
             item.OutputPath = *s.Output;

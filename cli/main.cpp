@@ -87,7 +87,7 @@ extern "C" __attribute__((visibility("default"))) int GlyphorizerCliMain(int* ar
     int width = 0, height = 0;
     if (early != nullptr && !(settings.Inputs.size() == 1 &&
                               QFile::encodeName(settings.Inputs.front()).toStdString() == early->Path() &&
-                              early->Columns() == static_cast<std::uint32_t>(settings.LettersPerRow) &&
+                              early->Columns() == static_cast<std::uint32_t>(settings.Conversion.LettersPerRow) &&
                               conversion::LoadsAsJpeg(settings.Inputs.front()) && early->Size(width, height))) {
         early->Cancel();
         early = nullptr;

@@ -127,10 +127,10 @@ double CQOR_ASCIIToText::ComputeRowScale(std::int32_t width, std::uint32_t heigh
     return static_cast<double>(d / static_cast<Extended>(height));
 }
 
-bool CQOR_ASCIIToText::GridSize(std::int32_t width, std::uint32_t height, std::uint32_t& columns,
-                                std::uint32_t& rows) const {
+bool CQOR_ASCIIToText::GridSize(std::int32_t width, std::uint32_t height, const platform::Font& font,
+                                std::uint32_t& columns, std::uint32_t& rows) const {
     columns = CharsPerRow;
-    const double f = ComputeRowScale(width, height, CharsPerRow, Font->Size, *Font);
+    const double f = ComputeRowScale(width, height, CharsPerRow, font.Size, font);
     const Extended rowsExact =
         static_cast<Extended>(height) * static_cast<Extended>(f) * static_cast<Extended>(HeightRatio);
     const std::int64_t count = TruncToU32(rowsExact);
@@ -147,7 +147,7 @@ std::uint32_t CQOR_ASCIIToText::ConvertToText() {
     AbortRequested = false;
     Columns = CharsPerRow;
     std::uint32_t columns = 0, rows = 0;
-    if (!GridSize(SourceWidth, SourceHeight, columns, rows)) return 1;  // more rows than any buffer could hold
+    if (!GridSize(SourceWidth, SourceHeight, *Font, columns, rows)) return 1;  // more rows than any buffer could hold
     Columns = columns;
     Rows = rows;
     const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
@@ -202,10 +202,32 @@ QString CQOR_ASCIIToText::TextString() const {
     return QString::fromUtf16(Text.Data);
 }
 
+BGRA_PIXEL CQOR_ASCIIToText::CellColour(std::uint32_t row, std::uint32_t column) const {
+    const std::uint64_t k = static_cast<std::uint64_t>(row) * Columns + column;
+    if (ScaledPixels.Data == nullptr || column >= Columns || k >= ScaledPixels.Count) return BGRA_PIXEL{0, 0, 0, 0};
+    return ScaledPixels.Data[k];
+}
+
+void CQOR_ASCIIToText::ReleaseAll() {
+    SourcePixels.Release();
+    blended_.Release();
+    blendedColumns_ = 0;
+    ScaledPixels.Release();
+    GreyPixels.Release();
+    Text.Release();
+    Picture.reset();
+    Font.reset();
+}
+
 std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, std::uint32_t height) const {
+    return SourceRowsRead(width, height, *Font);
+}
+
+std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, std::uint32_t height,
+                                                           const platform::Font& font) const {
     std::vector<std::uint8_t> read(height, 0);
     std::uint32_t columns = 0, rows = 0;
-    if (width <= 0 || height == 0 || !GridSize(width, height, columns, rows)) return read;
+    if (width <= 0 || height == 0 || !GridSize(width, height, font, columns, rows)) return read;
     // ConvertToText gives up before resampling when the grid's buffers are refused.
     if (columns == 0 || rows == 0 || static_cast<std::uint64_t>(columns) * rows > kMaxBufferElements) return read;
     float scale = 0;

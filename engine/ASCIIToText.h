@@ -24,13 +24,16 @@
 // The picture is Columns x Rows cells of the size of "W" (from Measure); each
 // character is drawn with its top-left corner at its cell's corner.
 //
-// Callers drive a conversion as: Reset; CharSet := ...; LoadCharSet;
-// CharsPerRow, HeightRatio := ...; CopyBitmapToBGRA(bitmap, SourcePixels);
-// set Font (and the colour modes, BackColor); ConvertToText or ConvertToImage.
+// A conversion runs: Reset; CharSet := ...; LoadCharSet; CharsPerRow,
+// HeightRatio := ...; CopyBitmapToBGRA(bitmap, SourcePixels); set Font (and the
+// colour modes, BackColor); ConvertToText or ConvertToImage. Front ends do not
+// write that sequence themselves: conversion::RunConversion
+// (conversion/ConversionSettings.h) runs it from a ConversionSettings.
 //
-// The arithmetic is exact as specified: float where a value is rounded to
-// float, double where to double, 80-bit extended (long double) for the row
-// count and the grey sums, truncation toward zero.
+// The arithmetic keeps the program's precisions, since the results must match
+// it pixel for pixel: float where a value is rounded to float, double where to
+// double, 80-bit extended (long double) for the row count and the grey sums,
+// truncation toward zero.
 #pragma once
 
 #include <QString>
@@ -80,6 +83,10 @@ public:
     // current settings (CharsPerRow, HeightRatio, Font): one flag per row, 1
     // where it is read.
     std::vector<std::uint8_t> SourceRowsRead(std::int32_t width, std::uint32_t height) const;
+    // The same for the given font in place of Font (a capture runs before the
+    // font is set).
+    std::vector<std::uint8_t> SourceRowsRead(std::int32_t width, std::uint32_t height,
+                                             const platform::Font& font) const;
     // A capture blended across already, for a caller that decodes a picture
     // row by row: rows holds height rows of columns pixels, row y being
     // RowBlender(width, columns) of source row y; only the rows SourceRowsRead
@@ -91,6 +98,12 @@ public:
 
     // The text as a string, read up to its NUL.
     QString TextString() const;
+    // The resampled colour of the cell in row `row`, column `column` of the
+    // last conversion's grid (Columns x Rows); black when there is none.
+    BGRA_PIXEL CellColour(std::uint32_t row, std::uint32_t column) const;
+    // Releases the pixel and text buffers, the picture and the font (the
+    // program does this when it ends). Reset makes the engine usable again.
+    void ReleaseAll();
 
     bool AbortRequested = false;
     std::uint32_t FontColorMode = 0;
@@ -122,7 +135,8 @@ private:
     // The grid over a width x height source: CharsPerRow columns and the rows
     // that "W" cells across the picture's aspect give, clamped as
     // ConvertToText does; false when the row count does not fit 32 bits.
-    bool GridSize(std::int32_t width, std::uint32_t height, std::uint32_t& columns, std::uint32_t& rows) const;
+    bool GridSize(std::int32_t width, std::uint32_t height, const platform::Font& font, std::uint32_t& columns,
+                  std::uint32_t& rows) const;
     std::uint32_t RenderCells(platform::Bitmap& picture, bool sourceFontColor);
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();

@@ -1,11 +1,20 @@
 #include "platform/Dialogs.h"
 
+#include <QFileInfo>
+
 #include "platform/Error.h"
 
 namespace platform {
 
 void Dialogs::ShowException(const Error& error) {
     Message(MessageKind::Error, error.Message(), Buttons::Ok);
+}
+
+void UseFolderOfFileName(FileDialogRequest& request) {
+    if (!request.FileName.contains(QLatin1Char('/'))) return;
+    const QFileInfo file(request.FileName);
+    request.InitialDir = file.path();
+    request.FileName = file.fileName();
 }
 
 QStringList QtNameFilters(const QString& classicFilter) {

@@ -33,6 +33,11 @@ struct FileDialogRequest {
     QString DefaultExt;
 };
 
+// Before a file dialog is shown: when its file name has a folder part, that
+// folder becomes the starting folder and the file name its bare name, so the
+// dialog opens where the last file was chosen.
+void UseFolderOfFileName(FileDialogRequest& request);
+
 struct FileDialogResult {
     QString FileName;
     int FilterIndex = 1;

@@ -21,4 +21,12 @@ private:
     QString message_;
 };
 
+// A file the system would not let us write (no space, no permission, a folder
+// that is gone): the message carries the system's reason. Callers that retry
+// an encoder at other settings let this one through, since no setting helps.
+class FileWriteError : public Error {
+public:
+    using Error::Error;
+};
+
 }  // namespace platform

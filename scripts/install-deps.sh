@@ -15,6 +15,9 @@ PACKAGES=(
   libfreetype-dev libx11-dev libexpat1-dev zlib1g-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth
+  # installing: the tool's manual page is made from its --help; the tests check
+  # the desktop entry and the AppStream metadata with their validators
+  help2man desktop-file-utils appstream
 )
 
 missing=()

@@ -31,7 +31,7 @@ void Put32(std::vector<char>& out, std::uint32_t v) {
 }
 
 [[noreturn]] void WriteFailed(const QString& path, const QString& reason) {
-    throw Error(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), reason));
+    throw FileWriteError(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), reason));
 }
 
 QImage Converted(const QImage& image, QImage::Format format) {
@@ -140,7 +140,7 @@ struct MapFreer {
 
 }  // namespace
 
-void SaveGif(const Bitmap& picture, const QString& path) {
+QImage SaveGif(const Bitmap& picture, const QString& path) {
     if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as GIF."));
     if (picture.Width() > 65535 || picture.Height() > 65535)
         throw Error(QStringLiteral("The picture of %1 x %2 pixels is too large for a GIF file (at most 65535 pixels "
@@ -178,6 +178,7 @@ void SaveGif(const Bitmap& picture, const QString& path) {
         if (EGifCloseFile(done, &error) != GIF_OK) fail(nullptr);
     }
     detail::WriteWholeFile(path, encoded.constData(), encoded.size());
+    return image;
 }
 
 void SavePng(const Bitmap& picture, const QString& path) {

@@ -1,7 +1,8 @@
 // Writing pictures: BMP at 4, 8 or 24 bits (our own writer), JPEG at a quality
 // of 1 to 100 (libjpeg-turbo), GIF (giflib, palette from libimagequant) and PNG
 // (deflate level 9). Each throws platform::Error with a message on failure and
-// never leaves a half-written file behind.
+// never leaves a half-written file behind; a failure of the file itself (the
+// system's reason in the message) is a platform::FileWriteError.
 #pragma once
 
 #include <QString>
@@ -12,7 +13,9 @@ namespace platform::picture_io {
 
 void SaveBmp(const Bitmap& picture, const QString& path, int bitsPerPixel);  // 4, 8 or 24
 void SaveJpeg(const Bitmap& picture, const QString& path, int quality);      // 1..100
-void SaveGif(const Bitmap& picture, const QString& path);
+// Returns the palette picture it wrote (QImage::Format_Indexed8, at most 256
+// entries), so a caller can show what the file holds without reading it back.
+QImage SaveGif(const Bitmap& picture, const QString& path);
 void SavePng(const Bitmap& picture, const QString& path);
 
 }  // namespace platform::picture_io

@@ -97,7 +97,7 @@ QImage NewImage(int width, int height, QImage::Format format) {
 void WriteWholeFile(const QString& path, const char* data, qsizetype size) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data, size) != size || !file.commit())
-        throw Error(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), file.errorString()));
+        throw FileWriteError(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), file.errorString()));
 }
 
 }  // namespace platform::picture_io::detail

@@ -19,7 +19,7 @@ QByteArray ReadWholeFile(const QString& path);
 QImage NewImage(int width, int height, QImage::Format format);
 
 // Writes data to path through QSaveFile, so a failed save leaves no half-written
-// file behind. Throws platform::Error naming the file.
+// file behind. Throws platform::FileWriteError naming the file and the reason.
 void WriteWholeFile(const QString& path, const char* data, qsizetype size);
 
 // While one is alive, what Qt and its plugins say on this thread through

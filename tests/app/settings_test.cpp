@@ -1,14 +1,18 @@
 // The number fields (letters per row, font size, height ratio) typed into as a
-// user would, the font settings and the engine's preparation.
+// user would, the font settings, the settings read and written as one value,
+// and the engine's preparation.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
 
+#include "conversion/ConversionSettings.h"
+#include "conversion/NamedColors.h"
 #include "platform/Error.h"
 #include "tests/support/FormDriver.h"
 
+using testing_support::Choose;
 using testing_support::Leave;
 using testing_support::TypeInto;
 
@@ -185,4 +189,69 @@ TEST_F(SettingsTest, InitializeConverterTakesTheFieldsAndThePicture) {
     dialogs_.ExpectError(QStringLiteral("Picture file invalid or zero size.\n\nCopyBitmapToBGRA"));
     dialogs_.ExpectError(QStringLiteral("Error initializing ASCII conversion class.\n\nInitializeConverter() - Error number: 1"));
     EXPECT_FALSE(f.InitializeConverter());
+}
+
+TEST_F(SettingsTest, ReadSettingsGivesWhatTheControlsShow) {
+    app::TDisplayForm& f = Open();
+    EXPECT_EQ(f.ReadSettings(), conversion::ConversionSettings()) << "a new window shows the defaults";
+
+    Choose(f.OutputBox, QStringLiteral("Image"));
+    f.CharsPerRowEdit->setText(QStringLiteral("$40"));  // hexadecimal, as every number field reads it
+    TypeInto(f.FontSizeEdit, QStringLiteral("9"));
+    f.CharSetEdit->setText(QString());
+    Choose(f.FontNameBox, QStringLiteral("Terminal"));
+    Choose(f.FontColorBox, colour::kMapToSource);
+    Choose(f.BackColorBox, QStringLiteral("Navy"));
+    const conversion::ConversionSettings s = f.ReadSettings();
+    EXPECT_EQ(s.Output, conversion::OutputKind::Picture);
+    EXPECT_EQ(s.LettersPerRow, 64);
+    EXPECT_EQ(s.FontSize, 9);
+    EXPECT_EQ(s.CharSet, QString());
+    EXPECT_EQ(s.FontName, QStringLiteral("Terminal"));
+    EXPECT_EQ(s.FontColour.Choice, colour::kMapToSource);
+    EXPECT_EQ(s.BackColour, (conversion::ColourSetting{QStringLiteral("Navy"), 0, 0, 128}));
+    EXPECT_TRUE(dialogs_.Records().empty());
+}
+
+TEST_F(SettingsTest, ReadSettingsRaisesThePlatformErrorForAFieldWithoutANumber) {
+    app::TDisplayForm& f = Open(false);
+    for (QLineEdit* field : {f.CharsPerRowEdit, f.HeightStretchEdit, f.FontSizeEdit, f.GreenFontEdit, f.BlueBackEdit}) {
+        const QString before = field->text();
+        field->setText(QString());  // a field the user is still in
+        EXPECT_THROW(f.ReadSettings(), platform::Error) << field->objectName().toStdString();
+        field->setText(before);
+    }
+    // With "Current Font & Style" the size is not used: a size still being
+    // typed does not stop the conversion.
+    f.FontNameBox->setCurrentText(conversion::kCurrentFontAndStyle);
+    f.FontSizeEdit->setText(QString());
+    EXPECT_EQ(f.ReadSettings().FontSize, 6);
+}
+
+TEST_F(SettingsTest, WrittenSettingsReadBackAndSurviveLeavingTheFields) {
+    app::TDisplayForm& f = Open();
+    conversion::ConversionSettings s;
+    s.Output = conversion::OutputKind::Picture;
+    s.LettersPerRow = 80;
+    s.HeightRatio = 0.5;
+    s.CharSet = QStringLiteral("@%. ");
+    s.FontName = QStringLiteral("Fixedsys");
+    s.Style = QStringLiteral("Italic");
+    s.Style2 = QStringLiteral("Underline");
+    s.FontSize = 14;
+    s.FontColour = {colour::kCustom, 1, 2, 3};
+    s.BackColour = {colour::kRandomBrush, 255, 255, 255};
+    f.WriteSettings(s);
+    EXPECT_EQ(f.ReadSettings(), s);
+    // The written numbers are the fields' accepted texts now.
+    for (QLineEdit* field : {f.CharsPerRowEdit, f.FontSizeEdit, f.HeightStretchEdit}) {
+        field->setFocus();
+        TypeInto(field, QString());
+        Leave(field);
+    }
+    // A "Custom" colour is remembered: a picture load (which reruns the list's
+    // change handling) keeps it.
+    f.FontColorBoxChange();
+    EXPECT_EQ(f.ReadSettings(), s);
+    EXPECT_TRUE(dialogs_.Records().empty());
 }

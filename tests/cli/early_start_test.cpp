@@ -101,7 +101,7 @@ TEST(EarlyStart, LettersPerRowComeWithTheGuess) {
         EXPECT_EQ(guess.Picture.empty(), c.columns == 0) << c.args.join(' ').toStdString();
         const cli::ParseResult parsed = cli::ParseArguments(c.args);
         if (c.columns != 0) {
-            EXPECT_EQ(static_cast<std::uint32_t>(parsed.Values.LettersPerRow), c.columns);
+            EXPECT_EQ(static_cast<std::uint32_t>(parsed.Values.Conversion.LettersPerRow), c.columns);
         }
     }
 }

@@ -70,8 +70,9 @@ std::optional<platform::FileDialogResult> ScriptedDialogs::SaveFile(const platfo
     return step ? step->Result : std::nullopt;
 }
 
-std::optional<QString> ScriptedDialogs::SelectFolder(const QString& caption, const QString&) {
+std::optional<QString> ScriptedDialogs::SelectFolder(const QString& caption, const QString& startDir) {
     records_.push_back(Record{QStringLiteral("Folder"), caption, platform::Buttons::Ok});
+    lastFolderStart_ = startDir;
     const FolderStep* step = Pop<FolderStep>(QStringLiteral("folder dialog ") + caption);
     return step ? step->Result : std::nullopt;
 }

@@ -45,6 +45,8 @@ public:
     // The last request given to a file dialog, for checking its filter and folders.
     const platform::FileDialogRequest& LastFileRequest() const { return lastRequest_; }
     platform::Color LastColorInitial() const { return lastColor_; }
+    // The folder the last folder dialog was opened at.
+    const QString& LastFolderStart() const { return lastFolderStart_; }
     bool AllConsumed() const { return queue_.empty(); }
 
 private:
@@ -67,6 +69,7 @@ private:
     std::vector<Record> records_;
     platform::FileDialogRequest lastRequest_;
     platform::Color lastColor_ = 0;
+    QString lastFolderStart_;
     std::optional<Step> current_;
 };
 

@@ -1,0 +1,177 @@
+// TBatchConvertForm: the batch converter's window. It converts every picture
+// of a folder tree with the main window's settings and writes text files or
+// pictures into an output folder.
+//
+//   Convert!  --> start checks (source folder, output folder made or the
+//                 overwrite warning)
+//             --> counting pass, list, listing pass   (batch/FileList.h)
+//             --> natural sort, when asked            (batch/NaturalSort.h)
+//             --> for every picture: LoadImage, the main window's settings
+//                 read afresh, RunConversion on this window's own engine,
+//                 the file written under MakeOutputFileName
+//             --> "Process complete." and the output folder opened
+//
+// Everything runs inside the click on the user-interface thread; pending
+// events are let through at fixed points, where a confirmed Stop sets
+// Cancelled. A problem with one picture asks Abort, Retry or Ignore. Every box
+// goes through the Dialogs service.
+//
+// What it needs of the rest of the program comes in through MainWindowLink
+// and the shared JPEG quality dialog; the main window's output list reaches
+// SetOutputKind (its Companions::SetBatchOutputKind hook); a folder from the
+// command line goes into SourceDirEdit through SetSourceFolder.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "batch/TextFile.h"
+#include "conversion/ConversionSettings.h"
+#include "engine/ASCIIToText.h"
+#include "picture_window/PictureSave.h"
+#include "platform/Dialogs.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace picture_window {
+class TJPEGForm;
+}
+
+namespace batch {
+
+// The main window as the batch converter uses it.
+struct MainWindowLink {
+    QWidget* Window = nullptr;  // placed above; disabled while a run goes on
+    QString DocumentsDir;       // ends with "/" (or is empty)
+    // The conversion settings as the main window's controls hold them now;
+    // throws platform::Error when a field holds no number.
+    std::function<conversion::ConversionSettings()> ReadSettings;
+};
+
+class TBatchConvertForm : public QWidget {
+    Q_OBJECT
+public:
+    TBatchConvertForm(platform::Dialogs& dialogs, MainWindowLink mainWindow, picture_window::TJPEGForm& jpegForm,
+                      QWidget* parent = nullptr);
+    ~TBatchConvertForm() override;
+
+    // The main window's output list: text output offers ".txt" only, picture
+    // output the four picture formats and the pixel formats.
+    void SetOutputKind(bool textOutput);
+    // A source folder from the command line: shown as the source, and the
+    // Convert button enabled (whether the folder exists is the run's check).
+    void SetSourceFolder(const QString& folder);
+
+    // ---- Controls ----
+    QLabel* Label3;
+    QFrame* BevelSource;
+    QFrame* BevelOutput;
+    QLabel* Label1;
+    QLineEdit* SourceDirEdit;
+    QPushButton* BrowseSourceBtn;
+    QLabel* Label8;
+    QComboBox* CbxMasks;
+    QCheckBox* SortChkBox;
+    QCheckBox* IncludeSubChkBox;
+    QLabel* Label2;
+    QLineEdit* OutputEdit;
+    QPushButton* BrowsOutputBtn;
+    QLabel* Label4;
+    QComboBox* OutputFormatBox;
+    QLabel* Label7;
+    QComboBox* PixelFormatBox;
+    QLabel* Label5;
+    QComboBox* OutputNameBox;
+    QLabel* Label6;
+    QLineEdit* PrefixEdit;
+    QPushButton* StartBtn;
+    QPushButton* StopBtn;
+    QCheckBox* OpenFinChkBox;
+    QFrame* ProgressBevel;
+    QFrame* ProgressShape;
+    QLabel* StatusLbl;
+
+    // ---- State ----
+    engine::CQOR_ASCIIToText Converter;  // this window's own engine, never reseeded
+    QString ImageFormats = QStringLiteral(".bmp\n.jpg\n.gif\n.png");
+    QString TextFormats = QStringLiteral(".txt");
+    QColor StatusColor = Qt::black;
+    bool OverSourceEdit = false;
+    bool OverOutputEdit = false;
+    bool Cancelled = false;
+    QStringList FileList;   // the pictures of the current run, in the order converted
+    qsizetype MaxImages = 0;  // room in the list: the files counted, plus one
+    QString MaskList;
+    bool IncludeSubFolders = true;
+    // What writes a JPEG file at a quality (tests put in one that fails).
+    picture_window::JpegEncoder JpegWriter = picture_window::DefaultJpegEncoder();
+
+    // ---- Handlers ----
+    void FormMouseMove();
+    void SourceDirEditMouseMove();
+    void OutputEditMouseMove();
+    void BrowseSourceBtnClick();
+    void BrowsOutputBtnClick();
+    void StartBtnClick();
+    void StopBtnClick();
+    // A path dropped from the file manager: its folder goes to the folder
+    // field the pointer last moved over.
+    void WMDropFiles(const QString& path);
+
+    void LockControls();
+    void UnlockControls();
+    QString MakeOutputFileName(const QString& source, qsizetype index) const;
+    void PulseStatusColor(double step);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectHandlers();
+    // The folder browser of one folder field; true when the field changed.
+    bool BrowseFolder(QLineEdit* field);
+    // Notes which folder field is under a dragged item at pos.
+    void TrackPointer(const QPoint& pos);
+    void ProcessEvents();
+    void SetStatus(const QString& text);
+    void SetProgress(double share);
+
+    // The run (BatchRun.cpp).
+    enum class FileOutcome { Next, Retry, Abort, Stopped, StoppedAfterFile };
+    void Run();
+    bool BuildList();
+    void SortList();
+    FileOutcome ConvertFile(qsizetype index);
+    FileOutcome Prompt(const QString& text);
+    FileOutcome SavePicture(const QString& output);
+    void OpenOutputFolder();
+
+    platform::Dialogs& dialogs_;
+    MainWindowLink main_;
+    picture_window::TJPEGForm& jpegForm_;
+    LocaleEncoder encoder_;
+    bool running_ = false;
+    // One run's state.
+    std::int64_t foundAtStart_ = 0;  // the files the counting pass found
+    bool askJpegQuality_ = true;
+    // The status colour's pulse, kept for the life of the window.
+    int pulseDirection_ = 1;
+    double pulseLevel_ = 255.0;
+};
+
+}  // namespace batch

@@ -1,0 +1,35 @@
+#include "batch/SourceCapture.h"
+
+#include <QFile>
+#include <optional>
+
+#include "cli/JpegCapture.h"
+#include "conversion/LoadImage.h"
+#include "engine/ASCIIToText.h"
+#include "platform/PictureHolder.h"
+
+namespace batch {
+
+conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
+                                platform::Dialogs& dialogs, std::uint32_t& loadError, cli::JpegCapture* early) {
+    return [&settings, &dialogs, &loadError, path, early](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
+        loadError = 0;
+        std::optional<cli::JpegCapture> own;
+        cli::JpegCapture* jpeg = early;
+        if (jpeg == nullptr && conversion::LoadsAsJpeg(path))
+            jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
+        int width = 0, height = 0;
+        engine::BGRA_LIST_TYPE rows;
+        if (jpeg != nullptr && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
+            jpeg->Finish(conversion::SourceRowsRead(e, settings, width, static_cast<std::uint32_t>(height)), rows)) {
+            e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
+            return 0;
+        }
+        platform::PictureHolder holder;
+        loadError = conversion::LoadImage(holder, path, true, dialogs);
+        if (loadError != 0) return loadError;
+        return conversion::CaptureBitmap(holder.GetBitmap())(e);
+    };
+}
+
+}  // namespace batch

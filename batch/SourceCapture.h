@@ -1,0 +1,29 @@
+// How a picture file of a batch gets into the engine, for the batch window and
+// the command line tool alike: a JPEG file straight from its decoder, only the
+// rows the conversion reads (cli/JpegCapture.h); any other file, or a JPEG
+// file that way does not take, through LoadImage and CopyBitmapToBGRA. The
+// results are the same either way; the first is several times faster on
+// photos.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "conversion/ConversionSettings.h"
+#include "platform/Dialogs.h"
+
+namespace cli {
+class JpegCapture;
+}
+
+namespace batch {
+
+// The capture of path for RunConversion with the same settings object. When
+// LoadImage fails (after its own boxes, through dialogs) its result goes into
+// loadError and is the capture's result too. early: a JPEG capture of path
+// already under way, or null.
+conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
+                                platform::Dialogs& dialogs, std::uint32_t& loadError,
+                                cli::JpegCapture* early = nullptr);
+
+}  // namespace batch

@@ -1,0 +1,104 @@
+#include "conversion/ConversionSettings.h"
+
+#include "conversion/NamedColors.h"
+#include "engine/ASCIIToText.h"
+#include "engine/QorRandom.h"
+#include "platform/Bitmap.h"
+#include "platform/Font.h"
+
+namespace conversion {
+
+const QStringList& OutputKindItems() {
+    static const QStringList items = {QStringLiteral("ASCII text"), QStringLiteral("Image")};
+    return items;
+}
+
+QString OutputKindName(OutputKind kind) { return OutputKindItems()[kind == OutputKind::Text ? 0 : 1]; }
+
+const QStringList& FontNameItems() {
+    static const QStringList items = {kCurrentFontAndStyle,         QStringLiteral("Courier"),
+                                      QStringLiteral("Courier New"), QStringLiteral("Fixedsys"),
+                                      QStringLiteral("Lucida Console"), QStringLiteral("Terminal")};
+    return items;
+}
+
+const QStringList& StyleItems() {
+    static const QStringList items = {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
+                                      QStringLiteral("Bold Italic")};
+    return items;
+}
+
+const QStringList& Style2Items() {
+    static const QStringList items = {QStringLiteral("Regular"), QStringLiteral("Strikeout"),
+                                      QStringLiteral("Underline"), QStringLiteral("Both")};
+    return items;
+}
+
+QString ConversionSettings::DefaultCharSet() { return QString::fromUtf16(engine::kDefaultCharSet); }
+
+platform::Color ColourSetting::Packed() const {
+    return engine::PackColor(static_cast<std::uint8_t>(Red & 0xFF), static_cast<std::uint8_t>(Green & 0xFF),
+                             static_cast<std::uint8_t>(Blue & 0xFF), 0);
+}
+
+void ApplyFontSettings(const ConversionSettings& settings, platform::Font& font) {
+    if (settings.FontName != kCurrentFontAndStyle) {
+        font.Name = settings.FontName;
+        platform::SetStylesFromNames(font, settings.Style, settings.Style2);
+        font.Size = settings.FontSize;
+    }
+    font.FontColor = settings.FontColour.Packed();
+}
+
+Capture CaptureBitmap(platform::Bitmap& bitmap) {
+    return [&bitmap](engine::CQOR_ASCIIToText& engine) { return engine.CopyBitmapToBGRA(bitmap, engine.SourcePixels); };
+}
+
+std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,
+                            const Capture& capture) {
+    engine.Reset();
+    engine.CharSet = settings.CharSet;
+    engine.LoadCharSet();
+    engine.CharsPerRow = static_cast<std::uint32_t>(settings.LettersPerRow);
+    engine.HeightRatio = settings.HeightRatio;
+    return capture(engine);
+}
+
+ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSettings& settings,
+                                const Capture& capture, const RandomColourHooks& random) {
+    if (const std::uint32_t e = PrepareEngine(engine, settings, capture); e != 0)
+        return {e, ConversionStep::Capture};
+
+    const QString& fontChoice = settings.FontColour.Choice;
+    const QString& backChoice = settings.BackColour.Choice;
+    if (fontChoice == colour::kRandomize && random.DrawFontColour) random.DrawFontColour(settings.FontColour);
+    ApplyFontSettings(settings, *engine.Font);
+
+    if (settings.Output == OutputKind::Text) {
+        if (const std::uint32_t e = engine.ConvertToText(); e != 0) return {e, ConversionStep::Convert};
+        if ((backChoice == colour::kRandomCanvas || backChoice == colour::kRandomBrush) && random.DrawBackColour)
+            random.DrawBackColour(settings.BackColour);
+        return {};
+    }
+
+    engine.FontColorMode = fontChoice == colour::kMapToSource                           ? 1
+                           : fontChoice == colour::kRandomize && !random.DrawFontColour ? 2
+                                                                                        : 0;
+    if (backChoice == colour::kRandomCanvas && random.DrawBackColour) random.DrawBackColour(settings.BackColour);
+    engine.BackColor = settings.BackColour.Packed();
+    engine.BackColorMode = backChoice == colour::kMapToSource                              ? 1
+                           : backChoice == colour::kRandomBrush                            ? 3
+                           : backChoice == colour::kRandomCanvas && !random.DrawBackColour ? 2
+                                                                                           : 0;
+    if (const std::uint32_t e = engine.ConvertToImage(); e != 0) return {e, ConversionStep::Convert};
+    return {};
+}
+
+std::vector<std::uint8_t> SourceRowsRead(const engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,
+                                         std::int32_t width, std::uint32_t height) {
+    platform::Font font = *engine.Font;
+    ApplyFontSettings(settings, font);
+    return engine.SourceRowsRead(width, height, font);
+}
+
+}  // namespace conversion

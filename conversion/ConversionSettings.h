@@ -1,0 +1,185 @@
+// The settings of one conversion, and the one function that drives the engine
+// from them.
+//
+//   main window fields --ReadSettings-->  ConversionSettings  <--parse-- glyphorizer-cli options
+//                                               |
+//        picture (a Capture) ------------> RunConversion(engine, settings, capture, random)
+//                                               |
+//              engine: Reset, CharSet, LoadCharSet, CharsPerRow, HeightRatio,
+//                      capture, font (ApplyFontSettings), colour modes,
+//                      ConvertToText or ConvertToImage
+//
+// ConversionSettings is a plain value without widgets: the main window turns its
+// fields into one (TDisplayForm::ReadSettings) for the Convert command and for
+// every picture of a batch run; the command line tool parses its options into
+// one; tests and benchmarks build one by hand. Its default member values are the
+// program's defaults, and the ranges and list texts below are the only copies
+// of them: the window's lists and checks and the tool's parser and help all
+// read them from here.
+//
+// The numbers hold what the fields hold. A field the user is still typing in
+// may hold a value outside its range (or, for a colour component, beyond 8
+// bits); the engine takes them as they are, and colours keep the low 8 bits of
+// each component.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/Color.h"
+
+namespace platform {
+class Bitmap;
+struct Font;
+}  // namespace platform
+
+namespace engine {
+class CQOR_ASCIIToText;
+}
+
+namespace conversion {
+
+// ---------------------------------------------------------------------------
+// Ranges and list texts
+
+template <typename T>
+struct Range {
+    T Low, High;
+    constexpr bool Holds(T value) const { return value >= Low && value <= High; }
+};
+
+inline constexpr Range<int> kLettersPerRowRange{8, 15000};
+inline constexpr Range<int> kFontSizeRange{1, 150};  // points
+inline constexpr Range<double> kHeightRatioRange{0.005, 250.0};
+inline constexpr Range<int> kColourComponentRange{0, 255};
+inline constexpr int kMaxCharSetLength = 255;
+
+enum class OutputKind { Text, Picture };
+
+// The output list: item 0 "ASCII text" (OutputKind::Text), item 1 "Image".
+const QStringList& OutputKindItems();
+QString OutputKindName(OutputKind kind);
+
+// The font name entry that keeps the font's own name, styles and size.
+inline const QString kCurrentFontAndStyle = QStringLiteral("Current Font & Style");
+
+// "Current Font & Style", "Courier", "Courier New", "Fixedsys", "Lucida Console", "Terminal".
+const QStringList& FontNameItems();
+// "Regular", "Italic", "Bold", "Bold Italic".
+const QStringList& StyleItems();
+// "Regular", "Strikeout", "Underline", "Both".
+const QStringList& Style2Items();
+
+// ---------------------------------------------------------------------------
+// The settings
+
+// One colour row: the text its list shows and its three component fields.
+// Choice is a named colour of the table ("Black", "Steel Blue"), "Custom", or a
+// mode: "Map To Source" (both rows), "Randomize" (font row), "Random Canvas" or
+// "Random Brush" (back row); see conversion/NamedColors.h.
+struct ColourSetting {
+    QString Choice;
+    int Red = 0, Green = 0, Blue = 0;
+
+    bool operator==(const ColourSetting&) const = default;
+    // The engine's colour value 0x00BBGGRR, from the low 8 bits of each component.
+    platform::Color Packed() const;
+};
+
+struct ConversionSettings {
+    OutputKind Output = OutputKind::Text;
+    int LettersPerRow = 200;
+    double HeightRatio = 1.0;
+    QString CharSet = DefaultCharSet();  // darkest character first; may be empty
+    QString FontName = QStringLiteral("Courier New");
+    QString Style = QStringLiteral("Bold");
+    QString Style2 = QStringLiteral("Regular");
+    int FontSize = 6;  // ignored with kCurrentFontAndStyle
+    ColourSetting FontColour{QStringLiteral("Black"), 0, 0, 0};
+    ColourSetting BackColour{QStringLiteral("White"), 255, 255, 255};
+
+    bool operator==(const ConversionSettings&) const = default;
+
+    static QString DefaultCharSet();  // "#WKDGLftji+;:,. "
+};
+
+// Writes the font settings into a font: unless FontName is "Current Font &
+// Style", its name, its four style flags (cleared, then set from Style and
+// Style2) and its size; in every case its colour from FontColour's components.
+// The Convert command applies them to the engine's font and to the text
+// window's font.
+void ApplyFontSettings(const ConversionSettings& settings, platform::Font& font);
+
+// ---------------------------------------------------------------------------
+// Driving the engine
+
+// How the picture gets into the engine: called after the engine is reset and
+// holds the character set, letters per row and height ratio, before the font
+// is applied. Returns the engine's error number (0 when the engine holds the
+// picture). CaptureBitmap is the usual one; the command line tool also hands
+// a JPEG picture over row by row (AdoptBlendedCapture).
+using Capture = std::function<std::uint32_t(engine::CQOR_ASCIIToText& engine)>;
+
+// CopyBitmapToBGRA of the bitmap into the engine's SourcePixels. The bitmap
+// must outlive the returned function; it is turned into 32 bits per pixel.
+Capture CaptureBitmap(platform::Bitmap& bitmap);
+
+// Where "Randomize" and "Random Canvas" take their colours from.
+//
+// Empty hooks (the batch run, the command line tool): the engine draws them
+// from its own Random for every picture (colour modes 2), and the settings keep
+// their components.
+//
+// With hooks (the main window's Convert command): the hook draws fresh
+// components into the colour fields, runs the list's change handling and reads
+// the fields back into the ColourSetting it is given; the conversion then uses
+// them as a fixed colour, so they stay visible in the fields. The font hook
+// runs after a successful capture, before the font is applied; the back hook
+// before ConvertToImage for a picture ("Random Canvas" only: "Random Brush" is
+// a colour per cell), after a successful ConvertToText for text ("Random
+// Canvas" or "Random Brush"), where it gives the text window's background.
+struct RandomColourHooks {
+    std::function<void(ColourSetting& font)> DrawFontColour;
+    std::function<void(ColourSetting& back)> DrawBackColour;
+};
+
+enum class ConversionStep { None, Capture, Convert };
+
+struct ConversionOutcome {
+    std::uint32_t Error = 0;                     // the engine's error number, 0 success
+    ConversionStep FailedAt = ConversionStep::None;  // Capture or Convert when Error is not 0
+
+    bool Ok() const { return Error == 0; }
+};
+
+// The first half of a conversion, also run alone whenever a picture is loaded:
+// Reset; CharSet := settings.CharSet; LoadCharSet; CharsPerRow; HeightRatio;
+// then capture. Returns the capture's error number.
+std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,
+                            const Capture& capture);
+
+// One whole conversion: PrepareEngine, the random font colour (hooks), the font
+// (ApplyFontSettings on the engine's Font, once), then for OutputKind::Text
+// ConvertToText and the random back colour (hooks); for OutputKind::Picture the
+// colour modes (FontColorMode: "Map To Source" 1, "Randomize" without hook 2,
+// else 0; BackColorMode: "Map To Source" 1, "Random Brush" 3, "Random Canvas"
+// without hook 2, else 0), BackColor from BackColour's components, and
+// ConvertToImage. The result is in the engine: Text (TextString) or Picture.
+//
+// settings receives what the hooks drew (and nothing else changes it). Stops at
+// the first failure; platform::Error from the capture or the renderer (a
+// picture too large to create) passes through.
+ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSettings& settings,
+                                const Capture& capture, const RandomColourHooks& random = {});
+
+// The rows of a width x height source that the conversion of these settings
+// reads (one flag per row, 1 where read), for a capture that decodes only those
+// rows. Call it from inside a Capture: it measures with the engine's font as
+// Reset left it, with the font settings applied to a copy.
+std::vector<std::uint8_t> SourceRowsRead(const engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,
+                                         std::int32_t width, std::uint32_t height);
+
+}  // namespace conversion

@@ -1,0 +1,28 @@
+# The Debian package: `cpack -G DEB` in the build folder writes
+# glyphorizer_<version>-1_<arch>.deb with everything the install rules put
+# under /usr.
+set(CPACK_PACKAGE_NAME glyphorizer)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Glyphorizer developers")
+set(CPACK_PACKAGE_CONTACT "The Glyphorizer developers <glyphorizer@example.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/glyphorizer/glyphorizer)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn pictures into text art")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Glyphorizer lays a grid of character cells over a picture; the brightness of each cell picks a \
+character from a set ordered from dark to light. The result is text to edit and save, or a new \
+picture with every character drawn in its cell in a chosen font and colours. A batch converter \
+turns every picture of a folder, and glyphorizer-cli does the same from the command line.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The libraries the programs link come from dpkg-shlibdeps. What they load by
+# name at run time is listed here: Qt's TIFF reader and the fonts the
+# characters are drawn in (Courier New and the others map to Liberation Mono
+# and DejaVu Sans Mono; WMF text is drawn in the URW base-35 fonts).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, fonts-liberation, fonts-dejavu-core, fonts-urw-base35")
+
+include(CPack)

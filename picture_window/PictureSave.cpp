@@ -1,0 +1,73 @@
+#include "picture_window/PictureSave.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/Error.h"
+#include "platform/picture_io/Encoders.h"
+
+namespace picture_window {
+
+namespace io = platform::picture_io;
+using platform::PixelFormat;
+
+SaveFormat FormatOfFilterIndex(int filterIndex) {
+    switch (filterIndex) {
+        case 2: return SaveFormat::Jpeg;
+        case 3: return SaveFormat::Gif;
+        case 4: return SaveFormat::Png;
+        default: return SaveFormat::Bmp;
+    }
+}
+
+QString DefaultExtension(SaveFormat format) {
+    switch (format) {
+        case SaveFormat::Jpeg: return QStringLiteral("jpg");
+        case SaveFormat::Gif: return QStringLiteral("gif");
+        case SaveFormat::Png: return QStringLiteral("png");
+        case SaveFormat::Bmp: break;
+    }
+    return QStringLiteral("bmp");
+}
+
+void SaveBmpFile(const platform::Bitmap& picture, const QString& path) {
+    int bits = 24;
+    if (picture.Format() == PixelFormat::Bits4) bits = 4;
+    if (picture.Format() == PixelFormat::Bits8) bits = 8;
+    io::SaveBmp(picture, path, bits);
+}
+
+JpegEncoder DefaultJpegEncoder() { return &io::SaveJpeg; }
+
+JpegSaveResult SaveJpegWithRetry(const platform::Bitmap& picture, const QString& path, int quality,
+                                 const JpegEncoder& encode, const std::function<void(int)>& afterFailure) {
+    JpegSaveResult result;
+    result.Quality = quality;
+    for (;;) {
+        try {
+            encode(picture, path, result.Quality);
+            result.Saved = true;
+            return result;
+        } catch (const platform::FileWriteError&) {
+            throw;
+        } catch (const std::exception&) {
+            // An encoder that fails at one quality may succeed at a lower one.
+        }
+        ++result.FailedAttempts;
+        result.Quality = std::max(1, result.Quality - 1);
+        if (afterFailure) afterFailure(result.Quality);
+        if (result.FailedAttempts >= 10 || result.FailedAttempts >= result.Quality) return result;
+    }
+}
+
+void ReportJpegSave(const JpegSaveResult& result, platform::Dialogs& dialogs) {
+    if (!result.Saved) {
+        dialogs.ShowError(QStringLiteral("Error saving JPEG. File NOT saved.\nError reason unknown.\n - SaveImageBtnClick()"));
+    } else if (result.FailedAttempts > 0) {
+        dialogs.ShowError(QStringLiteral("Error saving JPEG at desired compression\nquality. File was succesfully saved at ") +
+                          QString::number(result.Quality) +
+                          QStringLiteral("%\ncompression quality.\n\nError reason unknown.\n - SaveImageBtnClick()"));
+    }
+}
+
+}  // namespace picture_window

@@ -1,0 +1,80 @@
+// Saving a picture in the four formats the program writes, without widgets:
+// the picture window's Save Image As and the batch run both call this.
+//
+//   BMP   SaveBmpFile: at the bitmap's own depth (4, 8 or 24 bits); a 32-bit
+//         bitmap (pasted, opened) is written as 24 bits.
+//   JPEG  SaveJpegWithRetry: the quality asked for, and on failure one lower
+//         each time, at most 10 attempts (below). ReportJpegSave adds the
+//         picture window's two error boxes.
+//   GIF   platform::picture_io::SaveGif: returns the palette picture it wrote.
+//   PNG   platform::picture_io::SavePng: deflate level 9.
+//
+// Every write goes through platform/picture_io, which writes to a temporary
+// file and renames it, so a failed save never leaves a half-written file.
+// Failures are platform::Error; a platform::FileWriteError means the system
+// refused the file (its message names the reason: no space, no permission,
+// no such folder).
+//
+// The save dialog's filter index (from 1) alone picks the format; the file
+// name's extension plays no part.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "platform/Bitmap.h"
+#include "platform/Dialogs.h"
+
+namespace picture_window {
+
+inline constexpr const char* kSavePictureFilter =
+    "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png";
+
+enum class SaveFormat { Bmp = 1, Jpeg = 2, Gif = 3, Png = 4 };
+
+// Filter index 2, 3 and 4 are JPEG, GIF and PNG; anything else is BMP.
+SaveFormat FormatOfFilterIndex(int filterIndex);
+// "bmp", "jpg", "gif" or "png": the save dialog's default extension after a save.
+QString DefaultExtension(SaveFormat format);
+
+// BMP at the bitmap's own depth; 32 bits become 24. Throws platform::Error.
+void SaveBmpFile(const platform::Bitmap& picture, const QString& path);
+
+// ---- JPEG with retries ----
+
+// Writes the picture at a quality of 1 to 100 or throws. The default is
+// platform::picture_io::SaveJpeg; tests put in one that fails where they like.
+using JpegEncoder = std::function<void(const platform::Bitmap& picture, const QString& path, int quality)>;
+JpegEncoder DefaultJpegEncoder();
+
+struct JpegSaveResult {
+    bool Saved = false;
+    // Saved: the quality the file holds. Not saved: the quality lowered once
+    // per failed attempt, never below 1 (what the quality dialog shows afterwards).
+    int Quality = 0;
+    int FailedAttempts = 0;
+};
+
+// Tries quality q, then q-1, q-2, ...: after each failed attempt the count of
+// failures goes up by one and the quality down by one (not below 1),
+// afterFailure(lowered quality) runs (let the interface process its events
+// there; the picture window also shows the lowered value in its quality
+// dialog), and another attempt follows while the count is below 10 and below
+// the lowered quality. So q = 97 tries 97..88, q = 5 tries 5, 4, 3, q = 3
+// tries 3, 2, and q = 1 or 2 one attempt only.
+//
+// An encoder failure (platform::Error or std::exception) counts as a failed
+// attempt. A platform::FileWriteError is not retried: no quality helps when
+// the system refuses the file, so it is thrown on to the caller.
+JpegSaveResult SaveJpegWithRetry(const platform::Bitmap& picture, const QString& path, int quality,
+                                 const JpegEncoder& encode = DefaultJpegEncoder(),
+                                 const std::function<void(int loweredQuality)>& afterFailure = {});
+
+// The picture window's account of a JPEG save, as an error box:
+//   saved after a failure: "Error saving JPEG at desired compression\nquality.
+//                           File was succesfully saved at <Q>%\n..."
+//   not saved:             "Error saving JPEG. File NOT saved.\n..."
+//   saved at once:         nothing.
+void ReportJpegSave(const JpegSaveResult& result, platform::Dialogs& dialogs);
+
+}  // namespace picture_window

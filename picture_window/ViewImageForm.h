@@ -1,0 +1,112 @@
+// TViewImageForm: the picture window. It shows the character picture a
+// conversion produced and lets the user scroll it, copy it, replace it (Open
+// Image, a dropped file, Paste) and save it as BMP, JPEG, GIF or PNG.
+//
+//   Convert ---ShowPicture(24-bit copy)---> FinalImage (the one bitmap held)
+//   Open Image / drop ---conversion::LoadImage---> FinalImage
+//   Paste <---clipboard--- / Copy ---> clipboard (image/png, Qt's image type)
+//   Save Image As ---SavePicDlg, filter index---> picture_window/PictureSave
+//                 JPEG: TJPEGForm's quality, retried lower on failure
+//
+// The window is built once, hidden, and lives for the run; closing it only
+// hides it. Its parent is the main window, above which it stays. It takes what
+// it shares with the main window (the picture open dialog, with its filter and
+// last folder) as a reference; every box and dialog goes through Dialogs.
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QUrl>
+
+#include "picture_window/PictureSave.h"
+#include "platform/Bitmap.h"
+#include "platform/Dialogs.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+
+namespace picture_window {
+
+class PictureView;
+class TJPEGForm;
+
+class TViewImageForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // openPicDlg is the main window's picture open dialog, shared so both
+    // windows open pictures from the same filter and folder. mainWindow
+    // becomes the parent the window stays above (may be null in tests).
+    TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm, platform::FileDialogRequest& openPicDlg,
+                   QWidget* mainWindow = nullptr);
+    ~TViewImageForm() override;
+
+    // ---- For the Convert command and the main window ----
+    // Takes the picture (the conversion's 24-bit copy: move it in, it is not
+    // copied again) and shows the window.
+    void ShowPicture(platform::Bitmap picture);
+    // Replaces the shown picture without showing the window.
+    void SetPicture(platform::Bitmap picture);
+    const platform::Bitmap& Picture() const;
+    // Shows the window maximised and in front.
+    void ShowWindow();
+    // The folder Save Image As starts in (the source picture's folder).
+    void SetSaveFolder(const QString& folder);
+
+    // The JPEG encoder Save Image As uses; tests put in a failing one.
+    void SetJpegEncoder(JpegEncoder encoder) { jpegEncoder_ = std::move(encoder); }
+
+    // ---- Controls ----
+    QScrollArea* ScrollBox1;
+    PictureView* FinalImage;
+    QMenuBar* MainMenu1;
+    QMenu* MnuFile;
+    QAction* OpenImageBtn;
+    QAction* SaveImageAsBtn;
+    QAction* CloseWindow1;
+    QMenu* MnuEdit;
+    QAction* MnuCopy;
+    QAction* MnuPaste;
+    platform::FileDialogRequest SavePicDlg;
+
+    // True only while a dropped file loads: it changes the load error's wording
+    // and silences the error for a file that is no picture.
+    bool DroppingFile = false;
+
+    // ---- Handlers ----
+    void MnuFileClick();
+    void MnuEditClick();
+    void OpenImageBtnClick();
+    void SaveImageAsBtnClick();
+    void CloseWindow1Click();
+    void MnuCopyClick();
+    void MnuPasteClick();
+    void FormMouseWheel(int delta);
+    void WMDropFiles(const QList<QUrl>& files);
+    void LoadImage(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void PictureChanged();
+    bool HasPicture() const;
+    void SaveJpeg(const QString& path);
+    void SaveGif(const QString& path);
+
+    platform::Dialogs& dialogs_;
+    TJPEGForm& jpegForm_;
+    QWidget* canvas_;  // the scroll area's contents: FinalImage, 8 pixels in
+    bool saving_ = false;
+    platform::FileDialogRequest& openPicDlg_;
+    JpegEncoder jpegEncoder_ = DefaultJpegEncoder();
+};
+
+}  // namespace picture_window

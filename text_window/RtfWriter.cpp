@@ -1,0 +1,269 @@
+#include "text_window/RtfWriter.h"
+
+#include <QIODevice>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "text_window/CodePages.h"
+
+namespace textdoc {
+
+namespace {
+
+constexpr qsizetype kFlushAt = 1 << 20;
+// The most bytes one UTF-16 code unit can become ("\u-12345\'hh"), with room
+// for the terminating zero that sprintf writes.
+constexpr qsizetype kMaxPerUnit = 16;
+
+}  // namespace
+
+RtfWriter::RtfWriter() = default;
+RtfWriter::~RtfWriter() = default;
+
+void RtfWriter::Declare(const RtfStyle& style) {
+    if (!fonts_.contains(style.Family)) {
+        fonts_.insert(style.Family, static_cast<int>(fontNames_.size()));
+        fontNames_.append(style.Family);
+        fontFixed_.append(style.FixedPitch);
+    }
+    if (style.Color) DeclareColor(*style.Color);
+    if (style.Background) DeclareColor(*style.Background);
+}
+
+void RtfWriter::DeclareColor(QRgb color) {
+    color &= 0xFFFFFF;
+    if (colorIndex_.contains(color)) return;
+    colors_.append(color);
+    colorIndex_.insert(color, static_cast<int>(colors_.size()));  // entry 0 is the automatic colour
+}
+
+int RtfWriter::ColorIndex(QRgb color) const { return colorIndex_.value(color & 0xFFFFFF, 0); }
+
+void RtfWriter::Reserve(qsizetype bytes) {
+    if (buffer_.size() < used_ + bytes) buffer_.resize(std::max(used_ + bytes, kFlushAt + kFlushAt / 2));
+}
+
+void RtfWriter::Put(const char* bytes) {
+    const auto n = static_cast<qsizetype>(std::strlen(bytes));
+    Reserve(n);
+    std::memcpy(buffer_.data() + used_, bytes, static_cast<size_t>(n));
+    used_ += n;
+}
+
+void RtfWriter::PutNumber(long long value) { Put(QByteArray::number(value).constData()); }
+
+void RtfWriter::Flush() {
+    if (out_ != nullptr && used_ > 0) out_->write(buffer_.constData(), used_);
+    used_ = 0;
+}
+
+void RtfWriter::Begin(QIODevice& out) {
+    out_ = &out;
+    used_ = 0;
+    styled_ = false;
+    if (fontNames_.isEmpty()) Declare(RtfStyle{});
+    Put("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
+    for (int i = 0; i < fontNames_.size(); ++i) {
+        Put("{\\f");
+        PutNumber(i);
+        Put(fontFixed_[i] ? "\\fmodern\\fprq1" : "\\fnil");
+        Put("\\fcharset0 ");
+        Text(fontNames_[i]);
+        Put(";}");
+    }
+    Put("}\n{\\colortbl;");
+    for (const QRgb c : colors_) {
+        Put("\\red");
+        PutNumber(qRed(c));
+        Put("\\green");
+        PutNumber(qGreen(c));
+        Put("\\blue");
+        PutNumber(qBlue(c));
+        Put(";");
+    }
+    Put("}\n\\viewkind4\\pard\\plain ");
+}
+
+void RtfWriter::SetStyle(const RtfStyle& style) {
+    if (styled_ && style == current_) return;
+    const bool all = !styled_;
+    bool wrote = false;
+    auto word = [&](const char* w) {
+        Put(w);
+        wrote = true;
+    };
+    const int font = fonts_.value(style.Family, 0);
+    if (all || font != currentFont_) {
+        word("\\f");
+        PutNumber(font);
+    }
+    if (all || style.HalfPoints != current_.HalfPoints) {
+        word("\\fs");
+        PutNumber(style.HalfPoints);
+    }
+    if (all || style.Bold != current_.Bold) word(style.Bold ? "\\b" : "\\b0");
+    if (all || style.Italic != current_.Italic) word(style.Italic ? "\\i" : "\\i0");
+    if (all || style.Underline != current_.Underline) word(style.Underline ? "\\ul" : "\\ulnone");
+    if (all || style.StrikeOut != current_.StrikeOut) word(style.StrikeOut ? "\\strike" : "\\strike0");
+    if (all || style.Color != current_.Color) {
+        word("\\cf");
+        PutNumber(style.Color ? ColorIndex(*style.Color) : 0);
+    }
+    if (all || style.Background != current_.Background) {
+        // Word shows \chcbpat, older readers \cb; both name the same colour.
+        const int index = style.Background ? ColorIndex(*style.Background) : 0;
+        word("\\chshdng0\\chcbpat");
+        PutNumber(index);
+        word("\\cb");
+        PutNumber(index);
+    }
+    if (wrote) Put(" ");
+    current_ = style;
+    currentFont_ = font;
+    styled_ = true;
+}
+
+void RtfWriter::SetColor(QRgb color) {
+    if (styled_ && current_.Color == color) return;
+    RtfStyle style = current_;
+    style.Color = color;
+    SetStyle(style);
+}
+
+void RtfWriter::Text(QStringView text) {
+    const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
+    qsizetype i = 0;
+    while (i < n) {
+        // In pieces, so that the buffer never needs more than a bounded reserve.
+        const qsizetype end = std::min(n, i + 65536);
+        Reserve((end - i) * kMaxPerUnit);
+        char* o = buffer_.data() + used_;
+        for (; i < end; ++i) {
+            const char16_t c = s[i];
+            if (c >= 0x20 && c < 0x80) {
+                if (c == '\\' || c == '{' || c == '}') *o++ = '\\';
+                *o++ = static_cast<char>(c);
+            } else if (c == '\t') {
+                std::memcpy(o, "\\tab ", 5);
+                o += 5;
+            } else if (c == 0x2028) {  // a line break inside a paragraph
+                std::memcpy(o, "\\line ", 6);
+                o += 6;
+            } else if (c == 0x2029) {
+                std::memcpy(o, "\\par ", 5);
+                o += 5;
+            } else if (c >= 0x80 && c != 0xFFFC) {
+                o += std::sprintf(o, "\\u%d", static_cast<int>(static_cast<int16_t>(c)));
+                const char fallback = Cp1252ByteOf(c);
+                if (fallback != 0) o += std::sprintf(o, "\\'%02x", static_cast<unsigned char>(fallback));
+                else *o++ = '?';
+            }
+            // Other control characters and object marks have no place in rich text.
+        }
+        used_ = o - buffer_.data();
+        if (used_ >= kFlushAt) Flush();
+    }
+}
+
+void RtfWriter::Paragraph() {
+    Put("\\par\n");
+    if (used_ >= kFlushAt) Flush();
+}
+
+void RtfWriter::Finish() {
+    Put("}\n");
+    Flush();
+    out_ = nullptr;
+}
+
+RtfStyle StyleOf(const QFont& font, const QColor& text, const std::optional<QColor>& background) {
+    RtfStyle style;
+    style.Family = font.families().value(0, font.family());
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
+    style.HalfPoints = std::max(1, static_cast<int>(std::lround(points * 2)));
+    style.Bold = font.weight() >= QFont::DemiBold;
+    style.Italic = font.italic();
+    style.Underline = font.underline();
+    style.StrikeOut = font.strikeOut();
+    style.FixedPitch = font.fixedPitch();
+    if (text.isValid()) style.Color = text.rgb();
+    if (background && background->isValid()) style.Background = background->rgb();
+    return style;
+}
+
+namespace {
+
+RtfStyle StyleOfFormat(const QTextCharFormat& f, const TextDefaults& d) {
+    QFont font = d.Font;
+    if (f.hasProperty(QTextFormat::FontFamilies)) {
+        const QStringList families = f.fontFamilies().toStringList();
+        if (!families.isEmpty()) font.setFamilies(families);
+    }
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0) font.setPointSizeF(f.fontPointSize());
+    else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
+        font.setPixelSize(f.intProperty(QTextFormat::FontPixelSize));
+    if (f.hasProperty(QTextFormat::FontWeight)) font.setWeight(QFont::Weight(f.fontWeight()));
+    if (f.hasProperty(QTextFormat::FontItalic)) font.setItalic(f.fontItalic());
+    if (f.hasProperty(QTextFormat::TextUnderlineStyle) || f.hasProperty(QTextFormat::FontUnderline))
+        font.setUnderline(f.fontUnderline());
+    if (f.hasProperty(QTextFormat::FontStrikeOut)) font.setStrikeOut(f.fontStrikeOut());
+    if (f.hasProperty(QTextFormat::FontFixedPitch)) font.setFixedPitch(f.fontFixedPitch());
+    QColor text = d.TextColor;
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+        text = f.foreground().color();
+    std::optional<QColor> back = d.Background;
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+        back = f.background().color();
+    return StyleOf(font, text, back);
+}
+
+}  // namespace
+
+void WriteRtf(const QTextDocument& document, QIODevice& out, const TextDefaults& defaults, int from, int to) {
+    const int length = document.characterCount() - 1;  // without the document's closing mark
+    if (to < 0 || to > length) to = length;
+    from = std::clamp(from, 0, to);
+
+    // A style for each character format the document uses, found once.
+    std::vector<std::optional<RtfStyle>> styles;
+    auto styleOf = [&](const QTextFragment& fragment) -> const RtfStyle& {
+        const auto index = static_cast<size_t>(std::max(0, fragment.charFormatIndex()));
+        if (index >= styles.size()) styles.resize(index + 1);
+        if (!styles[index]) styles[index] = StyleOfFormat(fragment.charFormat(), defaults);
+        return *styles[index];
+    };
+
+    RtfWriter writer;
+    const RtfStyle base = StyleOf(defaults.Font, defaults.TextColor, defaults.Background);
+    writer.Declare(base);
+    const QTextBlock first = document.findBlock(from);
+    const QTextBlock last = document.findBlock(std::max(from, to - 1));
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) writer.Declare(styleOf(it.fragment()));
+        if (b == last) break;
+    }
+
+    writer.Begin(out);
+    writer.SetStyle(base);
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start >= end) continue;
+            writer.SetStyle(styleOf(fragment));
+            const QString text = fragment.text();
+            writer.Text(QStringView(text).mid(start - fragment.position(), end - start));
+        }
+        if (b.position() + b.length() <= to) writer.Paragraph();  // the selection takes the break
+        if (b == last) break;
+    }
+    writer.Finish();
+}
+
+}  // namespace textdoc

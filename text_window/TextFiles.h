@@ -1,0 +1,34 @@
+// Text files as the text window loads and saves them.
+//
+// Plain text is saved as UTF-8 without a byte-order mark, paragraphs ending in
+// a line feed. It is loaded as UTF-8 (with or without a mark), as UTF-16 with a
+// mark, and otherwise in the locale's 8-bit set (Windows-1252 where the locale
+// has none), so a saved file loads back unchanged.
+//
+// Rich text goes through RtfReader and RtfWriter. Saving writes a temporary
+// file beside the target and renames it (QSaveFile): a failed save never
+// leaves a half-written file in place of a good one. Failures throw
+// platform::Error with the system's reason.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <memory>
+
+#include "text_window/RtfWriter.h"
+
+class QIODevice;
+class QTextDocument;
+
+namespace textdoc {
+
+QString DecodePlainText(QByteArrayView bytes);
+void WritePlainText(const QTextDocument& document, QIODevice& out);
+
+// A new document (without undo history) with the file's text. Rich text only
+// when plain is false and the file is rich text; everything else is plain.
+std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain);
+
+void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const TextDefaults& defaults);
+
+}  // namespace textdoc
