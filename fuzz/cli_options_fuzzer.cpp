@@ -17,9 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const cli::Settings& s = parsed.Values;
-    if (s.LettersPerRow < 8 || s.LettersPerRow > 15000) fuzz::Fail("letters per row out of range");
-    if (s.FontSize < 1 || s.FontSize > 150) fuzz::Fail("font size out of range");
-    if (!(s.HeightRatio >= 0.005 && s.HeightRatio <= 250)) fuzz::Fail("height ratio out of range");
+    const conversion::ConversionSettings& c = s.Conversion;
+    if (!conversion::kLettersPerRowRange.Holds(c.LettersPerRow)) fuzz::Fail("letters per row out of range");
+    if (!conversion::kFontSizeRange.Holds(c.FontSize)) fuzz::Fail("font size out of range");
+    if (!conversion::kHeightRatioRange.Holds(c.HeightRatio)) fuzz::Fail("height ratio out of range");
+    if (c.CharSet.size() > conversion::kMaxCharSetLength) fuzz::Fail("a character set too long");
+    for (const conversion::ColourSetting* colour : {&c.FontColour, &c.BackColour})
+        for (const int component : {colour->Red, colour->Green, colour->Blue})
+            if (!conversion::kColourComponentRange.Holds(component)) fuzz::Fail("a colour component out of range");
     if (s.Quality < 1 || s.Quality > 100) fuzz::Fail("JPEG quality out of range");
     if (s.PixelFormat != 4 && s.PixelFormat != 8 && s.PixelFormat != 24) fuzz::Fail("pixel format out of range");
     if (s.Jobs < 0 || s.Jobs > 256) fuzz::Fail("jobs out of range");

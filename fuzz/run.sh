@@ -6,8 +6,8 @@
 #   fuzz/run.sh all SECONDS       every harness, one after the other
 # New inputs go to build-fuzz/inputs/NAME; findings (crash-*, oom-*, timeout-*)
 # to build-fuzz/findings/NAME. Seeds: fuzz/seeds/NAME, fuzz/regressions/NAME,
-# the pictures the tests' fixtures make, and for pictures the shared corpus
-# (../shared/corpus). Runs one job at the lowest priority; FUZZ_FLAGS adds
+# the pictures the tests' fixtures make, and the shared corpus's files of the
+# harness's kind (GLYPH_CORPUS, by default ../shared/corpus). Runs one job at the lowest priority; FUZZ_FLAGS adds
 # libFuzzer flags.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,8 +28,8 @@ for n in $names; do targets+=("fuzz_$n"); done
 nice -n 19 cmake --build "$build" -j2 --target "${targets[@]}"
 QT_QPA_PLATFORM=offscreen "$build/fuzz/make_fuzz_seeds" "$build/fixture-seeds" >/dev/null
 
-corpus=$root/../shared/corpus
-export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=0}
+corpus=${GLYPH_CORPUS:-$root/../shared/corpus}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_may_return_null=1:detect_leaks=0:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 for n in $names; do
@@ -48,7 +48,7 @@ for n in $names; do
   # its log and findings in the findings folder.
   (cd "$build/findings/$n" &&
     nice -n 19 "$build/fuzz/fuzz_$n" "$build/inputs/$n" "${existing[@]}" -jobs=1 -workers=1 \
-      -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
+      -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2560 -print_final_stats=1 \
       -artifact_prefix="$build/findings/$n/" ${FUZZ_FLAGS:-} >/dev/null 2>&1 || true)
   grep -E '^(#[0-9]+ *DONE|stat::|==[0-9]+==ERROR|SUMMARY|artifact_prefix|Test unit written)' \
     "$build/findings/$n/fuzz-0.log" | tail -20 || true

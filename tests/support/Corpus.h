@@ -16,14 +16,15 @@
 
 namespace corpus {
 
-// The corpus folder (configured as GLYPH_CORPUS_DIR), or empty when absent.
-inline QString Folder() {
-    const QString root = QStringLiteral(GLYPH_CORPUS_DIR);
-    return QFileInfo(root).isDir() ? root : QString();
-}
+// Where the corpus should be: the environment variable GLYPH_CORPUS_DIR, else
+// the folder the build was configured with (GLYPH_CORPUS_DIR).
+inline QString Expected() { return qEnvironmentVariable("GLYPH_CORPUS_DIR", QStringLiteral(GLYPH_CORPUS_DIR)); }
+
+// The corpus folder, or empty when absent.
+inline QString Folder() { return QFileInfo(Expected()).isDir() ? Expected() : QString(); }
 
 inline bool Required() { return qEnvironmentVariableIsSet("CI"); }
 
-inline std::string Missing() { return "no corpus at " GLYPH_CORPUS_DIR; }
+inline std::string Missing() { return "no corpus at " + Expected().toStdString(); }
 
 }  // namespace corpus
