@@ -183,9 +183,7 @@ void TBatchConvertForm::CreateControls() {
     QFont small = font();
     small.setPixelSize(11);
     StatusLbl->setFont(small);
-    QPalette status = StatusLbl->palette();
-    status.setColor(QPalette::WindowText, StatusColor);
-    StatusLbl->setPalette(status);
+    SetStatusColor(StatusColor);
     for (QWidget* w : {static_cast<QWidget*>(ProgressBevel), static_cast<QWidget*>(ProgressShape),
                        static_cast<QWidget*>(StatusLbl)})
         w->hide();
@@ -396,10 +394,14 @@ void TBatchConvertForm::PulseStatusColor(double step) {
         pulseLevel_ = 0.1;
     }
     const int value = static_cast<int>(pulseLevel_);
-    QPalette p = StatusLbl->palette();
-    QColor colour = p.color(QPalette::WindowText);
+    QColor colour = StatusLbl->palette().color(QPalette::WindowText);
     if (colour.red() == value) return;
     colour.setRed(value);
+    SetStatusColor(colour);
+}
+
+void TBatchConvertForm::SetStatusColor(const QColor& colour) {
+    QPalette p = StatusLbl->palette();
     p.setColor(QPalette::WindowText, colour);
     StatusLbl->setPalette(p);
 }

@@ -149,6 +149,7 @@ private:
     void TrackPointer(const QPoint& pos);
     void ProcessEvents();
     void SetStatus(const QString& text);
+    void SetStatusColor(const QColor& colour);
     void SetProgress(double share);
 
     // The run (BatchRun.cpp).

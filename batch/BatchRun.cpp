@@ -43,9 +43,7 @@ void TBatchConvertForm::StartBtnClick() {
     LockControls();
     Cancelled = false;
     SetStatus(QStringLiteral("Staus:"));
-    QPalette status = StatusLbl->palette();
-    status.setColor(QPalette::WindowText, StatusColor);
-    StatusLbl->setPalette(status);
+    SetStatusColor(StatusColor);
     MaskList = CbxMasks->currentText();
     IncludeSubFolders = IncludeSubChkBox->isChecked();
     try {
@@ -96,7 +94,6 @@ void TBatchConvertForm::Run() {
         return;
     }
 
-    SetProgress(0);
     ProgressShape->resize(1, ProgressShape->height());
     SetStatus(QStringLiteral("Preparing to convert image list..."));
     const qsizetype n = FileList.size();
@@ -184,9 +181,7 @@ bool TBatchConvertForm::BuildList() {
                            Number(counted.Matched));
         return false;
     }
-    QPalette status = StatusLbl->palette();
-    status.setColor(QPalette::WindowText, StatusColor);
-    StatusLbl->setPalette(status);
+    SetStatusColor(StatusColor);
     ProcessEvents();
     return !Cancelled;
 }

@@ -53,6 +53,12 @@ bool CandidateFirst(QStringView candidate, QStringView best) {
     const qsizetype cl = candidate.size(), bl = best.size();
     const auto at = [](QStringView s, qsizetype k) -> char16_t { return k < s.size() ? s[k].unicode() : 0; };
     qsizetype k = 0;
+    // Equal characters outside digit runs decide nothing: pass them quickly.
+    const char16_t* cp = candidate.utf16();
+    const char16_t* bp = best.utf16();
+    const qsizetype shorter = std::min(cl, bl);
+    while (k < shorter && cp[k] == bp[k] && !IsDigit(cp[k])) ++k;
+    if (k == shorter) return k == cl && k < bl;
     while (k < bl && k < cl) {
         if (IsDigit(best[k].unicode()) && IsDigit(candidate[k].unicode())) {
             qsizetype be = k + 1, ce = k + 1;

@@ -3,7 +3,10 @@
 // pixels, 19 megapixels), held as the 24-bit copy the Convert command hands over.
 //
 //   ShowFirstFrame   from ShowPicture() to the end of the first paint
-//   Repaint1080      one repaint of a 1920 x 1080 view at a random scroll position
+//   Repaint1080      one repaint of the picture in a 1920 x 1080 view at a random
+//                    scroll position, flushed to the (offscreen) screen
+//   Encoder/<format> our encoders (platform/picture_io) called directly
+//   QualityDialog    the JPEG quality dialog shown and closed at once
 //   Save/<format>    Save Image As, dialogs answered at once, against
 //   Plain/<format>   the same encoder writing the same pixels without the window:
 //                    libjpeg-turbo (quality 97, 4:2:0), Qt's PNG writer at level 9,
@@ -31,24 +34,15 @@
 #include <random>
 #include <vector>
 
+#include "bench/PhotoLike.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/JPEGForm.h"
 #include "picture_window/PictureView.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
+#include "platform/picture_io/Encoders.h"
 
 namespace {
-
-QImage PhotoLike(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    std::mt19937 gen(1);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            row[x] = qRgb((x * 255 / w + static_cast<int>(gen() % 16)) & 255, (y * 255 / h) & 255, ((x ^ y) & 255));
-    }
-    return img;
-}
 
 // The character picture, made once: the engine's rendering copied to 24 bits.
 const QImage& CharacterPicture() {
@@ -115,9 +109,16 @@ void BM_Repaint1080(benchmark::State& state) {
     w.form.ShowPicture(FreshCopy());
     w.form.showNormal();
     QWidget* view = w.form.ScrollBox1->viewport();
-    w.form.resize(w.form.size() + QSize(1920, 1080) - view->size());
-    QCoreApplication::processEvents();
-    if (view->size() != QSize(1920, 1080)) state.SkipWithError("the view is not 1920 x 1080");
+    for (int i = 0; i < 3 && view->size() != QSize(1920, 1080); ++i) {  // scroll bars come and go
+        w.form.resize(w.form.size() + QSize(1920, 1080) - view->size());
+        QCoreApplication::processEvents();
+    }
+    if (view->size() != QSize(1920, 1080)) {
+        state.SkipWithError(qPrintable(QStringLiteral("the view is %1 x %2, not 1920 x 1080")
+                                           .arg(view->width())
+                                           .arg(view->height())));
+        return;
+    }
     std::mt19937 gen(3);
     QScrollBar* h = w.form.ScrollBox1->horizontalScrollBar();
     QScrollBar* v = w.form.ScrollBox1->verticalScrollBar();
@@ -125,9 +126,14 @@ void BM_Repaint1080(benchmark::State& state) {
         h->setValue(static_cast<int>(gen() % static_cast<unsigned>(h->maximum() + 1)));
         v->setValue(static_cast<int>(gen() % static_cast<unsigned>(v->maximum() + 1)));
         QCoreApplication::processEvents();
+        w.painted = false;
         const auto start = std::chrono::steady_clock::now();
-        view->repaint();
+        w.form.FinalImage->repaint(w.form.FinalImage->visibleRegion());
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!w.painted) {
+            state.SkipWithError("the picture was not painted");
+            return;
+        }
     }
 }
 BENCHMARK(BM_Repaint1080)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
@@ -150,6 +156,33 @@ void BM_Save(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Save)->ArgName("filter")->DenseRange(1, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Our encoders (platform/picture_io) called directly with the window's
+// picture: what Save adds beyond them is the window's own overhead.
+void BM_Encoder(benchmark::State& state) {
+    const int format = static_cast<int>(state.range(0));
+    const platform::Bitmap picture = FreshCopy();
+    const QString path = OutputDir().filePath(QStringLiteral("encoder%1").arg(format));
+    for (auto _ : state) {
+        switch (format) {
+            case 1: picture_window::SaveBmpFile(picture, path); break;
+            case 2: platform::picture_io::SaveJpeg(picture, path, 97); break;
+            case 3: platform::picture_io::SaveGif(picture, path); break;
+            case 4: platform::picture_io::SavePng(picture, path); break;
+        }
+    }
+}
+BENCHMARK(BM_Encoder)->ArgName("filter")->DenseRange(1, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The quality dialog alone, shown and closed at once: part of every JPEG save.
+void BM_QualityDialog(benchmark::State& state) {
+    picture_window::TJPEGForm jpeg;
+    for (auto _ : state) {
+        QTimer::singleShot(0, &jpeg, [&jpeg] { jpeg.accept(); });
+        jpeg.ShowModal();
+    }
+}
+BENCHMARK(BM_QualityDialog)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void PlainBmp(const QImage& rgb, const char* path) {
     const int w = rgb.width(), h = rgb.height();

@@ -1,6 +1,9 @@
 #include "cli/Convert.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
+#include <optional>
 
 #include "batch/SourceCapture.h"
 #include "conversion/ConversionSettings.h"
@@ -9,6 +12,7 @@
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
 #include "platform/PictureHolder.h"
+#include "text_window/RtfWriter.h"
 
 namespace cli {
 
@@ -81,7 +85,7 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index, const st
 bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                                        const std::function<void()>& beforeWrite) {
     conversion::ConversionSettings settings = job_.Options.Conversion;
-    settings.Output = job_.Format == OutputFormat::Txt ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    settings.Output = IsText(job_.Format) ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
     std::uint32_t loadError = 0;
     const conversion::ConversionOutcome outcome = conversion::RunConversion(
         engine_, settings, [&](engine::CQOR_ASCIIToText& e) { return Capture(item, settings, e, loadError); });
@@ -97,8 +101,8 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                  QStringLiteral("error converting the picture to a picture (error number %1)").arg(outcome.Error));
         return false;
     }
-    const bool written = job_.Format == OutputFormat::Txt ? WriteText(item, result, beforeWrite)
-                                                          : WritePicture(item, result, beforeWrite);
+    const bool written = IsText(job_.Format) ? WriteText(item, result, beforeWrite)
+                                             : WritePicture(item, result, beforeWrite);
     if (!written) return false;
 
     if (job_.Options.Info) {
@@ -127,6 +131,7 @@ std::uint32_t PictureConverter::Capture(const Item& item, const conversion::Conv
 
 bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
     const engine::CQOR_ASCIIToText& e = engine_;
+    if (job_.Format == OutputFormat::Rtf) return WriteRichText(item, result, beforeWrite);
     if (item.OutputPath.isEmpty()) {
         if (job_.Options.Info) return true;  // the line replaces the text
         const QString text = job_.Options.Ansi ? AnsiText(e) : WithLineFeeds(e.TextString());
@@ -142,6 +147,36 @@ bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std
         return false;
     }
     return true;
+}
+
+// Rich text as the text window saves it after a Convert: the text in the
+// conversion's font and font colour on the back colour; with "Map To Source"
+// as font colour, each character in its cell's colour.
+bool PictureConverter::WriteRichText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
+    const engine::CQOR_ASCIIToText& e = engine_;
+    const conversion::ConversionSettings& settings = job_.Options.Conversion;
+    std::function<QRgb(int, int)> cellColour;
+    if (settings.FontColour.Choice == QLatin1String("Map To Source"))
+        cellColour = [&e](int row, int column) {
+            const engine::BGRA_PIXEL p = e.CellColour(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));
+            return qRgb(p.Red, p.Green, p.Blue);
+        };
+    const QString text = e.TextString();
+    if (item.OutputPath.isEmpty()) {
+        if (job_.Options.Info) return true;
+        QBuffer buffer(&result.Stdout);
+        buffer.open(QIODevice::WriteOnly);
+        textdoc::WriteTextArtRtf(buffer, text, *e.Font, settings.BackColour.Packed(), cellColour);
+        return true;
+    }
+    beforeWrite();
+    QSaveFile file(item.OutputPath);
+    if (file.open(QIODevice::WriteOnly)) {
+        textdoc::WriteTextArtRtf(file, text, *e.Font, settings.BackColour.Packed(), cellColour);
+        if (file.commit()) return true;
+    }
+    Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
+    return false;
 }
 
 }  // namespace cli

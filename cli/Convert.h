@@ -57,6 +57,7 @@ private:
     std::uint32_t Capture(const Item& item, const conversion::ConversionSettings& settings,
                           engine::CQOR_ASCIIToText& e, std::uint32_t& loadError);
     bool WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
+    bool WriteRichText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
     bool WritePicture(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
     void Fail(ItemResult& result, const QString& what);
 

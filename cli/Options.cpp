@@ -11,6 +11,7 @@ namespace cli {
 QString Extension(OutputFormat format) {
     switch (format) {
         case OutputFormat::Txt: return QStringLiteral(".txt");
+        case OutputFormat::Rtf: return QStringLiteral(".rtf");
         case OutputFormat::Bmp: return QStringLiteral(".bmp");
         case OutputFormat::Jpg: return QStringLiteral(".jpg");
         case OutputFormat::Gif: return QStringLiteral(".gif");
@@ -89,11 +90,12 @@ OutputFormat FormatNamed(const QString& text) {
     QString t = text.toLower();
     if (t.startsWith(QLatin1Char('.'))) t.remove(0, 1);
     static const std::map<QString, OutputFormat> formats = {
-        {QStringLiteral("txt"), OutputFormat::Txt}, {QStringLiteral("bmp"), OutputFormat::Bmp},
+        {QStringLiteral("txt"), OutputFormat::Txt}, {QStringLiteral("rtf"), OutputFormat::Rtf},
+        {QStringLiteral("bmp"), OutputFormat::Bmp},
         {QStringLiteral("jpg"), OutputFormat::Jpg}, {QStringLiteral("jpeg"), OutputFormat::Jpg},
         {QStringLiteral("gif"), OutputFormat::Gif}, {QStringLiteral("png"), OutputFormat::Png}};
     const auto it = formats.find(t);
-    if (it == formats.end()) throw BadValue{QStringLiteral("txt, bmp, jpg, gif or png")};
+    if (it == formats.end()) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif or png")};
     return it->second;
 }
 
@@ -283,8 +285,9 @@ QString HelpText() {
         "      --seed N              seed of the random colours (default: the clock)\n"
         "\n"
         "Output:\n"
-        "  -f, --format F            txt, bmp, jpg, gif or png (default: the extension of -o,\n"
-        "                            else txt)\n"
+        "  -f, --format F            txt, rtf, bmp, jpg, gif or png (default: the extension\n"
+        "                            of -o, else txt); rtf is rich text in the font and\n"
+        "                            colours, for a word processor\n"
         "      --pixel-format N      4, 8 or 24 bits per pixel of pictures (default 24)\n"
         "  -q, --quality N           JPEG quality 1..100 (default 97)\n"
         "  -o, --output PATH         a file for one picture, a folder for several or for a\n"

@@ -11,7 +11,10 @@
 
 namespace cli {
 
-enum class OutputFormat { Txt, Bmp, Jpg, Gif, Png };
+enum class OutputFormat { Txt, Rtf, Bmp, Jpg, Gif, Png };
+
+// Text (plain or rich) rather than a picture.
+inline bool IsText(OutputFormat format) { return format == OutputFormat::Txt || format == OutputFormat::Rtf; }
 enum class Naming { Original, Numbered };
 
 // The extension of a format with its dot: ".txt", ".bmp", ...

@@ -53,7 +53,8 @@ bool PictureConverter::WritePicture(const Item& item, ItemResult& result, const 
                                         .arg(lastError);
                 break;
             }
-            case OutputFormat::Txt: break;
+            case OutputFormat::Txt:
+            case OutputFormat::Rtf: break;
         }
     } catch (const platform::Error& error) {
         // The batch window ends the whole run here; the tool reports this

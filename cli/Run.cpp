@@ -22,6 +22,7 @@ namespace {
 std::optional<OutputFormat> FormatOfExtension(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix.isEmpty() || suffix == QLatin1String("txt")) return OutputFormat::Txt;
+    if (suffix == QLatin1String("rtf")) return OutputFormat::Rtf;
     if (suffix == QLatin1String("bmp")) return OutputFormat::Bmp;
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return OutputFormat::Jpg;
     if (suffix == QLatin1String("gif")) return OutputFormat::Gif;
@@ -89,7 +90,7 @@ Plan MakePlan(const Settings& s, OutputFormat& format) {
         const std::optional<OutputFormat> f = FormatOfExtension(*s.Output);
         if (!f) {
             plan.UsageError = QStringLiteral("-o/--output: the format of '%1' is not known by its extension; "
-                                             "give -f txt, bmp, jpg, gif or png")
+                                             "give -f txt, rtf, bmp, jpg, gif or png")
                                   .arg(*s.Output);
             return plan;
         }
@@ -97,9 +98,13 @@ Plan MakePlan(const Settings& s, OutputFormat& format) {
     } else
         format = OutputFormat::Txt;
 
-    if (!s.Output && format != OutputFormat::Txt) {
+    if (!s.Output && !IsText(format)) {
         plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file or a folder")
                               .arg(Extension(format).mid(1));
+        return plan;
+    }
+    if (s.Ansi && format == OutputFormat::Rtf) {
+        plan.UsageError = QStringLiteral("--ansi: rich text has colours of its own; leave out one of them");
         return plan;
     }
     if (s.Output && s.Ansi) {

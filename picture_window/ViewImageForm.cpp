@@ -124,7 +124,6 @@ void TViewImageForm::CreateControls() {
     FinalImage->setObjectName(QStringLiteral("FinalImage"));
     FinalImage->move(kPictureInset, kPictureInset);
     ScrollBox1->setWidget(canvas_);
-
 }
 
 void TViewImageForm::CreateMenus() {

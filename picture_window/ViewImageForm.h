@@ -36,15 +36,19 @@ class TViewImageForm : public QMainWindow {
     Q_OBJECT
 public:
     // openPicDlg is the main window's picture open dialog, shared so both
-    // windows open pictures from the same filter and folder. mainWindow
-    // becomes the parent the window stays above (may be null in tests).
+    // windows open pictures from the same filter and folder; it must outlive
+    // this window. mainWindow becomes the parent the window stays above (null
+    // in tests); as its child, this window is deleted with it unless deleted
+    // first.
     TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm, platform::FileDialogRequest& openPicDlg,
                    QWidget* mainWindow = nullptr);
     ~TViewImageForm() override;
 
     // ---- For the Convert command and the main window ----
     // Takes the picture (the conversion's 24-bit copy: move it in, it is not
-    // copied again) and shows the window.
+    // copied again) and shows the window. A picture can be large: empty the
+    // window with SetPicture({}) before making the copy, so the old picture is
+    // released before the new one is made.
     void ShowPicture(platform::Bitmap picture);
     // Replaces the shown picture without showing the window.
     void SetPicture(platform::Bitmap picture);

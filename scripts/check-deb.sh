@@ -9,7 +9,9 @@
 # (so the package's own dependencies must be enough), then both programs'
 # --version, the tool converting its built-in picture and one picture of every
 # type it reads, and the window starting on the offscreen platform, then under
-# Xvfb. Needs root (chroot) and the package archive apt on this machine uses.
+# Xvfb. The TIFF, EMF and WMF pictures come from the shared corpus
+# (../shared/corpus, or $GLYPH_CORPUS) when it is there. Needs root (chroot)
+# and the package archive apt on this machine uses.
 # Exit 0 when every step passes; the output says what happened.
 set -u
 deb=$(realpath "${1:?usage: check-deb.sh path/to/glyphorizer_VERSION_ARCH.deb}")
@@ -17,7 +19,7 @@ deb=$(realpath "${1:?usage: check-deb.sh path/to/glyphorizer_VERSION_ARCH.deb}")
 [ "$(id -u)" -eq 0 ] || { echo "needs root (chroot)"; exit 2; }
 base=${FRESH_CACHE:-/var/tmp/fresh-machine}/base
 [ -f "$base/.ready" ] || { echo "no fresh root in $base: run ../shared/tools/fresh-machine-check once"; exit 2; }
-corpus=$(dirname "$(realpath "$0")")/../../shared/corpus
+corpus=${GLYPH_CORPUS:-$(dirname "$(realpath "$0")")/../../shared/corpus}
 run=$(mktemp -d /var/tmp/glyphorizer-deb-check.XXXXXX)
 
 unmount_all() { for m in dev/pts dev sys proc; do umount -l "$run/root/$m" 2>/dev/null; done; }
@@ -38,7 +40,7 @@ chroot "$run/root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bi
     cd /check; failed=0
     step() { echo "== $*"; }
     check() { if "$@"; then echo "ok"; else echo "FAILED (exit $?)"; failed=1; fi; }
-    deb=$(ls glyphorizer_*.deb)
+    deb=$(ls -- *.deb)
     step "package $deb"
     dpkg-deb -f "$deb" Package Version Architecture Depends
     step "apt-get install --no-install-recommends ./$deb"

@@ -197,15 +197,16 @@ QString FontSettingsFileToWrite(const QString& programDir, const QString& config
     return QDir(configDir).filePath(QLatin1String(kFontSettingsName));
 }
 
-void ReadFontSettings(const QString& path, platform::Font& font, platform::Dialogs& dialogs) {
-    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+bool ReadFontSettings(const QString& path, platform::Font& font, platform::Dialogs& dialogs) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         dialogs.ShowError(WithReason(QStringLiteral("Error loading the font settings file."), file.errorString()));
-        return;
+        return false;
     }
     // A settings file is a few bytes; more is not one of ours.
     ParseFontSettings(file.read(1 << 16), font);
+    return true;
 }
 
 bool SaveFontSettings(const QString& path, const platform::Font& font, platform::Dialogs& dialogs) {

@@ -44,9 +44,10 @@ QByteArray FormatFontSettings(const platform::Font& font);
 QString FontSettingsFileToRead(const QString& programDir, const QString& configDir);
 QString FontSettingsFileToWrite(const QString& programDir, const QString& configDir);
 
-// Reads the file into the font; no file leaves the font as it is. A file that
-// cannot be opened gives "Error loading the font settings file.".
-void ReadFontSettings(const QString& path, platform::Font& font, platform::Dialogs& dialogs);
+// Reads the file into the font; true when it was read. No file leaves the font
+// as it is; a file that cannot be opened gives "Error loading the font
+// settings file.".
+bool ReadFontSettings(const QString& path, platform::Font& font, platform::Dialogs& dialogs);
 
 // Writes the file, with the questions and messages of Save Font, under the
 // busy cursor. True when the settings were saved.

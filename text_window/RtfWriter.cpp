@@ -196,6 +196,47 @@ RtfStyle StyleOf(const QFont& font, const QColor& text, const std::optional<QCol
     return style;
 }
 
+QFont DisplayFont(const platform::Font& f) {
+    QFont q;
+    QStringList families{f.Name};
+    const QString installed = platform::SubstituteFamily(f.Name);
+    if (installed != f.Name) families << installed;
+    q.setFamilies(families);
+    q.setPointSize(f.Size > 0 ? f.Size : 8);
+    q.setBold(f.Bold);
+    q.setItalic(f.Italic);
+    q.setUnderline(f.Underline);
+    q.setStrikeOut(f.StrikeOut);
+    if (f.Pitch == platform::FontPitch::Fixed) q.setFixedPitch(true);
+    return q;
+}
+
+void WriteTextArtRtf(QIODevice& out, QStringView text, const platform::Font& font, platform::Color back,
+                     const std::function<QRgb(int row, int column)>& cellColour) {
+    const RtfStyle style = StyleOf(DisplayFont(font), platform::ToQColor(font.FontColor), platform::ToQColor(back));
+    QList<QStringView> rows;
+    for (QStringView row : text.split(u'\n')) rows << (row.endsWith(u'\r') ? row.chopped(1) : row);
+    RtfWriter writer;
+    writer.Declare(style);
+    if (cellColour)
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) writer.DeclareColor(cellColour(r, c));
+    writer.Begin(out);
+    writer.SetStyle(style);
+    for (int r = 0; r < rows.size(); ++r) {
+        if (r > 0) writer.Paragraph();
+        if (!cellColour) {
+            writer.Text(rows[r]);
+            continue;
+        }
+        for (int c = 0; c < rows[r].size(); ++c) {
+            writer.SetColor(cellColour(r, c));
+            writer.Text(rows[r].mid(c, 1));
+        }
+    }
+    writer.Finish();
+}
+
 namespace {
 
 RtfStyle StyleOfFormat(const QTextCharFormat& f, const TextDefaults& d) {

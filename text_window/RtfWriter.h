@@ -19,7 +19,10 @@
 #include <QRgb>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <optional>
+
+#include "platform/Font.h"
 
 class QIODevice;
 class QTextDocument;
@@ -90,6 +93,17 @@ struct TextDefaults {
 // Writes a document, or the characters from..to of it, as rich text.
 void WriteRtf(const QTextDocument& document, QIODevice& out, const TextDefaults& defaults, int from = 0,
               int to = -1);
+
+// The font the text window shows a font of the program in: the program's name
+// first (rich text keeps it), then the installed face that stands in for it.
+QFont DisplayFont(const platform::Font& font);
+
+// The text of a conversion (rows ending in CR LF or LF) as rich text, as the
+// text window saves it after a Convert: a paragraph a row, in the font and
+// its colour on the back colour. With cellColour, each character takes the
+// colour of its cell instead ("Map To Source").
+void WriteTextArtRtf(QIODevice& out, QStringView text, const platform::Font& font, platform::Color back,
+                     const std::function<QRgb(int row, int column)>& cellColour = {});
 
 // The style rich text gives to a font value of the program.
 RtfStyle StyleOf(const QFont& font, const QColor& text, const std::optional<QColor>& background);

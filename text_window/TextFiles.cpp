@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include "platform/Error.h"
@@ -49,7 +50,7 @@ void WritePlainText(const QTextDocument& document, QIODevice& out) {
     QStringEncoder encoder(QStringConverter::Utf8);
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         QString text = b.text();
-        text.replace(QChar::LineSeparator, u'\n');
+        if (text.contains(QChar::LineSeparator)) text.replace(QChar::LineSeparator, u'\n');
         buffer += encoder.encode(text);
         if (b.next().isValid()) buffer += '\n';
         if (buffer.size() >= (1 << 20)) {
@@ -70,8 +71,24 @@ std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain) {
     file.close();
     auto document = std::make_unique<QTextDocument>();
     document->setUndoRedoEnabled(false);
-    if (!plain && IsRtf(bytes)) ReadRtf(bytes, *document);
-    else document->setPlainText(DecodePlainText(bytes));
+    if (!plain && IsRtf(bytes)) {
+        ReadRtf(bytes, *document);
+        return document;
+    }
+    // A paragraph at a time in one edit: much quicker than setPlainText, which
+    // looks at every character for a break.
+    const QString text = DecodePlainText(bytes);
+    QTextCursor cursor(document.get());
+    cursor.beginEditBlock();
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(u'\n', start);
+        cursor.insertText(QStringView(text).mid(start, (end < 0 ? text.size() : end) - start).toString());
+        if (end < 0) break;
+        cursor.insertBlock();
+        start = end + 1;
+    }
+    cursor.endEditBlock();
     return document;
 }
 

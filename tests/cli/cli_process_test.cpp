@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <random>
 
 #include "conversion/LoadImage.h"
@@ -15,6 +17,7 @@
 #include "engine/ASCIIToText.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "text_window/RtfReader.h"
 
 namespace {
 
@@ -373,6 +376,43 @@ TEST_F(CliTest, AnsiColoursEachCellWithItsSourceColour) {
     EXPECT_TRUE(rows[0].startsWith("\x1b[38;2;10;200;30m")) << rows[0].toStdString();
     EXPECT_TRUE(rows[0].endsWith("\x1b[0m"));
     EXPECT_EQ(rows[0].count("\x1b[38;2;"), 1);  // one colour, set once per row
+}
+
+TEST_F(CliTest, RichTextCarriesTheFontAndColours) {
+    QImage img(16, 8, QImage::Format_RGB32);
+    img.fill(qRgb(10, 200, 30));
+    const QString path = Save("green.png", img);
+    auto look = [](const QTextDocument& doc, int position) {
+        QTextCursor c(const_cast<QTextDocument*>(&doc));
+        c.setPosition(position + 1);
+        return c.charFormat();
+    };
+
+    // On standard output, in the default font, black on white.
+    Result r = Cli({"-f", "rtf", "-w", "8", path});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    QTextDocument doc;
+    textdoc::ReadRtf(r.out, doc);
+    EXPECT_EQ(doc.toPlainText().toUtf8(), Lf(EngineText(img, 8)));
+    QTextCharFormat f = look(doc, 0);
+    EXPECT_EQ(f.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(f.fontPointSize(), 6);
+    EXPECT_EQ(f.fontWeight(), QFont::Bold);
+    EXPECT_EQ(f.foreground().color(), QColor(0, 0, 0));
+    EXPECT_EQ(f.background().color(), QColor(255, 255, 255));
+
+    // Into a file named .rtf, each character in its cell's colour.
+    const QString out = Path("art.rtf");
+    r = Cli({"-w", "8", "--font-color", "Map To Source", "--back-color", "0,0,64", "-o", out, path});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    QTextDocument mapped;
+    textdoc::ReadRtf(ReadFile(out), mapped);
+    EXPECT_EQ(mapped.toPlainText().toUtf8(), Lf(EngineText(img, 8)));
+    f = look(mapped, 3);
+    EXPECT_EQ(f.foreground().color(), QColor(10, 200, 30));
+    EXPECT_EQ(f.background().color(), QColor(0, 0, 64));
+
+    EXPECT_EQ(Cli({"-f", "rtf", "--ansi", path}).code, 2);
 }
 
 // The engine's picture for the tool's defaults with the given colour modes,

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and checks what a desktop finds there:
+# both programs run from P/bin with nothing set and print the same version, the
+# tool converts, the desktop entry, icons, metadata, manual pages and the bash
+# completion are where a distribution puts them.
+#   install_test.sh BUILD_DIR VERSION APP_ID
+set -uo pipefail
+build=$1 version=$2 id=$3
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+
+for f in bin/glyphorizer bin/glyphorizer-cli; do
+  [ -x "$prefix/$f" ] || fail "$f is not installed"
+done
+for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+         share/icons/hicolor/scalable/apps/$id.svg \
+         share/man/man1/glyphorizer.1.gz share/man/man1/glyphorizer-cli.1.gz \
+         share/bash-completion/completions/glyphorizer-cli; do
+  [ -s "$prefix/$f" ] || fail "$f is missing"
+done
+
+# Every icon picture is a PNG of the size its folder names.
+for size in 16 22 24 32 48 64 128 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  read -r -a head < <(od -An -tu1 -N24 "$png" 2>/dev/null | tr '\n' ' ')
+  if [ "${head[1]:-}${head[2]:-}${head[3]:-}" != "807871" ]; then   # "PNG"
+    fail "$png is not a PNG"
+  else
+    width=$(((head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19]))
+    height=$(((head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23]))
+    [ "$width x $height" = "$size x $size" ] || fail "$png is $width x $height"
+  fi
+done
+
+# The installed programs, with no library path and no display.
+clean_env=(env -i PATH=/usr/bin:/bin HOME="$prefix" QT_QPA_PLATFORM=offscreen
+           ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}")
+gui=$("${clean_env[@]}" "$prefix/bin/glyphorizer" --version) || fail "glyphorizer --version exits $?"
+cli=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --version) || fail "glyphorizer-cli --version exits $?"
+[ "$gui" = "glyphorizer $version" ] || fail "glyphorizer --version prints '$gui'"
+[ "$cli" = "glyphorizer-cli $version" ] || fail "glyphorizer-cli --version prints '$cli'"
+text=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 2>&1) \
+  || fail "glyphorizer-cli --placeholder from the prefix exits $?: $text"
+[ "$(printf '%s\n' "$text" | grep -c .)" -ge 5 ] || fail "glyphorizer-cli --placeholder printed: $text"
+
+# The manual pages format without a warning.
+if command -v groff >/dev/null; then
+  for page in glyphorizer glyphorizer-cli; do
+    warnings=$(zcat "$prefix/share/man/man1/$page.1.gz" | groff -man -Tutf8 -ww -Wbreak -z 2>&1)
+    [ -z "$warnings" ] || fail "$page.1: $warnings"
+  done
+fi
+zgrep -q -- 'letters\\-per\\-row' "$prefix/share/man/man1/glyphorizer-cli.1.gz" \
+  || fail "glyphorizer-cli.1 does not list the options of --help"
+
+# The completion, as bash calls it: options from --help, names of values
+# quoted, pictures and folders as arguments.
+complete_line() {
+  "${clean_env[@]}" PATH="$prefix/bin:/usr/bin:/bin" bash -c '
+    source "$1"; shift
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _glyphorizer_cli; printf "%s\n" "${COMPREPLY[@]}"' _ \
+    "$prefix/share/bash-completion/completions/glyphorizer-cli" glyphorizer-cli "$@" | sort | tr '\n' ' '
+}
+mkdir -p "$prefix/pics/sub" && touch "$prefix/pics/a.JPG" "$prefix/pics/b.txt"
+for case in "--sty|--style --style2 " \
+            "--style|B|Bold Bold\\ Italic " \
+            "--back-color|Random|Random\\ Brush Random\\ Canvas " \
+            "-f||bmp gif jpg png txt " \
+            "$prefix/pics/|$prefix/pics/a.JPG $prefix/pics/sub "; do
+  IFS='|' read -r -a words <<<"$case"
+  expected=${words[-1]}; unset 'words[-1]'
+  got=$(cd "$prefix" && complete_line "${words[@]}")
+  [ "$got" = "$expected" ] || fail "completing '${words[*]}' gives '$got', not '$expected'"
+done
+
+[ $failures -eq 0 ] && echo "installed tree is complete"
+exit $((failures > 0))

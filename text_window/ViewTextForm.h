@@ -1,0 +1,134 @@
+// TViewTextForm: the text window. Shows the text of a conversion in RichEdit,
+// where it is edited, copied, loaded and saved as rich text or plain text.
+//
+//   Convert (main window) --ShowResult(text, font, back colour)--> RichEdit
+//   File:    Load Text / drop --LoadText--> RichEdit  (textdoc::LoadTextFile)
+//            Save Text As / Save --SaveText--> file  (textdoc::SaveTextFile)
+//   Options: Word Wrap, Plain Text / Rich Text mode, Font, Save Font
+//            (ViewFont.set, read once while the window is built)
+//
+// Files, rich text and the font settings file are the widget-free textdoc
+// library; this window only decides when they are used. Every box and dialog
+// goes through the Dialogs service. Closing the window hides it.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "platform/Dialogs.h"
+#include "platform/Font.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+
+namespace textwin {
+
+class RichEdit;
+
+class TViewTextForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // programDir is the main window's ProgramDir, where the font settings file
+    // is looked for first; configDir the user's configuration folder (empty:
+    // QStandardPaths::AppConfigLocation).
+    TViewTextForm(platform::Dialogs& dialogs, const QString& programDir, QWidget* parent = nullptr,
+                  const QString& configDir = QString());
+    ~TViewTextForm() override;
+
+    // ---- What the other windows use ----
+    // The text of a conversion (rows ending in CR LF or LF): it replaces the
+    // whole text, in the given font on the given background, and the window
+    // is shown.
+    void ShowResult(const QString& text, const platform::Font& font, platform::Color backColor);
+    // Shows the window (maximised) and brings it to the front.
+    void ShowWindow();
+    // A text file named on the command line: Save writes it; its extension
+    // decides the mode (rich text only for ".rtf"). Loading is the caller's.
+    void OpenFromCommandLine(const QString& path);
+    // The starting folder of the open and save dialogs.
+    void SetDialogFolder(const QString& folder);
+
+    // False, and nothing else, when no file is at the path.
+    bool LoadText(const QString& path);
+    // True when the file was written; failures are shown.
+    bool SaveText(const QString& path, bool plain);
+
+    QString CurrentTextFile;
+    bool CurrentTextPlain = false;
+
+    // ---- Controls ----
+    textwin::RichEdit* RichEdit;
+    QMenuBar* MainMenu1;
+    QMenu* Options1;
+    QAction* MnuLoadText;
+    QAction* MnuSaveTextAs;
+    QAction* MnuSaveText;
+    QAction* MnuClose;
+    QMenu* MnuEdit;
+    QAction* MnuUndo;
+    QAction* MnuRedo;
+    QAction* MnuCut;
+    QAction* MnuCopy;
+    QAction* MnuPaste;
+    QAction* MnuDelete;
+    QAction* MnuSelectAll;
+    QMenu* Options2;
+    QAction* MnuWordWrap;
+    QMenu* Format1;
+    QActionGroup* FormatGroup;
+    QAction* MnuPlainText;
+    QAction* MnuRichText;
+    QAction* MnuFont;
+    QAction* MnuSaveFont;
+    QMenu* REPopupMenu;
+    QAction* Undo1;
+    QAction* Redo1;
+    QAction* Cut1;
+    QAction* Copy1;
+    QAction* Paste1;
+    QAction* Delete1;
+    QAction* SelectAll1;
+    platform::Font FontDialog;  // the font dialog's font: what Save Font writes
+    platform::FileDialogRequest OpenDlg;
+    platform::FileDialogRequest SaveDlg;
+
+    // ---- Handlers ----
+    void WMDropFiles(const QString& firstFile);
+    void MnuLoadTextClick();
+    void MnuSaveTextAsClick();
+    void MnuSaveTextClick();
+    void MnuCloseClick();
+    void MnuEditClick();
+    void REPopupMenuPopup();
+    void MnuUndoClick();
+    void MnuRedoClick();
+    void MnuCutClick();
+    void MnuCopyClick();
+    void MnuPasteClick();
+    void MnuDeleteClick();
+    void MnuSelectAllClick();
+    void MnuWordWrapClick();
+    void MnuPlainTextClick();
+    void MnuFontClick();
+    void MnuSaveFontClick();
+    void ReadFontSettings();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void CreateMenus();
+    void ConnectHandlers();
+    void EnableEditItems(QAction* undo, QAction* redo, QAction* cut, QAction* copy, QAction* paste, QAction* del,
+                         QAction* all);
+
+    platform::Dialogs& dialogs_;
+    QString programDir_;
+    QString configDir_;
+};
+
+}  // namespace textwin
