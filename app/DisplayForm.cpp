@@ -96,7 +96,19 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items,
     QComboBox* c = Make<QComboBox>(parent, name);
     c->addItems(items);
     c->setMaxVisibleItems(visibleLines);
+    // Some styles (Fusion among them) open a pick-only list as a menu over the
+    // current entry, as tall as the screen allows, and ignore the number of
+    // visible lines; ask for the drop-down list below the box instead.
+    c->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     return c;
+}
+
+// The first local file among dropped or dragged addresses; empty when there is none
+// (a picture dragged out of a web browser brings only its web address).
+QString FirstLocalFile(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls)
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
+    return QString();
 }
 
 void Select(QComboBox* list, const QString& text) {
@@ -160,6 +172,7 @@ TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& fold
 
 TDisplayForm::~TDisplayForm() {
     setAcceptDrops(false);
+    disconnect(qApp, nullptr, this, nullptr);
     // The controls outlive this object's own members while the base class tears
     // them down: nothing of theirs may reach the handlers any more.
     for (QObject* child : findChildren<QObject*>()) {
@@ -436,6 +449,7 @@ void TDisplayForm::ConnectHandlers() {
                            &RandImage->GetBitmap()});
 
     connect(BrowseSourceBtn, &QPushButton::clicked, this, [this] { BrowseSourceBtnClick(); });
+    connect(ConvertBtn, &QPushButton::clicked, this, [this] { ConvertBtnClick(); });
     connect(ViewTextBtn, &QPushButton::clicked, this, [this] { ViewTextBtnClick(); });
     connect(ViewImageBtn, &QPushButton::clicked, this, [this] { ViewImageBtnClick(); });
     connect(BatchConvertBtn, &QPushButton::clicked, this, [this] { BatchConvertBtnClick(); });
@@ -457,7 +471,7 @@ void TDisplayForm::ConnectHandlers() {
         connect(field, &QLineEdit::textChanged, this, [this, field] { RowOf(field)->FieldChange(field); });
         field->installEventFilter(this);
     }
-    for (QLineEdit* field : {CharsPerRowEdit, FontSizeEdit, HeightStretchEdit}) field->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 
     connect(FontColorImage, &PictureBox::Clicked, this, [this] { FontColorImageClick(); });
     connect(BackColorImage, &PictureBox::Clicked, this, [this] { BackColorImageClick(); });
@@ -498,23 +512,31 @@ bool TDisplayForm::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(this, [this] { FormPaint(); }, Qt::QueuedConnection);
         return false;
     }
-    if (event->type() == QEvent::FocusOut) {
-        // Leaving the field for another control of this window; focus that goes
-        // to another window or a menu comes back to the same field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == CharsPerRowEdit) CharsPerRowEditExit();
-            else if (watched == FontSizeEdit) FontSizeEditExit();
-            else if (watched == HeightStretchEdit) HeightStretchEditExit();
-            else if (colour::ColorRow* row = RowOf(watched)) row->FieldExit(static_cast<QLineEdit*>(watched));
-        }
-        return false;
-    }
     if (event->type() == QEvent::KeyPress) {
         if (colour::ColorRow* row = RowOf(watched))
             return row->FieldKeyDown(static_cast<QLineEdit*>(watched), static_cast<QKeyEvent*>(event)->key());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TDisplayForm::FocusMoved(QWidget* now) {
+    // A field is left when another control of this window takes the focus.
+    // Focus that goes to another window, a menu, a list's pop-up or the menu
+    // bar (Alt) comes back to the same field: the user has not left it yet.
+    if (now == nullptr || now->window() != this || qobject_cast<QMenuBar*>(now) != nullptr) return;
+    QLineEdit* const left = editing_;
+    editing_ = IsCheckedField(now) ? static_cast<QLineEdit*>(now) : nullptr;
+    if (left == nullptr || left == now) return;
+    if (left == CharsPerRowEdit) CharsPerRowEditExit();
+    else if (left == FontSizeEdit) FontSizeEditExit();
+    else if (left == HeightStretchEdit) HeightStretchEditExit();
+    else if (colour::ColorRow* row = RowOf(left)) row->FieldExit(left);
+}
+
+bool TDisplayForm::IsCheckedField(const QWidget* w) const {
+    return w == CharsPerRowEdit || w == FontSizeEdit || w == HeightStretchEdit ||
+           (qobject_cast<const QLineEdit*>(w) != nullptr &&
+            (fontRow_->Owns(static_cast<const QLineEdit*>(w)) || backRow_->Owns(static_cast<const QLineEdit*>(w))));
 }
 
 void TDisplayForm::showEvent(QShowEvent* event) {
@@ -538,15 +560,15 @@ void TDisplayForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDisplayForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
 }
 
 void TDisplayForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
 }
 
 void TDisplayForm::dropEvent(QDropEvent* event) {
-    if (!event->mimeData()->hasUrls()) return;
+    if (FirstLocalFile(event->mimeData()->urls()).isEmpty()) return;
     event->acceptProposedAction();
     WMDropFiles(event->mimeData()->urls());
 }
@@ -648,12 +670,12 @@ void TDisplayForm::BrowseSourceBtnClick() {
 }
 
 void TDisplayForm::WMDropFiles(const QList<QUrl>& files) {
-    if (files.isEmpty()) return;
-    const QString path = files.constFirst().toLocalFile();
+    const QString path = FirstLocalFile(files);
+    if (path.isEmpty()) return;
     raise();
     activateWindow();
     SourceImagePath = path;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+    if (QFileInfo(path).isFile()) {
         LoadWithoutDialog = true;
         BrowseSourceBtnClick();
         LoadWithoutDialog = false;
@@ -686,6 +708,86 @@ bool TDisplayForm::InitializeConverter() {
         ConvertBtn->setEnabled(false);
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Convert
+
+namespace {
+
+const QString kConvertFailed = QStringLiteral("\n\nConvertBtn->Click() - Error number: ");
+
+// Three draws of the colour random source into the fields, red first.
+void WriteRandomComponents(engine::QOR_RANDOM_CLASS& random, QLineEdit* red, QLineEdit* green, QLineEdit* blue) {
+    for (QLineEdit* field : {red, green, blue}) field->setText(QString::number(random.Next(256)));
+}
+
+}  // namespace
+
+void TDisplayForm::ConvertBtnClick() {
+    const platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
+    try {
+        conversion::ConversionSettings settings = ReadSettings();
+        // Random colours become fixed ones in the fields before they are used,
+        // so each conversion's colours stay visible there afterwards.
+        conversion::RandomColourHooks random;
+        random.DrawFontColour = [this](conversion::ColourSetting& font) {
+            WriteRandomComponents(ColorRandom, RedFontEdit, GreenFontEdit, BlueFontEdit);
+            FontColorBoxChange();
+            font = ReadFontColour();
+        };
+        random.DrawBackColour = [this](conversion::ColourSetting& back) {
+            WriteRandomComponents(ColorRandom, RedBackEdit, GreenBackEdit, BlueBackEdit);
+            BackColorBoxChange();
+            back = ReadBackColour();
+        };
+        const conversion::ConversionOutcome outcome = conversion::RunConversion(
+            Converter, settings, conversion::CaptureBitmap(SourceImage->GetBitmap()), random);
+        const bool text = settings.Output == conversion::OutputKind::Text;
+        if (outcome.FailedAt == conversion::ConversionStep::Capture) {
+            dialogs_.ShowError(QStringLiteral("Error initializing ASCII conversion class.") + kConvertFailed +
+                               QString::number(outcome.Error));
+            return;
+        }
+        if (outcome.FailedAt == conversion::ConversionStep::Convert) {
+            dialogs_.ShowError((text ? QStringLiteral("Error converting image to text.")
+                                     : QStringLiteral("Error converting image to bitmap.")) +
+                               kConvertFailed + QString::number(outcome.Error));
+            return;
+        }
+        if (text) ShowTextResult(settings);
+        else ShowPictureResult();
+    } catch (const platform::Error& e) {
+        // A field that holds no number, or a picture too large to create.
+        dialogs_.ShowException(e);
+    }
+}
+
+void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings) {
+    // The text window's own font, with our settings over it: with "Current
+    // Font & Style" it keeps its name, styles and size.
+    if (!companions_.ShowTextResult) return;
+    platform::Font font = companions_.TextFont ? companions_.TextFont() : platform::Font();
+    conversion::ApplyFontSettings(settings, font);
+    companions_.ShowTextResult(font, settings.BackColour.Packed(), Converter.TextString());
+}
+
+void TDisplayForm::ShowPictureResult() {
+    // The picture window keeps a 24-bit copy of its own.
+    platform::Bitmap copy;
+    try {
+        const platform::Bitmap& picture = *Converter.Picture;
+        copy.SetSize(0, 0);
+        copy.SetPixelFormat(platform::PixelFormat::Bits24);
+        copy.SetSize(picture.Width(), picture.Height());
+        copy.Draw(0, 0, picture);
+    } catch (const platform::Error& e) {
+        dialogs_.ShowException(e);
+        dialogs_.ShowError(QStringLiteral("The resulting image is too big for a device dependent bitmap.\n\n"
+                                          "Please reduce the letters per row and/or the font size."));
+        return;
+    }
+    if (companions_.ShowPictureResult) companions_.ShowPictureResult(std::move(copy));
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
@@ -26,7 +27,9 @@
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "engine/QorRandom.h"
+#include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
+#include "platform/Font.h"
 #include "platform/Numbers.h"
 
 class QAction;
@@ -49,8 +52,14 @@ struct Companions {
     std::function<QString()> TextFileToOpen{};  // its CurrentTextFile, filled from the command line
     std::function<void(const QString&)> LoadText{};
     std::function<void(const QString&)> SetTextDialogFolder{};  // initial folder of its open and save dialogs
+    std::function<platform::Font()> TextFont{};                  // the font its text is shown in
+    // Replaces its text (every row followed by CR LF), shown in the font on the
+    // background colour, and shows the window (not modal).
+    std::function<void(const platform::Font& font, platform::Color background, const QString& text)>
+        ShowTextResult{};
     // Picture window.
     std::function<void()> ShowPictureWindow{};
+    std::function<void(platform::Bitmap picture)> ShowPictureResult{};  // takes the copy and shows the window
     std::function<void(const QString&)> SetPictureSaveFolder{};
     // Batch converter.
     std::function<QWidget*()> BatchWindow{};
@@ -166,6 +175,9 @@ public:
     void WMDropFiles(const QList<QUrl>& files);
     void FitSourcePreview();
     bool InitializeConverter();
+    // Converts the source picture with the current settings into the text
+    // window or the picture window.
+    void ConvertBtnClick();
 
     void ViewTextBtnClick();
     void ViewImageBtnClick();
@@ -231,6 +243,9 @@ private:
     void ConnectHandlers();
     void SetTabOrder();
     void FindFolders(const SystemFolders& folders);
+    // The two ends of a conversion that succeeded.
+    void ShowTextResult(const conversion::ConversionSettings& settings);
+    void ShowPictureResult();
     // Height ratio, letters per row and character set, in this order.
     void ReadGridSettings(conversion::ConversionSettings& settings) const;
     // Font name, styles, size and the font colour row.
@@ -240,12 +255,17 @@ private:
     void NumberFieldChange(QLineEdit* field, QString& lastAccepted);
     void NumberFieldExit(QLineEdit* field, const QString& lastAccepted);
     colour::ColorRow* RowOf(const QObject* field);
+    // Runs the exit handling of the number or colour field being edited when
+    // another control of this window takes the focus.
+    void FocusMoved(QWidget* now);
+    bool IsCheckedField(const QWidget* w) const;
 
     Companions companions_;
     std::function<void()> quit_;
     std::unique_ptr<colour::ColorRow> fontRow_;
     std::unique_ptr<colour::ColorRow> backRow_;
     QDialog* aboutBox_ = nullptr;
+    QPointer<QLineEdit> editing_;  // the number or colour field the user is in, if any
     bool firstPaint_ = true;
     bool batchShownBefore_ = false;
     bool exiting_ = false;

@@ -23,7 +23,10 @@ std::optional<platform::FileDialogResult> RunFileDialog(const platform::FileDial
                                            : request.Title);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    const QStringList filters = platform::QtNameFilters(request.Filter);
+    const QStringList filters = platform::QtNameFilters(
+        request.Filter, mode == QFileDialog::AcceptOpen ? platform::PatternCase::AnyCase : platform::PatternCase::AsWritten);
+    // The descriptions carry their own pattern list; Qt's dialog shows only them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const int index = std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size())) - 1;
@@ -39,8 +42,15 @@ std::optional<platform::FileDialogResult> RunFileDialog(const platform::FileDial
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     platform::FileDialogResult result;
     result.FileName = dialog.selectedFiles().constFirst();
-    result.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (result.FilterIndex < 1) result.FilterIndex = request.FilterIndex;
+    // With the details hidden, Qt may report the filter by its description alone.
+    const QString chosenFilter = dialog.selectedNameFilter();
+    result.FilterIndex = request.FilterIndex;
+    for (int i = 0; i < filters.size(); ++i) {
+        if (filters[i] == chosenFilter || filters[i].startsWith(chosenFilter + QStringLiteral(" ("))) {
+            result.FilterIndex = i + 1;
+            break;
+        }
+    }
     return result;
 }
 

@@ -1,13 +1,34 @@
-// Glyphorizer: the main window on Qt's message loop.
+// Glyphorizer: the five windows on Qt's message loop.
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <cstdio>
 #include <cstring>
 
 #include "app/DisplayForm.h"
+#include "app/Startup.h"
 #include "app/WidgetDialogs.h"
 #include "platform/BuildInfo.h"
 #include "platform/Error.h"
+
+namespace {
+
+// Every event goes through the error display: an error a handler lets escape is
+// shown and the program goes on.
+class GlyphorizerApplication : public QApplication {
+public:
+    GlyphorizerApplication(int& argc, char** argv, platform::Dialogs& dialogs)
+        : QApplication(argc, argv), dialogs_(dialogs) {}
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        return app::DeliverShowingErrors([&] { return QApplication::notify(receiver, event); }, dialogs_);
+    }
+
+private:
+    platform::Dialogs& dialogs_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Answered before Qt starts, so that it needs no display.
@@ -15,21 +36,24 @@ int main(int argc, char** argv) {
         std::printf("glyphorizer %s\n", platform::kVersion);
         return 0;
     }
-    QApplication application(argc, argv);
+    // Relative paths on the command line are the caller's: read the folder now,
+    // before the main window makes its own folder the current one.
+    const QString startDir = QDir::currentPath();
+    app::WidgetDialogs dialogs;
+    GlyphorizerApplication application(argc, argv, dialogs);
     QApplication::setApplicationName(QStringLiteral("Glyphorizer"));
     QApplication::setApplicationVersion(QString::fromLatin1(platform::kVersion));
     // Desktops match the windows with the desktop entry by this name.
     QApplication::setDesktopFileName(QString::fromLatin1(platform::kApplicationId));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/glyphorizer.svg")));
-    app::WidgetDialogs dialogs;
-    try {
-        app::TDisplayForm form(dialogs);
-        form.show();
-        QApplication::exec();
-    } catch (const platform::Error& e) {
-        dialogs.ShowException(e);
-    } catch (...) {
-        dialogs.ShowException(platform::Error(QString()));
-    }
+    app::DeliverShowingErrors(
+        [&] {
+            const std::unique_ptr<app::Windows> windows = app::StartUp(
+                dialogs, QApplication::arguments().mid(1), app::SystemFolders::FromSystem(), startDir);
+            windows->Main->show();
+            QApplication::exec();
+            return true;
+        },
+        dialogs);
     return 0;
 }

@@ -48,7 +48,10 @@ QString ColorRow::RememberedComponent(const QLineEdit* field) const {
 }
 
 bool ColorRow::AnyFieldHasFocus() const {
-    return c_.Red->hasFocus() || c_.Green->hasFocus() || c_.Blue->hasFocus();
+    // The window's own focus widget: while the window is inactive (a file is being
+    // dropped from the file manager) the field the user typed in still counts.
+    const QWidget* focus = c_.Red->window()->focusWidget();
+    return focus == c_.Red || focus == c_.Green || focus == c_.Blue;
 }
 
 void ColorRow::RememberFields() {

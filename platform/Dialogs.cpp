@@ -17,17 +17,29 @@ void UseFolderOfFileName(FileDialogRequest& request) {
     request.FileName = file.fileName();
 }
 
-QStringList QtNameFilters(const QString& classicFilter) {
+namespace {
+
+QString AnyCasePattern(const QString& pattern) {
+    QString out;
+    for (const QChar c : pattern) {
+        if (c.toLower() != c.toUpper()) out += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+QStringList QtNameFilters(const QString& classicFilter, PatternCase patternCase) {
     QStringList out;
     const QStringList parts = classicFilter.split(QLatin1Char('|'));
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString name = parts[i];
-        // Qt takes the patterns from the last parentheses; give it ours.
-        const int paren = static_cast<int>(name.lastIndexOf(QLatin1Char('(')));
-        if (paren >= 0) name = name.left(paren).trimmed();
-        out << QStringLiteral("%1 (%2)").arg(name, patterns.simplified());
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+            if (patternCase == PatternCase::AnyCase) p = AnyCasePattern(p);
+        }
+        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
     }
     return out;
 }

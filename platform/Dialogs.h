@@ -76,7 +76,17 @@ public:
     std::optional<Font> ChooseFont(const Font&) override { return std::nullopt; }
 };
 
-// The classic "Description|*.a;*.b|..." filter as Qt's name filters ("Description (*.a *.b)").
-QStringList QtNameFilters(const QString& classicFilter);
+// How the patterns of a name filter treat letter case. The desktop's own file
+// dialogs (GTK, the portal) match patterns with case, so "*.jpg" would hide
+// IMG_0001.JPG; AnyCase writes each letter as a set ("*.[jJ][pP][gG]"). Open
+// dialogs want that; save dialogs keep the patterns as written, since Qt's
+// dialog takes the suffix it adds to a typed name from the first pattern.
+enum class PatternCase { AsWritten, AnyCase };
+
+// The classic "Description|*.a;*.b|..." filter as Qt's name filters: the
+// description as written, then the patterns in the last parentheses, where Qt
+// and the desktop dialogs take them from ("Description (*.a;*.b) (*.a *.b)").
+// Dialogs hide that last group (QFileDialog::HideNameFilterDetails).
+QStringList QtNameFilters(const QString& classicFilter, PatternCase patternCase = PatternCase::AsWritten);
 
 }  // namespace platform

@@ -23,6 +23,8 @@ QString SubstituteFamily(const QString& name) {
         {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+        // fontconfig would pick a calligraphic face, unreadable at small sizes.
+        {QStringLiteral("comic sans ms"), QStringLiteral("DejaVu Sans")},
     };
     return table.value(name.trimmed().toLower(), name);
 }

@@ -2,6 +2,7 @@
 // layout, the defaults after construction, first paint, the other windows.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -412,4 +413,19 @@ TEST_F(FormTest, EnterRunsConvertUnlessAnotherButtonHasTheFocus) {
     f.ConvertBtn->setEnabled(false);
     QTest::keyClick(f.CharSetEdit, Qt::Key_Return);
     EXPECT_EQ(convert.count(), 2);
+}
+
+TEST_F(FormTest, ColourListsOpenWithTwentyAndSeventeenRows) {
+    app::TDisplayForm& f = Open();
+    for (const auto& [list, rows] : {std::pair{f.FontColorBox, 20}, std::pair{f.BackColorBox, 17}}) {
+        ASSERT_GT(list->count(), rows);
+        QTest::mouseClick(list, Qt::LeftButton);
+        QAbstractItemView* view = list->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+        int shown = 0;
+        for (int i = 0; i < list->count(); ++i)
+            shown += view->viewport()->rect().contains(view->visualRect(view->model()->index(i, 0)));
+        EXPECT_EQ(shown, rows) << list->objectName().toStdString();
+        list->hidePopup();
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 
 #include "app/Folders.h"
@@ -142,4 +143,37 @@ TEST(Folders, TextsOfTheFolders) {
     EXPECT_TRUE(app::IsNetworkPath(QStringLiteral("//server/share/")));
     EXPECT_FALSE(app::IsNetworkPath(QStringLiteral("/usr/bin/")));
     EXPECT_FALSE(app::IsNetworkPath(QStringLiteral("c:\\Glyph\\")));
+}
+
+TEST_F(FormTest, ADragWithoutALocalFileIsRefused) {
+    const QString picture = WritePicture(Path(QStringLiteral("local.png")), 30, 30, qRgb(5, 5, 5));
+    app::TDisplayForm& f = Open();
+    const QUrl web(QStringLiteral("https://example.com/photo.jpg"));
+    QMimeData data;
+    data.setUrls({web});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &enter);
+    EXPECT_FALSE(enter.isAccepted()) << "a picture from a web page";
+
+    // The first local file among the addresses is the one dropped.
+    Drop(&f, {web, QUrl::fromLocalFile(picture)});
+    EXPECT_EQ(f.SourceEdit->text(), picture);
+}
+
+TEST_F(FormTest, ADropWhileTheWindowIsInactiveKeepsTheFieldBeingTyped) {
+    const QString picture = WritePicture(Path(QStringLiteral("p.png")), 30, 30, qRgb(5, 5, 5));
+    app::TDisplayForm& f = Open();
+    testing_support::TypeInto(f.RedFontEdit, QStringLiteral("12"));
+    ASSERT_EQ(f.FontColorBox->currentText(), QStringLiteral("Custom"));
+    testing_support::TypeInto(f.RedFontEdit, QString());  // half-typed: empty for now
+
+    // The user turns to the file manager and drags a picture over.
+    QWidget fileManager;
+    fileManager.show();
+    fileManager.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fileManager));
+    ASSERT_FALSE(f.isActiveWindow());
+    Drop(&f, {QUrl::fromLocalFile(picture)});
+    ASSERT_EQ(f.SourceEdit->text(), picture);
+    EXPECT_EQ(f.RedFontEdit->text(), QString()) << "the field the user is in keeps its text";
 }

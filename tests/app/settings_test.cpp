@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "conversion/ConversionSettings.h"
@@ -189,6 +191,37 @@ TEST_F(SettingsTest, InitializeConverterTakesTheFieldsAndThePicture) {
     dialogs_.ExpectError(QStringLiteral("Picture file invalid or zero size.\n\nCopyBitmapToBGRA"));
     dialogs_.ExpectError(QStringLiteral("Error initializing ASCII conversion class.\n\nInitializeConverter() - Error number: 1"));
     EXPECT_FALSE(f.InitializeConverter());
+}
+
+TEST_F(SettingsTest, OpeningAMenuIsNotLeavingAField) {
+    app::TDisplayForm& f = Open();
+    QMenuBar* bar = f.menuBar();
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+        const char* afterLeaving;
+    } cases[] = {{f.CharsPerRowEdit, "7", "200"}, {f.RedFontEdit, "300", "0"}};
+    for (const auto& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        TypeInto(c.field, typed);
+        // Alt puts the menu bar in keyboard mode (it takes the focus); Escape gives it back.
+        QTest::keyClick(c.field, Qt::Key_Alt);
+        EXPECT_TRUE(bar->hasFocus());
+        EXPECT_EQ(c.field->text(), typed) << "after Alt";
+        QTest::keyClick(bar, Qt::Key_Escape);
+        // A menu opened with the mouse, closed again.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().at(1)).center());
+        QMenu* menu = bar->actions().at(1)->menu();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 2000));
+        EXPECT_EQ(c.field->text(), typed) << "after a menu";
+
+        // Another control of the window takes the focus: that is leaving the field.
+        c.field->setFocus(Qt::MouseFocusReason);
+        Leave(c.field);
+        EXPECT_EQ(c.field->text(), QString::fromLatin1(c.afterLeaving)) << c.typed;
+    }
 }
 
 TEST_F(SettingsTest, ReadSettingsGivesWhatTheControlsShow) {

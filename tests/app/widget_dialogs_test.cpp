@@ -5,12 +5,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+
+#include <fnmatch.h>
 
 #include "app/WidgetDialogs.h"
 
@@ -94,8 +97,9 @@ TEST(WidgetDialogs, OpenFileStartsWhereAskedAndReturnsTheChoice) {
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->FileName, picture);
     EXPECT_EQ(chosen->FilterIndex, 1);
-    EXPECT_EQ(filters, (QStringList{"Pictures (*.png *.jpg)", "Bitmaps (*.bmp)"}));
-    EXPECT_EQ(selectedFilter, QStringLiteral("Bitmaps (*.bmp)"));
+    EXPECT_EQ(filters, (QStringList{"Pictures (*.png;*.jpg) (*.[pP][nN][gG] *.[jJ][pP][gG])",
+                                  "Bitmaps (*.bmp) (*.[bB][mM][pP])"}));
+    EXPECT_EQ(selectedFilter, QStringLiteral("Bitmaps (*.bmp)")) << "the description as written";
     EXPECT_EQ(folder, dir.path());
 
     WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
@@ -139,4 +143,43 @@ TEST(WidgetDialogs, ColourAndFontDialogs) {
     EXPECT_EQ(font->Size, 14);
     EXPECT_TRUE(font->Italic);
     EXPECT_EQ(font->FontColor, 0x00FF0000u) << "the colour is not the font dialog's business";
+}
+
+TEST(WidgetDialogs, OpenDialogsShowUpperCaseExtensionsWithEveryKindOfDialog) {
+    const QString classic = QStringLiteral("JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp;*.dib");
+    const QStringList open = platform::QtNameFilters(classic, platform::PatternCase::AnyCase);
+    EXPECT_EQ(open, (QStringList{"JPEG Image File (*.jpg) (*.[jJ][pP][gG])",
+                                 "Bitmaps (*.bmp) (*.[bB][mM][pP] *.[dD][iI][bB])"}));
+    // Save dialogs keep the patterns as written (Qt adds the first one's suffix to a typed name).
+    EXPECT_EQ(platform::QtNameFilters(classic),
+              (QStringList{"JPEG Image File (*.jpg) (*.jpg)", "Bitmaps (*.bmp) (*.bmp *.dib)"}));
+
+    // The desktop's dialogs match the patterns as globs, with case.
+    const QString pattern = open[0].mid(open[0].lastIndexOf(QLatin1Char('(')) + 1).chopped(1);
+    for (const char* name : {"IMG_0001.JPG", "photo.jpg", "Mixed.Jpg"})
+        EXPECT_EQ(fnmatch(pattern.toUtf8().constData(), name, 0), 0) << name;
+    EXPECT_NE(fnmatch(pattern.toUtf8().constData(), "IMG_0001.PNG", 0), 0);
+
+    // Qt's own dialog lists the file under the description as written.
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("IMG_0001.JPG"))).open(QIODevice::WriteOnly);
+    QFile(dir.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
+    platform::FileDialogRequest request;
+    request.Filter = classic;
+    request.InitialDir = dir.path();
+    request.FileName = QStringLiteral("IMG_0001.JPG");
+    app::WidgetDialogs dialogs;
+    QString shownFilter;
+    WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* filterBox = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(filterBox, nullptr);
+        shownFilter = filterBox->currentText();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = dialogs.OpenFile(request);
+    EXPECT_EQ(shownFilter, QStringLiteral("JPEG Image File (*.jpg)"));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->FileName, dir.filePath(QStringLiteral("IMG_0001.JPG")));
 }

@@ -1,0 +1,106 @@
+#include "app/Startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "about/AboutForm.h"
+#include "app/DisplayForm.h"
+#include "picture_window/JPEGForm.h"
+#include "picture_window/ViewImageForm.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+
+namespace app {
+
+namespace {
+
+bool IsPictureExtension(const QString& ext) {
+    static const QStringList kPictures{".bmp", ".jpg", ".jpeg", ".gif", ".emf", ".wmf", ".ico", ".tif", ".tiff", ".png"};
+    return kPictures.contains(ext);
+}
+
+// One trailing "/", however many the folder was given with ("/" stays "/").
+QString WithOneSeparator(QString folder) {
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))))
+        folder.chop(1);
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+    return folder;
+}
+
+}  // namespace
+
+StartArguments SortArguments(const QStringList& arguments, const QString& ownExtension, const QString& startDir) {
+    StartArguments out;
+    const QDir start(startDir);
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty()) continue;
+        const QString path = QDir::isAbsolutePath(argument) ? argument : start.filePath(argument);
+        const QFileInfo info(path);
+        if (info.isFile()) {
+            // The extension of the file's name: a "." in a folder's name is none.
+            const QString name = info.fileName();
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot < 0) continue;
+            const QString ext = name.mid(dot).toLower();
+            if (ext == ownExtension.toLower()) continue;
+            if (IsPictureExtension(ext)) {
+                out.Picture = path;
+            } else {
+                // .txt, .log, .bat and any other extension are plain text, .rtf rich text.
+                out.TextFile = path;
+                out.PlainText = ext != QLatin1String(".rtf");
+            }
+        } else if (info.isDir()) {
+            out.Folder = WithOneSeparator(path);
+        }
+    }
+    return out;
+}
+
+Windows::Windows() = default;
+Windows::~Windows() = default;
+
+std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& arguments,
+                                 const SystemFolders& folders, const QString& startDir) {
+    auto windows = std::make_unique<Windows>();
+    windows->Main = std::make_unique<TDisplayForm>(dialogs, folders);
+    TDisplayForm& main = *windows->Main;
+    windows->JpegQuality = std::make_unique<picture_window::TJPEGForm>(&main);
+    windows->Picture =
+        std::make_unique<picture_window::TViewImageForm>(dialogs, *windows->JpegQuality, main.OpenPicDlg, &main);
+
+    Windows* w = windows.get();
+    picture_window::TViewImageForm* picture = windows->Picture.get();
+    main.SetCompanions({
+        .TextFileToOpen = [w] { return w->TextFile; },
+        .ShowPictureWindow = [picture] { picture->ShowWindow(); },
+        .ShowPictureResult = [picture](platform::Bitmap result) { picture->ShowPicture(std::move(result)); },
+        .SetPictureSaveFolder = [picture](const QString& folder) { picture->SetSaveFolder(folder); },
+        .BatchSourceFolder = [w] { return w->BatchFolder; },
+        .MakeAboutBox = [](QWidget* owner) -> std::unique_ptr<QDialog> {
+            return std::make_unique<about::TAboutForm>(owner);
+        },
+    });
+
+    const StartArguments args = SortArguments(arguments, main.FileExtension, startDir);
+    if (!args.Picture.isEmpty()) main.SourceImagePath = args.Picture;
+    if (!args.TextFile.isEmpty()) {
+        windows->TextFile = args.TextFile;
+        windows->PlainText = args.PlainText;
+    }
+    if (!args.Folder.isEmpty()) windows->BatchFolder = args.Folder;
+    return windows;
+}
+
+bool DeliverShowingErrors(const std::function<bool()>& deliver, platform::Dialogs& dialogs) {
+    try {
+        return deliver();
+    } catch (const platform::Error& e) {
+        dialogs.ShowException(e);
+    } catch (...) {
+        dialogs.ShowException(platform::Error(QString()));
+    }
+    return false;
+}
+
+}  // namespace app

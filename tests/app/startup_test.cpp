@@ -1,0 +1,145 @@
+// Start-up: the command line sorted into the windows, the windows created, the
+// first paint acting on what was recorded, errors shown by the error display.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <QFile>
+#include <stdexcept>
+
+#include "app/Startup.h"
+#include "picture_window/ViewImageForm.h"
+#include "platform/Error.h"
+#include "tests/support/FormDriver.h"
+
+using testing_support::FormTest;
+using testing_support::WritePicture;
+
+namespace {
+
+class StartupTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        WritePicture(Path(QStringLiteral("a.jpg")), 20, 10, qRgb(1, 1, 1));
+        WritePicture(Path(QStringLiteral("b.PNG")), 10, 20, qRgb(2, 2, 2));
+        WritePicture(Path(QStringLiteral("été photo.jpg")), 12, 12, qRgb(3, 3, 3));
+        for (const char* name : {"notes.txt", "doc.rtf", "run.bat", "x.log", "data.csv", "own.gzr", "OWN.GZR",
+                                 "noext", "dotted.dir/readme"}) {
+            QDir(dir_.path()).mkpath(QFileInfo(Path(QLatin1String(name))).path());
+            QFile file(Path(QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+        }
+        QDir(dir_.path()).mkpath(QStringLiteral("my folder"));
+    }
+
+    app::StartArguments Sort(const QStringList& arguments) {
+        QStringList absolute;
+        for (const QString& a : arguments) absolute << (a.startsWith(QLatin1Char('/')) || a.isEmpty() ? a : Path(a));
+        return app::SortArguments(absolute, QStringLiteral(".gzr"), QStringLiteral("/nowhere"));
+    }
+};
+
+}  // namespace
+
+TEST_F(StartupTest, EachArgumentGoesWhereItBelongs) {
+    const QString folder = Path(QStringLiteral("my folder/"));
+    const struct {
+        QStringList arguments;
+        const char* picture;
+        const char* textFile;
+        bool plain;
+        bool folder;
+    } cases[] = {
+        {{}, "", "", true, false},
+        {{"a.jpg", "b.PNG"}, "b.PNG", "", true, false},  // the last picture wins
+        {{"a.jpg", "my folder"}, "a.jpg", "", true, true},
+        {{"été photo.jpg"}, "été photo.jpg", "", true, false},
+        {{"doc.rtf"}, "", "doc.rtf", false, false},
+        {{"notes.txt"}, "", "notes.txt", true, false},
+        {{"run.bat"}, "", "run.bat", true, false},
+        {{"x.log"}, "", "x.log", true, false},
+        {{"data.csv"}, "", "data.csv", true, false},  // any other extension: plain text
+        {{"doc.rtf", "notes.txt"}, "", "notes.txt", true, false},
+        {{"own.gzr", "OWN.GZR", "noext", "gone.jpg", "gone/", ""}, "", "", true, false},
+        {{"dotted.dir/readme"}, "", "", true, false},  // the "." is the folder's, not the file's
+        {{"my folder/"}, "", "", true, true},
+        {{"my folder//"}, "", "", true, true},
+    };
+    for (const auto& c : cases) {
+        const app::StartArguments got = Sort(c.arguments);
+        const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(got.Picture, *c.picture ? Path(QString::fromUtf8(c.picture)) : QString()) << what;
+        EXPECT_EQ(got.TextFile, *c.textFile ? Path(QString::fromUtf8(c.textFile)) : QString()) << what;
+        EXPECT_EQ(got.PlainText, c.plain) << what;
+        EXPECT_EQ(got.Folder, c.folder ? folder : QString()) << what;
+    }
+}
+
+TEST_F(StartupTest, RelativePathsAreTheStartingFoldersEvenAfterTheMainWindowMovedOn) {
+    // The main window makes its own folder ("bin") the current one while it is built.
+    const std::unique_ptr<app::Windows> windows =
+        app::StartUp(dialogs_, {QStringLiteral("a.jpg"), QStringLiteral("notes.txt"), QStringLiteral("my folder")},
+                     folders_, dir_.path());
+    ASSERT_EQ(QDir::currentPath(), Path(QStringLiteral("bin")));
+    app::TDisplayForm& f = *windows->Main;
+    EXPECT_EQ(f.SourceImagePath, Path(QStringLiteral("a.jpg")));
+    EXPECT_EQ(windows->TextFile, Path(QStringLiteral("notes.txt")));
+    EXPECT_EQ(windows->BatchFolder, Path(QStringLiteral("my folder/")));
+    EXPECT_FALSE(f.isVisible()) << "nothing is shown or loaded before the loop runs";
+    EXPECT_EQ(f.SourceEdit->text(), QStringLiteral("Click browse ------------------------->"));
+
+    // The first paint loads the picture without a dialog.
+    f.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.SourceEdit->text() == Path(QStringLiteral("a.jpg")); }, 3000));
+    EXPECT_EQ(f.SourceImage->GetBitmap().Width(), 20);
+    EXPECT_TRUE(dialogs_.Records().empty());
+
+    // Help > About shows the About box, modal, owned by the main window.
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr) return;
+        shown = box->metaObject()->className() + QStringLiteral(" ") + box->parentWidget()->objectName();
+        static_cast<QDialog*>(box)->accept();
+    });
+    f.About1->trigger();
+    EXPECT_EQ(shown, QStringLiteral("about::TAboutForm DisplayForm"));
+}
+
+TEST(ErrorDisplay, ErrorsThatEscapeAreShownAndTheProgramGoesOn) {
+    testing_support::ScriptedDialogs dialogs;
+    dialogs.ExpectError(QStringLiteral("Out of system resources"));
+    dialogs.ExpectError(QString());
+    EXPECT_FALSE(app::DeliverShowingErrors([]() -> bool { throw platform::Error(QStringLiteral("Out of system resources")); },
+                                           dialogs));
+    EXPECT_FALSE(app::DeliverShowingErrors([]() -> bool { throw std::runtime_error("not the platform's"); }, dialogs));
+    ASSERT_EQ(dialogs.Records().size(), 2u);
+    EXPECT_EQ(dialogs.Records()[1].Text, QString()) << "any other error shows an empty platform error";
+    EXPECT_TRUE(app::DeliverShowingErrors([] { return true; }, dialogs));
+}
+
+TEST_F(StartupTest, ConvertHandsItsResultsToTheOtherWindows) {
+    const std::unique_ptr<app::Windows> windows = app::StartUp(dialogs_, {}, folders_, dir_.path());
+    app::TDisplayForm& f = *windows->Main;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+
+    // A picture result: the picture window shows its 24-bit copy.
+    f.OutputBox->setCurrentIndex(1);
+    f.OutputBoxChange();
+    QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
+    picture_window::TViewImageForm& picture = *windows->Picture;
+    EXPECT_TRUE(picture.isVisible());
+    EXPECT_EQ(picture.Picture().Format(), platform::PixelFormat::Bits24);
+    EXPECT_EQ(picture.Picture().Image().convertToFormat(QImage::Format_RGB32),
+              f.Converter.Picture->Image().convertToFormat(QImage::Format_RGB32));
+    picture.hide();
+    f.ViewImageBtn->click();
+    EXPECT_TRUE(picture.isVisible());
+    EXPECT_TRUE(dialogs_.Records().empty());
+}
