@@ -6,7 +6,13 @@
 
 namespace platform {
 
+#ifndef GLYPH_FUZZING
 // The largest picture the program allows itself (1 gigapixel, 4 GB at 32 bits).
 inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 30;
+#else
+// The fuzzing build's: 16 megapixels, so that a file asking for the largest
+// picture stays within the fuzzer's memory limit.
+inline constexpr std::int64_t kMaxPixels = std::int64_t{1} << 24;
+#endif
 
 }  // namespace platform

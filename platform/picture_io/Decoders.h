@@ -3,13 +3,18 @@
 //   JPEG  libjpeg-turbo (TurboJPEG), decoded straight into the rows of the
 //         pixel format asked for: Bits24 (red, green, blue bytes) or Bits32
 //         (blue, green, red, x bytes)
-//   PNG, GIF (first frame), ICO (largest entry), TIFF (first page), BMP
-//         Qt's image readers, each told its format (no guessing from content)
+//   PNG   libpng
+//   GIF (first frame), ICO (largest entry; PNG entries through libpng), BMP
+//         Qt's image readers, each told its format (no guessing from content);
+//         OS/2 BMP headers mended for Qt, RLE24 decoded here
+//   TIFF  libtiff (first page): every photometric and bit depth it knows,
+//         16 and 32-bit CMYK, RGB and grey too
 //   EMF   libemf2svg, drawn by QtSvg at the metafile's frame size (96 dpi)
 //   WMF   libwmf, drawn at its placeable size (96 dpi)
 //
 // Each throws platform::Error with a message for the user when the file cannot
-// be read: a damaged file, a type the decoder does not know, or a picture
+// be read, with the library's own words where it gave any (no library prints
+// to the terminal): a damaged file, a type the decoder does not know, or a picture
 // larger than kMaxPixels (refused before any pixel memory is taken). Metafile
 // libraries run in a child process, so a metafile that crashes or hangs them
 // is reported as unreadable.

@@ -2,6 +2,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
@@ -9,8 +13,43 @@
 namespace platform::picture_io::detail {
 
 namespace {
+
 constexpr qint64 kMaxFileBytes = qint64{2} << 30;
+
+thread_local QtMessages* currentMessages = nullptr;
+std::atomic<QtMessageHandler> previousHandler{nullptr};
+
+void KeepOrPass(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (currentMessages != nullptr && type != QtFatalMsg) {
+        currentMessages->Keep(message);
+        return;
+    }
+    if (const QtMessageHandler previous = previousHandler.load()) {
+        previous(type, context, message);
+    } else {  // only while the handler is being installed
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    }
 }
+
+}  // namespace
+
+QtMessages::QtMessages() : outer_(currentMessages) {
+    // Installed once, in front of whatever handler the program has; Qt returns
+    // its default handler when there was none.
+    static std::once_flag once;
+    std::call_once(once, [] { previousHandler = qInstallMessageHandler(KeepOrPass); });
+    currentMessages = this;
+}
+
+QtMessages::~QtMessages() { currentMessages = outer_; }
+
+void QtMessages::Keep(const QString& message) {
+    constexpr int kMaxKept = 4;  // a damaged file can make a plugin complain for every row
+    const QString line = message.simplified();
+    if (kept_.size() < kMaxKept && !kept_.contains(line)) kept_ << line;
+}
+
+QString QtMessages::Joined() const { return kept_.join(QStringLiteral("; ")); }
 
 QString Quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
 

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+class QImageReader;
 
 namespace platform::picture_io::detail {
 
@@ -14,6 +17,35 @@ QByteArray ReadWholeFile(const QString& path);
 // Writes data to path through QSaveFile, so a failed save leaves no half-written
 // file behind. Throws platform::FileWriteError naming the file and the reason.
 void WriteWholeFile(const QString& path, const char* data, qsizetype size);
+
+// While one is alive, what Qt and its plugins say on this thread through
+// qWarning and its kin (libpng's complaints, QtSvg's unknown elements) is kept
+// here instead of being printed: a picture that fails names it in its error,
+// one that loads drops it. Scopes nest; other threads are not affected.
+class QtMessages {
+public:
+    QtMessages();
+    ~QtMessages();
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    // The messages kept, each on one line, joined by "; " (empty when none).
+    QString Joined() const;
+    void Keep(const QString& message);
+
+private:
+    QtMessages* outer_;
+    QStringList kept_;
+};
+
+// Reads with a Qt image reader told its format: the declared size checked
+// first, Qt's messages kept (QtMessages). Throws platform::Error naming the
+// file, the kind of picture ("PNG") and the reader's reason.
+QImage ReadWithQt(QImageReader& reader, const QString& path, const char* kind);
+
+// A PNG picture in memory, through libpng (Png.cpp); what names the picture
+// in the error ("The file "a.png"", "Entry 2").
+QImage DecodePng(const QByteArray& data, const QString& what);
 
 // "the file "path" (reason)"-style texts for messages.
 QString Quoted(const QString& path);

@@ -1,5 +1,6 @@
 #include "platform/picture_io/Isolated.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,10 +12,15 @@
 #include <cstring>
 
 #include "platform/Error.h"
+#include "platform/Limits.h"
 
 namespace platform::picture_io::detail {
 
 namespace {
+
+// No answer is larger than the pixels of the largest picture: a child that
+// sends more is stopped, and that is a failure.
+constexpr std::uint64_t kMaxAnswerBytes = static_cast<std::uint64_t>(kMaxPixels) * 4 + 64;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -30,6 +36,14 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // The child's answer: one status byte (0 result, 1 error message), eight bytes
 // of length, then the bytes.
 [[noreturn]] void RunChild(int fd, const std::function<std::string()>& work) {
+    // The libraries' own chatter would land in the program's output (the
+    // command line tool writes text to standard output): the child has none.
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
+        close(devNull);
+    }
     char status = 0;
     std::string payload;
     try {
@@ -67,35 +81,39 @@ std::string RunIsolated(const std::function<std::string()>& work, int timeoutMs,
     close(fds[1]);
 
     std::string answer;
-    bool timedOut = false;
+    bool stop = false;  // the child is killed: it ran too long or said too much
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[65536];
     while (true) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            timedOut = true;
+            stop = true;
             break;
         }
         pollfd p{fds[0], POLLIN, 0};
         const int ready = poll(&p, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
-            timedOut = ready == 0;
+            stop = ready == 0;
             break;
         }
         const ssize_t n = read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
+        if (answer.size() + static_cast<std::size_t>(n) > kMaxAnswerBytes) {
+            stop = true;
+            break;
+        }
         answer.append(buffer, static_cast<std::size_t>(n));
     }
     close(fds[0]);
-    if (timedOut) kill(pid, SIGKILL);
+    if (stop) kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
     std::uint64_t length = 0;
-    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.size() < 9) throw Error(failureMessage);
+    if (stop || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.size() < 9) throw Error(failureMessage);
     std::memcpy(&length, answer.data() + 1, sizeof length);
     if (answer.size() - 9 != length) throw Error(failureMessage);
     const char kind = answer[0];

@@ -1,6 +1,8 @@
 // Metafiles: EMF through libemf2svg and QtSvg, WMF through libwmf's gd device.
 // Both libraries run in a child process (Isolated.h); only finished SVG text or
 // finished pixels come back.
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdint>
@@ -111,6 +113,40 @@ std::string PlayWmf(QByteArray data, const QString& path) {
     return answer;
 }
 
+// libemf2svg embeds the metafile's bitmaps as PNG pictures, which QtSvg hands
+// to Qt's PNG reader, and that lets libpng print its complaints about a damaged
+// one (even about a broken chunk after the pixels). Each is decoded here
+// instead and written anew by Qt's PNG writer, quickly and without
+// compression; one that cannot be decoded is left out.
+std::string WithPicturesRewritten(const std::string& svg) {
+    static const std::string kPrefix = "data:image/png;base64,";
+    std::string out;
+    std::size_t done = 0;
+    for (std::size_t at = svg.find(kPrefix); at != std::string::npos; at = svg.find(kPrefix, done)) {
+        const std::size_t begin = at + kPrefix.size();
+        const std::size_t end = svg.find_first_of("\"'", begin);
+        if (end == std::string::npos) break;
+        out.append(svg, done, at - done);
+        done = end;
+        QImage picture;
+        try {
+            picture = detail::DecodePng(
+                QByteArray::fromBase64(QByteArray::fromRawData(svg.data() + begin, static_cast<qsizetype>(end - begin))),
+                QString());
+        } catch (const Error&) {
+            continue;  // an empty reference draws nothing
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(100);  // no compression: the fastest
+        if (writer.write(picture)) out += kPrefix + png.toBase64().toStdString();
+    }
+    out.append(svg, done, std::string::npos);
+    return out;
+}
+
 }  // namespace
 
 QImage ReadEmf(const QString& path) {
@@ -123,10 +159,11 @@ QImage ReadEmf(const QString& path) {
         throw Error(QStringLiteral("The enhanced metafile %1 has an empty frame.").arg(Quoted(path)));
     CheckPictureSize(width, height);
 
-    const std::string svg = detail::RunIsolated(
+    const std::string svg = WithPicturesRewritten(detail::RunIsolated(
         [&] { return EmfToSvg(data, path); }, kTimeoutMs,
         QStringLiteral("The enhanced metafile %1 could not be drawn: the metafile library failed on it.")
-            .arg(Quoted(path)));
+            .arg(Quoted(path))));
+    const detail::QtMessages messages;  // QtSvg warns of every element it does not draw
     QSvgRenderer renderer(QByteArray::fromStdString(svg));
     if (!renderer.isValid())
         throw Error(QStringLiteral("The enhanced metafile %1 could not be drawn.").arg(Quoted(path)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/LoadImage.h"
+#include "tests/support/Corpus.h"
 
 // Damaged files make the libraries ask for absurd amounts of memory (libtiff
 // wants 171 GB for one strip of a corpus file) and cope when malloc says no.
@@ -29,8 +30,11 @@ public:
 };
 
 TEST(LoadImageCorpus, EveryFileLoadsOrFailsCleanly) {
-    const QString root = QStringLiteral(GLYPH_CORPUS_DIR);
-    if (!QFileInfo(root).isDir()) GTEST_SKIP() << "no corpus at " << root.toStdString();
+    const QString root = corpus::Folder();
+    if (root.isEmpty()) {
+        if (corpus::Required()) FAIL() << corpus::Missing();
+        GTEST_SKIP() << corpus::Missing();
+    }
     QStringList files;
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) files << it.next();

@@ -287,6 +287,36 @@ TEST(Rendering, ErrorNumbers) {
     }
 }
 
+// Letters per row and font size at their largest, with the real font, on large
+// pictures: each stage ends in an error number or platform::Error (which the
+// Convert command and the batch run show as "too big"), never in a crash or
+// in buffers beyond the engine's limits.
+TEST(Rendering, LargestSettingsOnLargePicturesFailCleanly) {
+    struct Case {
+        QSize picture;
+        std::uint32_t text;  // ConvertToText's result
+    };
+    const std::vector<Case> cases = {
+        {QSize(6000, 1000), 0u},  // about 15000 x 1000 cells of text; the picture would be gigapixels
+        {QSize(500, 6000), 1u},   // more cells than any engine buffer may hold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture.width());
+        Engine e;
+        e.engine.Font->Size = 150;
+        e.Capture(NoisePicture(c.picture.width(), c.picture.height()), 15000);
+        EXPECT_EQ(e.engine.ConvertToText(), c.text);
+        try {
+            const std::uint32_t r = e.engine.ConvertToImage();
+            EXPECT_NE(r, 0u);
+        } catch (const platform::Error& error) {
+            EXPECT_TRUE(error.Message().contains(QLatin1String("too large"))) << error.Message().toStdString();
+        }
+        EXPECT_LE(static_cast<std::int64_t>(e.engine.Picture->Width()) * e.engine.Picture->Height(),
+                  platform::kMaxPixels);
+    }
+}
+
 // A picture beyond what can be created leaves as platform::Error, also when
 // its width alone does not fit in 32 bits, and the engine converts again after.
 TEST(Rendering, TooLargeAPictureThrowsPlatformError) {

@@ -3,6 +3,8 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +20,51 @@ using platform::PixelFormat;
 namespace io = platform::picture_io;
 
 namespace {
+
+void Put16(QByteArray& out, unsigned v) { out.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8)); }
+void Put32(QByteArray& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// An OS/2 version 2 BMP: the file header, an info header of headerSize bytes
+// (16 to 64) and then body (palette and pixels). sizeField replaces the file
+// size (OS/2 writers often put the headers' size there).
+QByteArray Os2Bmp(int width, int height, int bits, int compression, unsigned headerSize, const QByteArray& body,
+                  int paletteBytes, int sizeField = -1) {
+    QByteArray info;
+    Put32(info, headerSize);
+    Put32(info, static_cast<std::uint32_t>(width));
+    Put32(info, static_cast<std::uint32_t>(height));
+    Put16(info, 1);
+    Put16(info, static_cast<unsigned>(bits));
+    Put32(info, static_cast<std::uint32_t>(compression));
+    while (info.size() < static_cast<qsizetype>(headerSize)) info.append('\0');  // sizes, colours used: 0
+    info.truncate(headerSize);
+    const auto offset = static_cast<std::uint32_t>(14 + headerSize + static_cast<unsigned>(paletteBytes));
+    QByteArray file("BM");
+    Put32(file, sizeField >= 0 ? static_cast<std::uint32_t>(sizeField)
+                               : static_cast<std::uint32_t>(14 + info.size() + body.size()));
+    Put32(file, 0);
+    Put32(file, offset);
+    return file + info + body;
+}
+
+// Standard error of this process while work runs.
+template <typename Work>
+QByteArray StandardErrorOf(Work work) {
+    QTemporaryFile file;
+    EXPECT_TRUE(file.open());
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    file.seek(0);
+    return file.readAll();
+}
 
 class DecodersTest : public ::testing::Test {
 protected:
@@ -64,6 +111,127 @@ TEST_F(DecodersTest, TruncatedJpegDecodesAsFarAsItGoes) {
     const QImage cut = io::ReadJpeg(Path("cut.jpg"), PixelFormat::Bits24);
     EXPECT_EQ(cut.size(), QSize(64, 64));
     EXPECT_EQ(cut.pixel(3, 3), io::ReadJpeg(Path("whole.jpg"), PixelFormat::Bits24).pixel(3, 3));
+}
+
+// Layouts that scanners, ImageMagick and GIS tools write, in known colours.
+TEST_F(DecodersTest, TiffGivesItsColoursInEveryLayout) {
+    const std::vector<QRgb> colours = {qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 255), qRgb(40, 120, 200),
+                                       qRgb(0, 0, 0)};
+    const QImage picture = fixtures::Stripes(40, 21, colours);  // 21 rows: a short last strip
+    struct Case {
+        const char* name;
+        fixtures::TiffLayout layout;
+    };
+    const std::vector<Case> cases = {
+        {"cmyk16.tif", {5, 16, false, false}},   {"cmyk16-planes.tif", {5, 16, true, false}},
+        {"cmyk16-tiles.tif", {5, 16, false, true}}, {"cmyk8.tif", {5, 8, false, false}},
+        {"rgb16.tif", {2, 16, false, false}},    {"rgb-float.tif", {2, 32, true, true}},
+        {"grey16.tif", {1, 16, false, false}},   {"grey-float.tif", {1, 32, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::WriteTiff(Path(c.name), picture, c.layout);
+        const QImage image = io::ReadTiff(Path(c.name));
+        ASSERT_EQ(image.size(), picture.size());
+        for (int i = 0; i < static_cast<int>(colours.size()); ++i) {
+            for (const QPoint at : {QPoint(i, 2), QPoint(i + 35, 20)}) {
+                const QRgb want = colours[static_cast<std::size_t>(i)];
+                const int grey = (qRed(want) + qGreen(want) + qBlue(want)) / 3;
+                const QRgb got = image.pixel(at);
+                const bool isGrey = c.layout.photometric == 1;
+                EXPECT_NEAR(qRed(got), isGrey ? grey : qRed(want), 2) << at.x() << "," << at.y();
+                EXPECT_NEAR(qGreen(got), isGrey ? grey : qGreen(want), 2) << at.x() << "," << at.y();
+                EXPECT_NEAR(qBlue(got), isGrey ? grey : qBlue(want), 2) << at.x() << "," << at.y();
+                EXPECT_EQ(qAlpha(got), 255);
+            }
+        }
+    }
+}
+
+// OS/2 version 2 headers (64 bytes, or cut to as few as 16) and RLE24.
+TEST_F(DecodersTest, Os2BmpsGiveTheirColours) {
+    // 8 bits, 3 x 2, palette red, green, blue: rows bottom-up, padded to 4 bytes.
+    const QByteArray palette("\x00\x00\xFF\x00\x00\xFF\x00\x00\xFF\x00\x00\x00", 12);
+    const QByteArray rows("\x02\x01\x00\x00\x00\x01\x02\x00", 8);  // bottom: blue green red; top: red green blue
+    QByteArray fullPalette = palette + QByteArray(253 * 4, '\0');
+    // RLE24, 6 x 3, from the bottom row: three red, then blue, green, white
+    // literally (nine bytes and a pad byte), end of row; two blue, a move 2
+    // right and 1 up, two green, end of picture. What the move skips is black.
+    const QByteArray rle(
+        "\x03\x00\x00\xFF"
+        "\x00\x03\xFF\x00\x00\x00\xFF\x00\xFF\xFF\xFF\x00"
+        "\x00\x00"
+        "\x02\xFF\x00\x00"
+        "\x00\x02\x02\x01"
+        "\x02\x00\xFF\x00"
+        "\x00\x01",
+        32);
+    const QRgb R = qRgb(255, 0, 0), G = qRgb(0, 255, 0), B = qRgb(0, 0, 255), W = qRgb(255, 255, 255), K = qRgb(0, 0, 0);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        std::vector<std::vector<QRgb>> top_down;
+        PixelFormat format;
+    };
+    const std::vector<Case> cases = {
+        {"v2-64.bmp", Os2Bmp(3, 2, 8, 0, 64, fullPalette + rows, 1024), {{R, G, B}, {B, G, R}}, PixelFormat::Bits8},
+        {"v2-16.bmp", Os2Bmp(3, 2, 8, 0, 16, fullPalette + rows, 1024, 14 + 16), {{R, G, B}, {B, G, R}},
+         PixelFormat::Bits8},
+        {"rle24.bmp", Os2Bmp(6, 3, 24, 4, 64, rle, 0, 14 + 64),
+         {{K, K, K, K, G, G}, {B, B, K, K, K, K}, {R, R, R, B, G, W}}, PixelFormat::Bits24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::WriteBytes(Path(c.name), c.file);
+        const platform::Bitmap bitmap = io::ReadBmp(Path(c.name));
+        EXPECT_EQ(bitmap.Format(), c.format);
+        ASSERT_EQ(bitmap.Height(), static_cast<int>(c.top_down.size()));
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x)
+                EXPECT_EQ(bitmap.Image().pixel(x, y) & 0xFFFFFFu, c.top_down[y][x] & 0xFFFFFFu) << x << "," << y;
+    }
+    fixtures::WriteBytes(Path("huffman.bmp"), Os2Bmp(8, 1, 1, 3, 64, QByteArray(16, '\0'), 8));
+    try {
+        io::ReadBmp(Path("huffman.bmp"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("Huffman"))) << e.Message().toStdString();
+    }
+}
+
+// Damaged files make the libraries complain; the complaint goes into the
+// error (the window's box, the tool's one line), never onto the terminal.
+TEST_F(DecodersTest, LibrariesPrintNothingAndTheirWordsReachTheError) {
+    fixtures::WriteTiff(Path("whole.tif"), fixtures::Photo(64, 64), {5, 16, false, false});
+    fixtures::WriteBytes(Path("cut.tif"), fixtures::ReadBytes(Path("whole.tif")).left(300));
+    fixtures::WriteWithQt(Path("good.png"), fixtures::Photo(64, 64), "png");
+    QByteArray png = fixtures::ReadBytes(Path("good.png"));
+    png[png.indexOf("IDAT") + 20] = static_cast<char>(png[png.indexOf("IDAT") + 20] ^ 0x55);  // a CRC error
+    fixtures::WriteBytes(Path("bad-crc.png"), png);
+    fixtures::WriteBytes(Path("damaged.wmf"), QByteArray("\xD7\xCD\xC6\x9A\x00\x00", 6) + QByteArray(200, '\x7F'));
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> read;
+        const char* words;  // what the library says, in the error
+    };
+    const std::vector<Case> cases = {
+        {"cut.tif", [](const QString& p) { io::ReadTiff(p); }, "directory"},
+        {"bad-crc.png", [](const QString& p) { io::ReadPng(p); }, "IDAT"},
+        {"damaged.wmf", [](const QString& p) { io::ReadWmf(p); }, "metafile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString message;
+        const QByteArray printed = StandardErrorOf([&] {
+            try {
+                c.read(Path(c.name));
+            } catch (const platform::Error& e) {
+                message = e.Message();
+            }
+        });
+        EXPECT_EQ(printed.toStdString(), "");
+        EXPECT_TRUE(message.contains(QLatin1String(c.words))) << message.toStdString();
+    }
 }
 
 TEST_F(DecodersTest, UnknownExtensionsAreNamed) {

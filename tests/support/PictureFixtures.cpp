@@ -5,13 +5,16 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
 #include <jpeglib.h>
+#include <tiffio.h>
 
 #include "platform/Bitmap.h"
 #include "platform/picture_io/Encoders.h"
@@ -148,6 +151,82 @@ void WriteJpegWithLayout(const QString& path, const QImage& image, const JpegLay
 
 void WriteWithQt(const QString& path, const QImage& image, const char* format) {
     WriteBytes(path, Encode(image, format));
+}
+
+void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layout) {
+    const int channels = layout.photometric == PHOTOMETRIC_SEPARATED ? 4 : layout.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    const int w = image.width(), h = image.height(), bytes = layout.bits / 8;
+    // Every sample of the picture as a fraction of full scale, pixel by pixel.
+    std::vector<double> samples;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = image.pixel(x, y);
+            const double r = qRed(c) / 255.0, g = qGreen(c) / 255.0, b = qBlue(c) / 255.0;
+            if (channels == 1) {
+                samples.push_back((r + g + b) / 3);
+            } else if (channels == 3) {
+                samples.insert(samples.end(), {r, g, b});
+            } else {
+                const double k = 1 - std::max({r, g, b});
+                const auto ink = [k](double v) { return k >= 1 ? 0.0 : (1 - v - k) / (1 - k); };
+                samples.insert(samples.end(), {ink(r), ink(g), ink(b), k});
+            }
+        }
+    }
+    const auto put = [&](unsigned char* out, double v) {
+        if (layout.bits == 32) {
+            const float f = static_cast<float>(v);
+            std::memcpy(out, &f, 4);
+        } else if (layout.bits == 16) {
+            const auto u = static_cast<std::uint16_t>(v * 65535 + 0.5);
+            std::memcpy(out, &u, 2);
+        } else {
+            *out = static_cast<unsigned char>(v * 255 + 0.5);
+        }
+    };
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(w));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(h));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(channels));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(layout.bits));
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, layout.bits == 32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<std::uint16_t>(layout.photometric));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, layout.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    const int planes = layout.planes ? channels : 1, perPixel = layout.planes ? 1 : channels;
+    const int chunkW = layout.tiles ? 16 : w, chunkH = layout.tiles ? 16 : 4;
+    if (layout.tiles) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(chunkH));
+    }
+    std::vector<unsigned char> chunk(static_cast<std::size_t>(chunkW * chunkH * perPixel * bytes));
+    for (int plane = 0; plane < planes; ++plane) {
+        for (int y0 = 0; y0 < h; y0 += chunkH) {
+            for (int x0 = 0; x0 < w; x0 += chunkW) {
+                std::fill(chunk.begin(), chunk.end(), 0);
+                const int rows = layout.tiles ? chunkH : std::min(chunkH, h - y0);
+                for (int y = y0; y < std::min(y0 + chunkH, h); ++y)
+                    for (int x = x0; x < std::min(x0 + chunkW, w); ++x)
+                        for (int c = 0; c < perPixel; ++c)
+                            put(&chunk[static_cast<std::size_t>((((y - y0) * chunkW + (x - x0)) * perPixel + c) * bytes)],
+                                samples[static_cast<std::size_t>((y * w + x) * channels + (layout.planes ? plane : c))]);
+                const auto size = static_cast<tmsize_t>(rows * chunkW * perPixel * bytes);
+                const auto p = static_cast<std::uint16_t>(plane);
+                const tmsize_t written =
+                    layout.tiles
+                        ? TIFFWriteEncodedTile(tif, TIFFComputeTile(tif, static_cast<std::uint32_t>(x0),
+                                                                    static_cast<std::uint32_t>(y0), 0, p),
+                                               chunk.data(), size)
+                        : TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, static_cast<std::uint32_t>(y0), p),
+                                                chunk.data(), size);
+                EXPECT_EQ(written, size);
+            }
+        }
+    }
+    TIFFClose(tif);
 }
 
 void WriteGif(const QString& path, const QImage& image, int transparentIndex) {

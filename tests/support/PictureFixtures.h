@@ -40,6 +40,18 @@ void WriteJpegWithLayout(const QString& path, const QImage& image, const JpegLay
 // Through Qt's writer for the format ("png", "tiff", "bmp").
 void WriteWithQt(const QString& path, const QImage& image, const char* format);
 
+// A TIFF written through libtiff in a layout Qt's writer does not make:
+// photometric RGB (2), grey (1, black is 0) or CMYK (5, from the colours with
+// as much black as they allow), with 8, 16 or 32 bits per sample (32: floats),
+// the samples of a pixel together or in planes, in strips or 16 x 16 tiles.
+struct TiffLayout {
+    int photometric = 5;
+    int bits = 16;
+    bool planes = false;
+    bool tiles = false;
+};
+void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layout);
+
 // A GIF through our encoder; with transparentIndex >= 0 a graphic control
 // extension makes that palette index transparent.
 void WriteGif(const QString& path, const QImage& image, int transparentIndex = -1);

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "tests/support/Corpus.h"
 #include "text_window/RtfReader.h"
 #include "text_window/RtfWriter.h"
 
@@ -228,9 +229,7 @@ TEST(RtfReader, RecognisesRichTextByItsStart) {
 
 // ---- the corpus of files from real programs ----
 
-QString CorpusDir() {
-    return qEnvironmentVariable("GLYPH_CORPUS_DIR", QStringLiteral(GLYPH_CORPUS_DIR)) + QStringLiteral("/rtf");
-}
+QString CorpusDir() { return corpus::Expected() + QStringLiteral("/rtf"); }
 
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
@@ -239,9 +238,9 @@ QByteArray ReadFile(const QString& path) {
 }
 
 TEST(RtfCorpus, EveryFileLoadsWithoutHeaderCodesOrPictureDataInItsText) {
-    if (!QDir(CorpusDir()).exists()) {
-        if (qEnvironmentVariableIsSet("CI")) FAIL() << "corpus missing";
-        GTEST_SKIP() << "no corpus";
+    if (corpus::Folder().isEmpty()) {
+        if (corpus::Required()) FAIL() << corpus::Missing();
+        GTEST_SKIP() << corpus::Missing();
     }
     int files = 0;
     // Words of tables, pictures and fields that must never reach the text.
@@ -262,7 +261,10 @@ TEST(RtfCorpus, EveryFileLoadsWithoutHeaderCodesOrPictureDataInItsText) {
 }
 
 TEST(RtfCorpus, TextInOrderFromManyProducers) {
-    if (!QDir(CorpusDir()).exists()) GTEST_SKIP() << "no corpus";
+    if (corpus::Folder().isEmpty()) {
+        if (corpus::Required()) FAIL() << corpus::Missing();
+        GTEST_SKIP() << corpus::Missing();
+    }
     const struct {
         const char* File;
         const char16_t* Text;

@@ -1,0 +1,32 @@
+// The command line tool's option parser. The input is the command line, one
+// argument per line (UTF-8). A command line it takes must hold only values
+// within the ranges of the main window's fields.
+#include <QStringList>
+
+#include "cli/Options.h"
+#include "fuzz/Harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QStringList arguments = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    const cli::ParseResult parsed = cli::ParseArguments(arguments);
+    if (!parsed.Error.isEmpty()) {
+        if (parsed.Error.contains(QLatin1Char('\n'))) fuzz::Fail("a usage error of more than one line");
+        return 0;
+    }
+    const cli::Settings& s = parsed.Values;
+    const conversion::ConversionSettings& c = s.Conversion;
+    if (!conversion::kLettersPerRowRange.Holds(c.LettersPerRow)) fuzz::Fail("letters per row out of range");
+    if (!conversion::kFontSizeRange.Holds(c.FontSize)) fuzz::Fail("font size out of range");
+    if (!conversion::kHeightRatioRange.Holds(c.HeightRatio)) fuzz::Fail("height ratio out of range");
+    if (c.CharSet.size() > conversion::kMaxCharSetLength) fuzz::Fail("a character set too long");
+    for (const conversion::ColourSetting* colour : {&c.FontColour, &c.BackColour})
+        for (const int component : {colour->Red, colour->Green, colour->Blue})
+            if (!conversion::kColourComponentRange.Holds(component)) fuzz::Fail("a colour component out of range");
+    if (s.Quality < 1 || s.Quality > 100) fuzz::Fail("JPEG quality out of range");
+    if (s.PixelFormat != 4 && s.PixelFormat != 8 && s.PixelFormat != 24) fuzz::Fail("pixel format out of range");
+    if (s.Jobs < 0 || s.Jobs > 256) fuzz::Fail("jobs out of range");
+    return 0;
+}
