@@ -114,7 +114,12 @@ bool JpegRowReader::Open(const char* path) {
     s.created = true;
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(s.mapSize));
     jpeg_read_header(&s.cinfo, TRUE);
-    if (jpeg_has_multiple_scans(&s.cinfo) || s.cinfo.arith_code || s.cinfo.out_color_space == JCS_CMYK ||
+    // Skipping rows of a single component sampled other than 1 x 1 gives rows
+    // that differ from a whole decoding (found by fuzzing): such files go the
+    // way of ReadJpeg.
+    const bool oddGrey = s.cinfo.num_components == 1 &&
+                         (s.cinfo.comp_info[0].h_samp_factor != 1 || s.cinfo.comp_info[0].v_samp_factor != 1);
+    if (oddGrey || jpeg_has_multiple_scans(&s.cinfo) || s.cinfo.arith_code || s.cinfo.out_color_space == JCS_CMYK ||
         s.cinfo.out_color_space == JCS_YCCK || s.cinfo.image_width != static_cast<JDIMENSION>(width) ||
         s.cinfo.image_height != static_cast<JDIMENSION>(height))
         return false;
