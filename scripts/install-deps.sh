@@ -18,6 +18,8 @@ PACKAGES=(
   # installing: the tool's manual page is made from its --help; the tests check
   # the desktop entry and the AppStream metadata with their validators
   help2man desktop-file-utils appstream
+  # the TIFF decoder uses libtiff directly
+  libtiff-dev
 )
 
 missing=()
