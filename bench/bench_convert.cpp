@@ -22,6 +22,8 @@
 #include "app/DisplayForm.h"
 #include "app/PictureBox.h"
 #include "app/Startup.h"
+#include "bench/OffscreenScreen.h"
+#include "bench/PhotoLike.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/PictureView.h"
@@ -29,17 +31,6 @@
 #include "platform/Dialogs.h"
 
 namespace {
-
-QImage PhotoLike(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    std::mt19937 gen(1);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            row[x] = qRgb((x * 255 / w + static_cast<int>(gen() % 16)) & 255, (y * 255 / h) & 255, ((x ^ y) & 255));
-    }
-    return img;
-}
 
 // The program's windows with the photo loaded as a JPEG through the main window.
 struct Program {
@@ -147,17 +138,8 @@ BENCHMARK(BM_PictureClick)->Name("Picture/Click")->UseManualTime()->Iterations(1
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A 1920 x 1200 screen without a display, unless another platform is asked for.
     QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString file = config.filePath(QStringLiteral("screens.json"));
-        QFile json(file);
-        json.open(QIODevice::WriteOnly);
-        json.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1200,
-                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        json.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toLocal8Bit());
-    }
+    UseOffscreenScreen(config);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (TheProgram().Main().SourceImage->GetBitmap().Width() != 4000) return 1;

@@ -34,6 +34,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/OffscreenScreen.h"
 #include "bench/PhotoLike.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/JPEGForm.h"
@@ -284,17 +285,8 @@ BENCHMARK(BM_Plain)->ArgName("filter")->DenseRange(1, 4)->Iterations(3)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A 1920 x 1080 screen without a display, unless another platform is asked for.
     QTemporaryDir config;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const QString file = config.filePath(QStringLiteral("screens.json"));
-        QFile json(file);
-        json.open(QIODevice::WriteOnly);
-        json.write(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1200,
-                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-        json.close();
-        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toLocal8Bit());
-    }
+    UseOffscreenScreen(config);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (CharacterPicture().isNull()) return 1;
