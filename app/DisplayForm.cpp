@@ -626,23 +626,20 @@ void TDisplayForm::About1Click() {
 // The source picture
 
 void TDisplayForm::BrowseSourceBtnClick() {
-    const QFileInfo shown(SourceEdit->text());
-    if (shown.isFile()) {
-        OpenPicDlg.InitialDir = shown.absolutePath();
-        OpenPicDlg.FileName = shown.fileName();
-    }
+    // The dialog opens at the folder of a picture, with its name.
+    const auto startAt = [this](const QString& picture) {
+        OpenPicDlg.FileName = picture;
+        platform::UseFolderOfFileName(OpenPicDlg);
+    };
+    if (QFileInfo(SourceEdit->text()).isFile()) startAt(SourceEdit->text());
     if (!LoadWithoutDialog) {
         const std::optional<platform::FileDialogResult> chosen = dialogs_.OpenFile(OpenPicDlg);
         if (!chosen) return;
         SourceImagePath = chosen->FileName;
         OpenPicDlg.FilterIndex = chosen->FilterIndex;
     }
-    if (!SourceImagePath.isEmpty()) {
-        const QFileInfo next(SourceImagePath);
-        OpenPicDlg.InitialDir = next.absolutePath();
-        OpenPicDlg.FileName = next.fileName();
-    }
     if (SourceImagePath.isEmpty()) return;
+    startAt(SourceImagePath);
 
     ConvertBtn->setEnabled(false);
     std::uint32_t r = conversion::kDecoderFailed;
@@ -773,21 +770,14 @@ void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings
 }
 
 void TDisplayForm::ShowPictureResult() {
-    // The picture window keeps a 24-bit copy of its own.
-    platform::Bitmap copy;
+    if (!companions_.ShowPictureResult) return;
     try {
-        const platform::Bitmap& picture = *Converter.Picture;
-        copy.SetSize(0, 0);
-        copy.SetPixelFormat(platform::PixelFormat::Bits24);
-        copy.SetSize(picture.Width(), picture.Height());
-        copy.Draw(0, 0, picture);
+        companions_.ShowPictureResult(*Converter.Picture);
     } catch (const platform::Error& e) {
         dialogs_.ShowException(e);
         dialogs_.ShowError(QStringLiteral("The resulting image is too big for a device dependent bitmap.\n\n"
                                           "Please reduce the letters per row and/or the font size."));
-        return;
     }
-    if (companions_.ShowPictureResult) companions_.ShowPictureResult(std::move(copy));
 }
 
 // ---------------------------------------------------------------------------

@@ -59,7 +59,9 @@ struct Companions {
         ShowTextResult{};
     // Picture window.
     std::function<void()> ShowPictureWindow{};
-    std::function<void(platform::Bitmap picture)> ShowPictureResult{};  // takes the copy and shows the window
+    // Takes its own 24-bit copy of the picture and shows the window; throws
+    // platform::Error when the copy cannot be made.
+    std::function<void(const platform::Bitmap& picture)> ShowPictureResult{};
     std::function<void(const QString&)> SetPictureSaveFolder{};
     // Batch converter.
     std::function<QWidget*()> BatchWindow{};

@@ -92,7 +92,7 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
         .ShowTextResult = [text](const platform::Font& font, platform::Color background,
                                  const QString& result) { text->ShowResult(result, font, background); },
         .ShowPictureWindow = [picture] { picture->ShowWindow(); },
-        .ShowPictureResult = [picture](platform::Bitmap result) { picture->ShowPicture(std::move(result)); },
+        .ShowPictureResult = [picture](const platform::Bitmap& result) { picture->ShowConversion(result); },
         .SetPictureSaveFolder = [picture](const QString& folder) { picture->SetSaveFolder(folder); },
         .BatchWindow = [batchForm]() -> QWidget* { return batchForm; },
         .BatchSourceFolder = [batchForm] { return batchForm->SourceDirEdit->text(); },

@@ -1,23 +1,35 @@
-// The Convert command as the user meets it: a 4000 x 3000 photo already loaded
-// in the main window, 200 letters per row, from the click on Convert to the
-// result window's first paint. Beside each whole, the two parts it is made of,
-// measured on their own with the same picture and settings:
+// The Convert command as the user meets it: the program started with a 4000 x
+// 3000 photo on its command line (loaded at the main window's first paint),
+// 200 letters per row, from the click on Convert to the result window's first
+// paint. Beside each whole, the two parts it is made of, measured on their own
+// with the same picture and settings:
 //
-//   Picture/Engine        RunConversion to a character picture (capture included)
-//   Picture/WindowShow    the picture window taking a 24-bit copy and painting it
-//   Picture/Click         Convert clicked -> the picture window painted
+//   <Output>/Engine      RunConversion (capture included), as the batch run and
+//                        the command line tool drive the engine
+//   <Output>/WindowShow  the result window set and painted: the text window
+//                        taking the text, font and background; the picture
+//                        window taking its 24-bit copy
+//   <Output>/Click       Convert clicked -> the result window painted
 //
-// Target: each Click within 1.5 x (Engine + WindowShow).
+// Output is Text ("ASCII text") or Picture ("Image", coloured from the photo).
+// Each figure is the mean per conversion of the wall time ("Time") and of the
+// process's CPU time (the cpu_ms counter: user + system of every thread, the
+// figure to read on a busy machine). At the end, each Click is set against
+// Engine + WindowShow. Target: within 1.5 x.
+// Any message box is a failed conversion: the benchmark stops with its text.
 // Run on the offscreen platform with a 1920 x 1200 screen:
 //   build/bench/bench_convert
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
-#include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <chrono>
-#include <random>
+#include <cstdio>
+#include <map>
+#include <string>
 
 #include "app/DisplayForm.h"
 #include "app/PictureBox.h"
@@ -29,41 +41,72 @@
 #include "picture_window/PictureView.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
+#include "text_window/RichEdit.h"
+#include "text_window/ViewTextForm.h"
 
 namespace {
 
-// The program's windows with the photo loaded as a JPEG through the main window.
+// Answers every box with OK and keeps the first one's text.
+class NotingDialogs : public platform::SilentDialogs {
+public:
+    QString firstBox;
+    platform::Answer Message(platform::MessageKind, const QString& text, platform::Buttons) override {
+        if (firstBox.isEmpty()) firstBox = text.isEmpty() ? QStringLiteral("(an empty box)") : text;
+        return platform::Answer::Ok;
+    }
+};
+
+// Records that a widget has been painted (an event filter sees the paint
+// event just before the widget paints; the paint is over once the event loop
+// returns).
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
 struct Program {
-    platform::SilentDialogs dialogs;
     QTemporaryDir dir;
+    NotingDialogs dialogs;
     std::unique_ptr<app::Windows> windows;
-    bool picturePainted = false;
+    PaintWatch textPaint;
+    PaintWatch picturePaint;
 
     Program() {
+        const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+        PhotoLike(4000, 3000).save(photo, "JPEG", 90);
         app::SystemFolders folders;
         folders.ProgramFile = dir.filePath(QStringLiteral("glyphorizer"));
         folders.MarkerFile.clear();
-        windows = app::StartUp(dialogs, {}, folders, dir.path());
-        const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
-        PhotoLike(4000, 3000).save(photo, "JPEG", 90);
-        app::TDisplayForm& main = *windows->Main;
-        main.show();
-        main.WMDropFiles({QUrl::fromLocalFile(photo)});
-        QObject::connect(windows->Picture->FinalImage, &picture_window::PictureView::Painted,
-                         [this] { picturePainted = true; });
-        QCoreApplication::processEvents();
+        windows = app::StartUp(dialogs, {photo}, folders, dir.path());
+        windows->Text->RichEdit->viewport()->installEventFilter(&textPaint);
+        windows->Picture->FinalImage->installEventFilter(&picturePaint);
+        Main().show();
+        // The first paint loads the photo.
+        while (Main().SourceImage->GetBitmap().Width() != 4000 && dialogs.firstBox.isEmpty())
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (Main().CharsPerRowEdit->text() != QStringLiteral("200")) dialogs.firstBox = QStringLiteral("not 200 letters");
     }
 
     app::TDisplayForm& Main() { return *windows->Main; }
 
     void ChooseOutput(conversion::OutputKind kind) {
         conversion::ConversionSettings settings = Main().ReadSettings();
+        if (settings.Output == kind) return;
         settings.Output = kind;
+        if (kind == conversion::OutputKind::Picture) settings.FontColour.Choice = QStringLiteral("Map To Source");
         Main().WriteSettings(settings);
     }
 
-    void WaitForPicturePaint() {
-        while (!picturePainted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QWidget& ResultWindow(conversion::OutputKind kind) {
+        if (kind == conversion::OutputKind::Text) return *windows->Text;
+        return *windows->Picture;
+    }
+    PaintWatch& ResultPaint(conversion::OutputKind kind) {
+        return kind == conversion::OutputKind::Text ? textPaint : picturePaint;
     }
 };
 
@@ -72,68 +115,169 @@ Program& TheProgram() {
     return program;
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
-void BM_PictureEngine(benchmark::State& state) {
+// Mean CPU milliseconds per conversion of each benchmark, for the summary.
+std::map<std::string, double>& CpuMeans() {
+    static std::map<std::string, double> means;
+    return means;
+}
+std::map<std::string, double>& WallMeans() {
+    static std::map<std::string, double> means;
+    return means;
+}
+
+// Times one part per iteration: wall time as the benchmark's own figure, and
+// the process CPU time as a counter.
+class PartTimer {
+public:
+    explicit PartTimer(benchmark::State& state) : state_(state) {}
+    void Start() {
+        cpuStart_ = ProcessCpuSeconds();
+        wallStart_ = std::chrono::steady_clock::now();
+    }
+    void Stop() {
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+        cpu_ += ProcessCpuSeconds() - cpuStart_;
+        wall_ += wall;
+        state_.SetIterationTime(wall);
+    }
+    void Report(const std::string& name) {
+        const double n = static_cast<double>(state_.iterations());
+        state_.counters["cpu_ms"] = cpu_ / n * 1e3;
+        CpuMeans()[name] = cpu_ / n * 1e3;
+        WallMeans()[name] = wall_ / n * 1e3;
+    }
+
+private:
+    benchmark::State& state_;
+    double cpuStart_ = 0, cpu_ = 0, wall_ = 0;
+    std::chrono::steady_clock::time_point wallStart_;
+};
+
+const char* OutputName(conversion::OutputKind kind) {
+    return kind == conversion::OutputKind::Text ? "Text" : "Picture";
+}
+
+bool StopOnBox(benchmark::State& state, Program& p) {
+    if (p.dialogs.firstBox.isEmpty()) return false;
+    state.SkipWithError(qPrintable(p.dialogs.firstBox));
+    return true;
+}
+
+void WaitForPaint(PaintWatch& watch) {
+    while (!watch.painted) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BM_Engine(benchmark::State& state, conversion::OutputKind kind) {
     Program& p = TheProgram();
-    p.ChooseOutput(conversion::OutputKind::Picture);
-    conversion::ConversionSettings settings = p.Main().ReadSettings();
+    if (StopOnBox(state, p)) return;
+    p.ChooseOutput(kind);
+    const conversion::ConversionSettings chosen = p.Main().ReadSettings();
     platform::SilentDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);
+    PartTimer timer(state);
     for (auto _ : state) {
-        const auto start = Clock::now();
+        conversion::ConversionSettings settings = chosen;
+        timer.Start();
         const conversion::ConversionOutcome outcome = conversion::RunConversion(
             engine, settings, conversion::CaptureBitmap(p.Main().SourceImage->GetBitmap()));
-        state.SetIterationTime(Seconds(start));
-        if (!outcome.Ok()) state.SkipWithError("the conversion failed");
+        timer.Stop();
+        if (!outcome.Ok()) {
+            state.SkipWithError("the conversion failed");
+            return;
+        }
     }
-    state.counters["width"] = engine.Picture->Width();
-    state.counters["height"] = engine.Picture->Height();
+    timer.Report(std::string(OutputName(kind)) + "/Engine");
+    if (kind == conversion::OutputKind::Picture) {
+        state.counters["width"] = engine.Picture->Width();
+        state.counters["height"] = engine.Picture->Height();
+    } else {
+        state.counters["letters"] = static_cast<double>(engine.TextString().size());
+    }
 }
-BENCHMARK(BM_PictureEngine)->Name("Picture/Engine")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_PictureWindowShow(benchmark::State& state) {
+void BM_WindowShow(benchmark::State& state, conversion::OutputKind kind) {
     Program& p = TheProgram();
-    p.ChooseOutput(conversion::OutputKind::Picture);
+    if (StopOnBox(state, p)) return;
+    p.ChooseOutput(kind);
+    // The main window's engine holds the result to be shown.
     p.Main().ConvertBtn->click();
-    p.WaitForPicturePaint();
-    picture_window::TViewImageForm& window = *p.windows->Picture;
-    const platform::Bitmap& result = *p.Main().Converter.Picture;
+    if (StopOnBox(state, p)) return;
+    const platform::Bitmap& picture = *p.Main().Converter.Picture;
+    const QString text = p.Main().Converter.TextString();
+    const conversion::ConversionSettings settings = p.Main().ReadSettings();
+    platform::Font font = p.windows->Text->RichEdit->FontValue();
+    conversion::ApplyFontSettings(settings, font);
+    QWidget& window = p.ResultWindow(kind);
+    PaintWatch& painted = p.ResultPaint(kind);
+    PartTimer timer(state);
     for (auto _ : state) {
         window.hide();
         QCoreApplication::processEvents();
-        p.picturePainted = false;
-        const auto start = Clock::now();
-        platform::Bitmap copy;
-        copy.SetPixelFormat(platform::PixelFormat::Bits24);
-        copy.SetSize(result.Width(), result.Height());
-        copy.Draw(0, 0, result);
-        window.ShowPicture(std::move(copy));
-        p.WaitForPicturePaint();
-        state.SetIterationTime(Seconds(start));
+        painted.painted = false;
+        timer.Start();
+        if (kind == conversion::OutputKind::Text)
+            p.windows->Text->ShowResult(text, font, settings.BackColour.Packed());
+        else
+            p.windows->Picture->ShowConversion(picture);
+        WaitForPaint(painted);
+        timer.Stop();
     }
+    timer.Report(std::string(OutputName(kind)) + "/WindowShow");
 }
-BENCHMARK(BM_PictureWindowShow)
-    ->Name("Picture/WindowShow")
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
 
-void BM_PictureClick(benchmark::State& state) {
+void BM_Click(benchmark::State& state, conversion::OutputKind kind) {
     Program& p = TheProgram();
-    p.ChooseOutput(conversion::OutputKind::Picture);
+    if (StopOnBox(state, p)) return;
+    p.ChooseOutput(kind);
+    QWidget& window = p.ResultWindow(kind);
+    PaintWatch& painted = p.ResultPaint(kind);
+    PartTimer timer(state);
     for (auto _ : state) {
-        p.windows->Picture->hide();
+        window.hide();
         QCoreApplication::processEvents();
-        p.picturePainted = false;
-        const auto start = Clock::now();
+        painted.painted = false;
+        timer.Start();
         p.Main().ConvertBtn->click();
-        p.WaitForPicturePaint();
-        state.SetIterationTime(Seconds(start));
+        if (StopOnBox(state, p)) return;
+        WaitForPaint(painted);
+        timer.Stop();
+    }
+    timer.Report(std::string(OutputName(kind)) + "/Click");
+}
+
+void Register(conversion::OutputKind kind) {
+    const std::string name = OutputName(kind);
+    for (const auto& [part, function] :
+         {std::pair{"/Engine", &BM_Engine}, std::pair{"/WindowShow", &BM_WindowShow}, std::pair{"/Click", &BM_Click}}) {
+        benchmark::RegisterBenchmark((name + part).c_str(), function, kind)
+            ->UseManualTime()
+            ->Iterations(10)
+            ->Unit(benchmark::kMillisecond);
     }
 }
-BENCHMARK(BM_PictureClick)->Name("Picture/Click")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void PrintSummary() {
+    for (const char* output : {"Text", "Picture"}) {
+        const std::string o = output;
+        if (!CpuMeans().contains(o + "/Click") || !CpuMeans().contains(o + "/Engine") ||
+            !CpuMeans().contains(o + "/WindowShow"))
+            continue;
+        const auto ratio = [&](std::map<std::string, double>& m) {
+            return m[o + "/Click"] / (m[o + "/Engine"] + m[o + "/WindowShow"]);
+        };
+        std::printf("%s: Click / (Engine + WindowShow) = %.2f in CPU time (%.1f / (%.1f + %.1f) ms), %.2f in wall time\n",
+                    output, ratio(CpuMeans()), CpuMeans()[o + "/Click"], CpuMeans()[o + "/Engine"],
+                    CpuMeans()[o + "/WindowShow"], ratio(WallMeans()));
+    }
+}
 
 }  // namespace
 
@@ -142,8 +286,10 @@ int main(int argc, char** argv) {
     UseOffscreenScreen(config);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (TheProgram().Main().SourceImage->GetBitmap().Width() != 4000) return 1;
+    Register(conversion::OutputKind::Text);
+    Register(conversion::OutputKind::Picture);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintSummary();
     return 0;
 }

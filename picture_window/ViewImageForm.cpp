@@ -166,6 +166,15 @@ void TViewImageForm::CreateMenus() {
 // ---------------------------------------------------------------------------
 // The picture and the window
 
+void TViewImageForm::ShowConversion(const platform::Bitmap& result) {
+    SetPicture({});
+    platform::Bitmap copy;
+    copy.SetPixelFormat(platform::PixelFormat::Bits24);
+    copy.SetSize(result.Width(), result.Height());
+    copy.Draw(0, 0, result);
+    ShowPicture(std::move(copy));
+}
+
 void TViewImageForm::ShowPicture(platform::Bitmap picture) {
     SetPicture(std::move(picture));
     ShowWindow();

@@ -2,7 +2,7 @@
 // conversion produced and lets the user scroll it, copy it, replace it (Open
 // Image, a dropped file, Paste) and save it as BMP, JPEG, GIF or PNG.
 //
-//   Convert ---ShowPicture(24-bit copy)---> FinalImage (the one bitmap held)
+//   Convert ---ShowConversion: 24-bit copy---> FinalImage (the one bitmap held)
 //   Open Image / drop ---conversion::LoadImage---> FinalImage
 //   Paste <---clipboard--- / Copy ---> clipboard (image/png, Qt's image type)
 //   Save Image As ---SavePicDlg, filter index---> picture_window/PictureSave
@@ -45,10 +45,14 @@ public:
     ~TViewImageForm() override;
 
     // ---- For the Convert command and the main window ----
-    // Takes the picture (the conversion's 24-bit copy: move it in, it is not
-    // copied again) and shows the window. A picture can be large: empty the
-    // window with SetPicture({}) before making the copy, so the old picture is
-    // released before the new one is made.
+    // Shows a conversion's picture: the window empties its bitmap (the old
+    // picture is released before the new one is made, so one copy is held at
+    // a time), takes a 24-bit copy of the picture and shows itself. Throws
+    // platform::Error when the copy cannot be made (too large for the memory
+    // left); the window then holds no picture and is not shown.
+    void ShowConversion(const platform::Bitmap& result);
+    // Takes a picture that is ready to be held (moved in, not copied again)
+    // and shows the window.
     void ShowPicture(platform::Bitmap picture);
     // Replaces the shown picture without showing the window.
     void SetPicture(platform::Bitmap picture);

@@ -40,7 +40,7 @@ std::int64_t ReadNumber(const QString& path) {
 // What the system can still give without pushing anything out: MemAvailable
 // and free swap, and no more than is left under the memory limit of the
 // process's control group (v2 or v1). -1 when unknown.
-std::int64_t AvailableMemory() {
+std::int64_t SystemAvailableMemory() {
     std::int64_t available = -1;
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (meminfo.open(QIODevice::ReadOnly)) {
@@ -76,6 +76,16 @@ std::int64_t AvailableMemory() {
     return available;
 }
 
+std::function<std::int64_t()>& AvailableMemoryProbe() {
+    static std::function<std::int64_t()> probe;
+    return probe;
+}
+
+std::int64_t AvailableMemory() {
+    const std::function<std::int64_t()>& probe = AvailableMemoryProbe();
+    return probe ? probe() : SystemAvailableMemory();
+}
+
 // Palette index for a colour: an exact entry, a new entry while there is room,
 // else the nearest entry.
 int IndexFor(QImage& img, QRgb rgb, int maxColours) {
@@ -109,6 +119,8 @@ void CheckPictureSize(std::int64_t width, std::int64_t height) {
                         .arg(height)
                         .arg(kMaxPixels));
 }
+
+void SetAvailableMemoryProbe(std::function<std::int64_t()> probe) { AvailableMemoryProbe() = std::move(probe); }
 
 QImage NewImage(int width, int height, QImage::Format format) {
     CheckPictureSize(width, height);

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <cstdint>
+#include <functional>
 
 #include "platform/Color.h"
 #include "platform/Font.h"
@@ -82,6 +83,13 @@ private:
 // beyond the picture size limit (Limits.h), when a large picture needs more
 // memory than the system has available, or when the memory cannot be had.
 QImage NewImage(int width, int height, QImage::Format format);
+
+// The memory NewImage counts on for a large picture (bytes, -1 when unknown):
+// unless replaced, what the system can still give (MemAvailable and free swap,
+// within the memory limit of the process's control group). Tests replace it to
+// meet a memory that is nearly full; an empty function restores the system's.
+// Set it while no picture is being made on another thread.
+void SetAvailableMemoryProbe(std::function<std::int64_t()> probe);
 
 // Converts a picture to the given pixel format. Indexed formats get a palette
 // of at most 256 (or 16) colours through ReducePalette (platform/Palette.h).

@@ -52,9 +52,9 @@ protected:
                     texts_.push_back({font, back, text});
                 },
             .ShowPictureResult =
-                [this](platform::Bitmap picture) {
+                [this](const platform::Bitmap& picture) {
                     cursorDuring_ = platform::CurrentScreenCursor();
-                    pictures_.push_back(std::move(picture));
+                    pictures_.push_back(&picture);
                 },
         });
         return f;
@@ -67,7 +67,7 @@ protected:
 
     platform::Font textWindowFont_;
     std::vector<TextResult> texts_;
-    std::vector<platform::Bitmap> pictures_;
+    std::vector<const platform::Bitmap*> pictures_;
     ScreenCursor cursorDuring_ = ScreenCursor::Normal;
 };
 
@@ -154,7 +154,7 @@ TEST_F(ConvertTest, RandomColoursAreDrawnIntoTheFieldsForText) {
     }
 }
 
-TEST_F(ConvertTest, PictureModesAndTheCopyForThePictureWindow) {
+TEST_F(ConvertTest, PictureModesAndThePictureForThePictureWindow) {
     app::TDisplayForm& f = OpenWithWindows();
     Select(f.OutputBox, QStringLiteral("Image"));
     f.OutputBoxChange();
@@ -188,12 +188,7 @@ TEST_F(ConvertTest, PictureModesAndTheCopyForThePictureWindow) {
             EXPECT_EQ(f.Converter.Font->FontColor, Draw3(random)) << "the colour the fields show";
             EXPECT_EQ(Fields(f.RedFontEdit, f.GreenFontEdit, f.BlueFontEdit), f.Converter.Font->FontColor);
         }
-
-        const platform::Bitmap& copy = pictures_[0];
-        EXPECT_EQ(copy.Format(), platform::PixelFormat::Bits24);
-        ASSERT_EQ(copy.Image().size(), f.Converter.Picture->Image().size());
-        EXPECT_EQ(copy.Image().convertToFormat(QImage::Format_RGB32),
-                  f.Converter.Picture->Image().convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(pictures_[0], f.Converter.Picture.get()) << "the window copies the engine's picture";
     }
     EXPECT_TRUE(texts_.empty());
     EXPECT_TRUE(dialogs_.Records().empty());

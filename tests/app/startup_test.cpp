@@ -14,7 +14,9 @@
 #include "app/Startup.h"
 #include "batch/BatchConvertForm.h"
 #include "picture_window/ViewImageForm.h"
+#include "platform/Bitmap.h"
 #include "platform/Error.h"
+#include "platform/ScreenCursor.h"
 #include "tests/support/FormDriver.h"
 #include "text_window/ViewTextForm.h"
 
@@ -144,4 +146,45 @@ TEST_F(StartupTest, ConvertHandsItsResultsToTheOtherWindows) {
     f.ViewImageBtn->click();
     EXPECT_TRUE(picture.isVisible());
     EXPECT_TRUE(dialogs_.Records().empty());
+}
+
+TEST_F(StartupTest, APictureTooBigForThePictureWindowsCopyShowsThePairOfBoxes) {
+    const std::unique_ptr<app::Windows> windows = app::StartUp(dialogs_, {}, folders_, dir_.path());
+    app::TDisplayForm& f = *windows->Main;
+    picture_window::TViewImageForm& picture = *windows->Picture;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.OutputBox->setCurrentIndex(1);
+    f.OutputBoxChange();
+    // Large cells: a picture of 4000 x 1720 pixels, large enough to be checked
+    // against the memory left.
+    f.CharsPerRowEdit->setText(QStringLiteral("100"));
+    f.Converter.Measure = [](const platform::Font&, QStringView) { return QSize(40, 40); };
+    f.ConvertBtn->click();
+    ASSERT_TRUE(picture.isVisible());
+    const QSize size = picture.Picture().Image().size();
+    const qsizetype engineBytes = f.Converter.Picture->Image().sizeInBytes();
+    ASSERT_GE(engineBytes * 3 / 4, qsizetype{16} << 20);
+    picture.hide();
+
+    // Memory for the engine's picture and half as much again: the 24-bit copy,
+    // three quarters of it, no longer fits once the engine's picture is made.
+    platform::SetAvailableMemoryProbe([&f, engineBytes]() -> std::int64_t {
+        return engineBytes + engineBytes / 2 - f.Converter.Picture->Image().sizeInBytes();
+    });
+    dialogs_.ExpectError(QStringLiteral("Out of memory: a picture of %1 x %2 pixels needs %3 MB, but only %4 MB are "
+                                        "available.")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg((engineBytes * 3 / 4) >> 20)
+                             .arg((engineBytes / 2) >> 20));
+    dialogs_.ExpectError(QStringLiteral("The resulting image is too big for a device dependent bitmap.\n\n"
+                                        "Please reduce the letters per row and/or the font size."));
+    f.ConvertBtn->click();
+    platform::SetAvailableMemoryProbe({});
+    EXPECT_TRUE(dialogs_.AllConsumed());
+    EXPECT_EQ(dialogs_.Records().size(), 2u);
+    EXPECT_FALSE(picture.isVisible());
+    EXPECT_EQ(picture.Picture().Width(), 0) << "the old picture was let go before the copy was tried";
+    EXPECT_EQ(platform::CurrentScreenCursor(), platform::ScreenCursor::Normal);
 }
