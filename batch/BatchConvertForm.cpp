@@ -78,7 +78,11 @@ TBatchConvertForm::TBatchConvertForm(platform::Dialogs& dialogs, MainWindowLink 
     setWindowOpacity(243.0 / 255.0);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    QFont font(QStringLiteral("Tahoma"));
+    // Tahoma is rarely installed on Linux; the desktop's usual stand-in (DejaVu
+    // Sans) is too wide for the fixed places of the controls, Liberation Sans
+    // (one of our dependencies) fits them.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
     font.setPixelSize(13);
     setFont(font);
     setMouseTracking(true);
@@ -124,7 +128,7 @@ void TBatchConvertForm::CreateControls() {
     BrowseSourceBtn = Named(new QPushButton(QStringLiteral("&Browse...")), "BrowseSourceBtn", this, {584, 51, 94, 26});
     BlueText(BrowseSourceBtn);
     Label8 = MakeLabel("Label8", QStringLiteral("Extension &masks:"), this, {16, 86, 104, 16});
-    CbxMasks = Named(new QComboBox, "CbxMasks", this, {122, 83, 340, 22});
+    CbxMasks = Named(new QComboBox, "CbxMasks", this, {122, 83, 332, 22});
     CbxMasks->setEditable(true);
     CbxMasks->addItems({kDefaultMasks, QStringLiteral("*.jpg,*.jpeg"), QStringLiteral("*.bmp"), QStringLiteral("*.gif"),
                         QStringLiteral("*.png"), QStringLiteral("*.tif,*.tiff"), QStringLiteral("*.ico"),
@@ -134,9 +138,9 @@ void TBatchConvertForm::CreateControls() {
     CbxMasks->lineEdit()->setMaxLength(498);
     CbxMasks->setCurrentIndex(0);
     Label8->setBuddy(CbxMasks);
-    SortChkBox = Named(new QCheckBox(QStringLiteral("Sort &input")), "SortChkBox", this, {474, 84, 90, 20});
+    SortChkBox = Named(new QCheckBox(QStringLiteral("Sort &input")), "SortChkBox", this, {462, 84, 90, 20});
     IncludeSubChkBox =
-        Named(new QCheckBox(QStringLiteral("Inc&lude sub folders")), "IncludeSubChkBox", this, {566, 84, 116, 20});
+        Named(new QCheckBox(QStringLiteral("Inc&lude sub folders")), "IncludeSubChkBox", this, {554, 84, 128, 20});
     SortChkBox->setChecked(true);
     IncludeSubChkBox->setChecked(true);
 

@@ -182,6 +182,10 @@ void BM_Engine(benchmark::State& state, conversion::OutputKind kind) {
     const conversion::ConversionSettings chosen = p.Main().ReadSettings();
     platform::SilentDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);
+    {  // warm, as the main window's engine is: its buffers and glyphs made once
+        conversion::ConversionSettings settings = chosen;
+        conversion::RunConversion(engine, settings, conversion::CaptureBitmap(p.Main().SourceImage->GetBitmap()));
+    }
     PartTimer timer(state);
     for (auto _ : state) {
         conversion::ConversionSettings settings = chosen;
@@ -239,6 +243,7 @@ void BM_Click(benchmark::State& state, conversion::OutputKind kind) {
     p.ChooseOutput(kind);
     QWidget& window = p.ResultWindow(kind);
     PaintWatch& painted = p.ResultPaint(kind);
+    p.Main().ConvertBtn->click();  // warm, as the engine's own figure is
     PartTimer timer(state);
     for (auto _ : state) {
         window.hide();

@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -37,9 +38,13 @@
 
 namespace {
 
+// Yes to the batch run's question and OK to its notice; any error box ends
+// the run.
 class FailOnBox : public platform::SilentDialogs {
 public:
-    platform::Answer Message(platform::MessageKind, const QString& text, platform::Buttons) override {
+    platform::Answer Message(platform::MessageKind kind, const QString& text, platform::Buttons buttons) override {
+        if (buttons == platform::Buttons::YesNo) return platform::Answer::Yes;
+        if (kind != platform::MessageKind::Error && buttons == platform::Buttons::Ok) return platform::Answer::Ok;
         std::fprintf(stderr, "make_screenshots: a box appeared: %s\n", qPrintable(text));
         std::exit(1);
     }
@@ -107,6 +112,11 @@ void Settle() {
 
 void Save(QWidget& window, const QDir& out, const char* name) {
     Settle();
+    // Without a window manager (Xvfb) nobody maximises a window: do it here.
+    if (window.isMaximized() && window.screen() != nullptr) {
+        window.setGeometry(window.screen()->availableGeometry());
+        Settle();
+    }
     const QString path = out.filePath(QLatin1String(name));
     if (!window.grab().save(path)) {
         std::fprintf(stderr, "make_screenshots: cannot write %s\n", qPrintable(path));
