@@ -46,6 +46,11 @@ cli=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --version) || fail "glypho
 text=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 2>&1) \
   || fail "glyphorizer-cli --placeholder from the prefix exits $?: $text"
 [ "$(printf '%s\n' "$text" | grep -c .)" -ge 5 ] || fail "glyphorizer-cli --placeholder printed: $text"
+[ "$(printf '%s\n' "$text" | head -1 | tr -d '\n' | wc -m)" -eq 40 ] \
+  || fail "glyphorizer-cli -w 40 printed rows of another width: $text"
+"${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 -o "$prefix/out.png" \
+  || fail "glyphorizer-cli -o out.png from the prefix exits $?"
+[ -s "$prefix/out.png" ] || fail "glyphorizer-cli -o out.png wrote nothing"
 
 # The manual pages format without a warning.
 if command -v groff >/dev/null; then
@@ -70,7 +75,7 @@ mkdir -p "$prefix/pics/sub" && touch "$prefix/pics/a.JPG" "$prefix/pics/b.txt"
 for case in "--sty|--style --style2 " \
             "--style|B|Bold Bold\\ Italic " \
             "--back-color|Random|Random\\ Brush Random\\ Canvas " \
-            "-f||bmp gif jpg png txt " \
+            "-f||bmp gif jpg png rtf txt " \
             "$prefix/pics/|$prefix/pics/a.JPG $prefix/pics/sub "; do
   IFS='|' read -r -a words <<<"$case"
   expected=${words[-1]}; unset 'words[-1]'
