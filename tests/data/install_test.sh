@@ -19,7 +19,7 @@ done
 for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg \
          share/man/man1/glyphorizer.1.gz share/man/man1/glyphorizer-cli.1.gz \
-         share/bash-completion/completions/glyphorizer-cli; do
+         share/bash-completion/completions/glyphorizer-cli share/doc/glyphorizer/copyright; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 
