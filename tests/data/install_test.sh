@@ -42,6 +42,7 @@ clean_env=(env -i PATH=/usr/bin:/bin HOME="$prefix" QT_QPA_PLATFORM=offscreen
 gui=$("${clean_env[@]}" "$prefix/bin/glyphorizer" --version) || fail "glyphorizer --version exits $?"
 cli=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --version) || fail "glyphorizer-cli --version exits $?"
 [ "$gui" = "glyphorizer $version" ] || fail "glyphorizer --version prints '$gui'"
+"${clean_env[@]}" "$prefix/bin/glyphorizer" --help | grep -q '^Usage: glyphorizer ' || fail "glyphorizer --help"
 [ "$cli" = "glyphorizer-cli $version" ] || fail "glyphorizer-cli --version prints '$cli'"
 text=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 2>&1) \
   || fail "glyphorizer-cli --placeholder from the prefix exits $?: $text"
