@@ -19,7 +19,7 @@ done
 for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg \
          share/man/man1/glyphorizer.1.gz share/man/man1/glyphorizer-cli.1.gz \
-         share/bash-completion/completions/glyphorizer-cli; do
+         share/bash-completion/completions/glyphorizer-cli share/doc/glyphorizer/copyright; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 
@@ -42,6 +42,7 @@ clean_env=(env -i PATH=/usr/bin:/bin HOME="$prefix" QT_QPA_PLATFORM=offscreen
 gui=$("${clean_env[@]}" "$prefix/bin/glyphorizer" --version) || fail "glyphorizer --version exits $?"
 cli=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --version) || fail "glyphorizer-cli --version exits $?"
 [ "$gui" = "glyphorizer $version" ] || fail "glyphorizer --version prints '$gui'"
+"${clean_env[@]}" "$prefix/bin/glyphorizer" --help | grep -q '^Usage: glyphorizer ' || fail "glyphorizer --help"
 [ "$cli" = "glyphorizer-cli $version" ] || fail "glyphorizer-cli --version prints '$cli'"
 text=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 2>&1) \
   || fail "glyphorizer-cli --placeholder from the prefix exits $?: $text"
