@@ -35,13 +35,13 @@
 #include "app/PictureBox.h"
 #include "app/Startup.h"
 #include "bench/OffscreenScreen.h"
-#include "bench/PhotoLike.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/PictureView.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
 #include "text_window/RichEdit.h"
+#include "tests/support/PictureFixtures.h"
 #include "text_window/ViewTextForm.h"
 
 namespace {
@@ -77,7 +77,7 @@ struct Program {
 
     Program() {
         const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
-        PhotoLike(4000, 3000).save(photo, "JPEG", 90);
+        fixtures::Photo(4000, 3000).save(photo, "JPEG", 90);
         app::SystemFolders folders;
         folders.ProgramFile = dir.filePath(QStringLiteral("glyphorizer"));
         folders.MarkerFile.clear();
