@@ -194,6 +194,7 @@ void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layou
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<std::uint16_t>(layout.photometric));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, layout.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, static_cast<std::uint16_t>(layout.orientation));
     const int planes = layout.planes ? channels : 1, perPixel = layout.planes ? 1 : channels;
     const int chunkW = layout.tiles ? 16 : w, chunkH = layout.tiles ? 16 : 4;
     if (layout.tiles) {

@@ -44,11 +44,13 @@ void WriteWithQt(const QString& path, const QImage& image, const char* format);
 // photometric RGB (2), grey (1, black is 0) or CMYK (5, from the colours with
 // as much black as they allow), with 8, 16 or 32 bits per sample (32: floats),
 // the samples of a pixel together or in planes, in strips or 16 x 16 tiles.
+// The pixels are stored as given, with orientation in the Orientation tag.
 struct TiffLayout {
     int photometric = 5;
     int bits = 16;
     bool planes = false;
     bool tiles = false;
+    int orientation = 1;
 };
 void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layout);
 
