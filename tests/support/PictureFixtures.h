@@ -61,11 +61,11 @@ void WriteGif(const QString& path, const QImage& image, int transparentIndex = -
 // An icon whose entries are PNG pictures, in the order given.
 void WriteIco(const QString& path, const std::vector<QImage>& entries);
 
-// Metafiles 2 inches wide and 1 inch high whose left half is filled in the
-// colour (0x00BBGGRR). The EMF leaves its right half empty; the WMF fills it
-// in the second colour.
-void WriteEmf(const QString& path, unsigned colorRef);
-void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef);
+// Metafiles 2 inches wide and 1 inch high (each side times scale) whose left
+// half is filled in the colour (0x00BBGGRR). The EMF leaves its right half
+// empty; the WMF fills it in the second colour.
+void WriteEmf(const QString& path, unsigned colorRef, int scale = 1);
+void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef, int scale = 1);
 
 // A BMP file header and info header declaring the given size and bit count,
 // with an empty palette and no pixels.
