@@ -371,18 +371,28 @@ void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef
     WriteBytes(path, placeable + header + records);
 }
 
+QByteArray BmpFile(int width, int height, int bitCount, int compression, unsigned headerSize, const QByteArray& body,
+                   int paletteBytes, int sizeField) {
+    QByteArray info;
+    Put32(info, headerSize);
+    Put32(info, static_cast<std::uint32_t>(width));
+    Put32(info, static_cast<std::uint32_t>(height));
+    Put16(info, 1);
+    Put16(info, static_cast<unsigned>(bitCount));
+    Put32(info, static_cast<std::uint32_t>(compression));
+    while (info.size() < static_cast<qsizetype>(headerSize)) info.append('\0');  // sizes, colours used: 0
+    info.truncate(headerSize);
+    const auto offset = static_cast<std::uint32_t>(14 + headerSize + static_cast<unsigned>(paletteBytes));
+    QByteArray file("BM");
+    Put32(file, sizeField >= 0 ? static_cast<std::uint32_t>(sizeField)
+                               : static_cast<std::uint32_t>(14 + info.size() + body.size()));
+    Put32(file, 0);
+    Put32(file, offset);
+    return file + info + body;
+}
+
 QByteArray BmpHeaderDeclaring(int width, int height, int bitCount) {
-    QByteArray out("BM");
-    Put32(out, 54);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(width));
-    Put32(out, static_cast<std::uint32_t>(height));
-    Put16(out, 1);
-    Put16(out, static_cast<unsigned>(bitCount));
-    for (int i = 0; i < 6; ++i) Put32(out, 0);
-    return out;
+    return BmpFile(width, height, bitCount, 0, 40, QByteArray(), 0);
 }
 
 }  // namespace fixtures

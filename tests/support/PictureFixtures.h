@@ -77,6 +77,13 @@ void WriteIco(const QString& path, const std::vector<QImage>& entries);
 void WriteEmf(const QString& path, unsigned colorRef, int scale = 1);
 void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef, int scale = 1);
 
+// A BMP byte by byte: the file header, an info header of headerSize bytes (16
+// to 64; 40 is Windows', the others OS/2 version 2) whose fields after the
+// compression are 0, then body (palette and pixels), which starts with
+// paletteBytes of palette. sizeField replaces the file size (OS/2 writers
+// often put the headers' size there).
+QByteArray BmpFile(int width, int height, int bitCount, int compression, unsigned headerSize, const QByteArray& body,
+                   int paletteBytes, int sizeField = -1);
 // A BMP file header and info header declaring the given size and bit count,
 // with an empty palette and no pixels.
 QByteArray BmpHeaderDeclaring(int width, int height, int bitCount);
