@@ -197,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         Construct{"table_cells_become_tabs", R"({\rtf1 \trowd\cellx100\cellx200\pard\intbl A\cell B\cell\row C})",
                   u"A\tB\nC"},
         Construct{"hidden_text", R"({\rtf1 a{\v hidden}b})", u"ab"},
+        Construct{"control_characters_are_not_text", R"({\rtf1\uc0 a\u3 b\'07c\u65532 d\u9 e})", u"abcd\te"},
         Construct{"header_and_footnote_skipped", R"({\rtf1{\header H{\field{\fldrslt R}}}Body{\footnote F}.})", u"Body."},
         Construct{"info_and_stylesheet_skipped", R"({\rtf1{\info{\title T}}{\stylesheet{\s0 Normal;}}x})", u"x"},
         Construct{"unicode_alternative", R"({\rtf1{\upr{ansi}{\*\ud{uni}}}})", u"uni"},
