@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 
+#include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -96,20 +97,15 @@ QImage LogoSource(int width, int height) {
 QImage AsCharacters(const QImage& source, int lettersPerRow, int fontSize) {
     platform::SilentDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);
-    engine.Reset();
-    engine.CharSet = kCharsOnBlack;
-    engine.LoadCharSet();
-    engine.CharsPerRow = static_cast<std::uint32_t>(lettersPerRow);
-    engine.HeightRatio = 1.0;
+    conversion::ConversionSettings settings;
+    settings.Output = conversion::OutputKind::Picture;
+    settings.CharSet = kCharsOnBlack;
+    settings.LettersPerRow = lettersPerRow;
+    settings.FontSize = fontSize;
+    settings.FontColour.Choice = QStringLiteral("Map To Source");  // each character in its cell's colour
+    settings.BackColour = {QStringLiteral("Black"), 0, 0, 0};
     platform::Bitmap bitmap(source);
-    if (engine.CopyBitmapToBGRA(bitmap, engine.SourcePixels) != 0) return {};
-    engine.Font->Name = QStringLiteral("Courier New");
-    engine.Font->Size = fontSize;
-    engine.Font->Bold = true;
-    engine.FontColorMode = 1;  // each character in its cell's colour
-    engine.BackColorMode = 0;
-    engine.BackColor = 0;  // black
-    if (engine.ConvertToImage() != 0) return {};
+    if (!conversion::RunConversion(engine, settings, conversion::CaptureBitmap(bitmap)).Ok()) return {};
     return engine.Picture->Image().convertToFormat(QImage::Format_ARGB32);
 }
 

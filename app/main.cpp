@@ -31,9 +31,24 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Answered before Qt starts, so that it needs no display.
+    // Answered before Qt starts, so that they need no display.
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("glyphorizer %s\n", platform::kVersion);
+        return 0;
+    }
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf(
+            "Usage: glyphorizer [PICTURE] [TEXTFILE] [FOLDER]\n"
+            "Turns pictures into text art, in a window.\n"
+            "\n"
+            "  PICTURE    a picture to convert, loaded into the main window\n"
+            "  TEXTFILE   a text (.rtf: rich text) to open in the text window\n"
+            "  FOLDER     the batch converter's source folder\n"
+            "\n"
+            "  -h, --help     this text\n"
+            "      --version  the program's version\n"
+            "\n"
+            "glyphorizer-cli does the same from the command line (glyphorizer-cli --help).\n");
         return 0;
     }
     // Relative paths on the command line are the caller's: read the folder now,

@@ -17,18 +17,17 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <chrono>
-#include <random>
 
 #include "app/DisplayForm.h"
 #include "app/PictureBox.h"
 #include "app/Startup.h"
 #include "bench/OffscreenScreen.h"
-#include "bench/PhotoLike.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/PictureView.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
+#include "tests/support/PictureFixtures.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ struct Program {
         folders.MarkerFile.clear();
         windows = app::StartUp(dialogs, {}, folders, dir.path());
         const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
-        PhotoLike(4000, 3000).save(photo, "JPEG", 90);
+        fixtures::Photo(4000, 3000).save(photo, "JPEG", 90);
         app::TDisplayForm& main = *windows->Main;
         main.show();
         main.WMDropFiles({QUrl::fromLocalFile(photo)});

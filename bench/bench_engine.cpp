@@ -12,23 +12,34 @@
 
 #include <QGuiApplication>
 #include <cstring>
-#include <random>
-#include <vector>
 
-#include "bench/PhotoLike.h"
+#include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Dialogs.h"
+#include "tests/support/PictureFixtures.h"
 
 namespace {
 
+using fixtures::Photo;
 using platform::SilentDialogs;
 
+// The default settings of the program but for the letters per row and the output.
+conversion::ConversionSettings Settings(int lettersPerRow, conversion::OutputKind output) {
+    conversion::ConversionSettings settings;
+    settings.LettersPerRow = lettersPerRow;
+    settings.Output = output;
+    return settings;
+}
+
+// After one whole conversion of the picture to text, the conversion step
+// alone again and again.
 void BM_ConvertToText(benchmark::State& state) {
     SilentDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);
-    platform::Bitmap b(PhotoLike(4000, 3000));
-    engine.CopyBitmapToBGRA(b, engine.SourcePixels);
-    engine.CharsPerRow = static_cast<std::uint32_t>(state.range(0));
+    platform::Bitmap b(Photo(4000, 3000));
+    conversion::ConversionSettings settings = Settings(static_cast<int>(state.range(0)), conversion::OutputKind::Text);
+    if (!conversion::RunConversion(engine, settings, conversion::CaptureBitmap(b)).Ok())
+        state.SkipWithError("conversion failed");
     for (auto _ : state) {
         if (engine.ConvertToText() != 0) state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(engine.Text.Data);
@@ -42,7 +53,7 @@ BENCHMARK(BM_ConvertToText)->Arg(200)->Arg(1000)->Arg(15000)->Unit(benchmark::kM
 void BM_Capture32(benchmark::State& state) {
     SilentDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);
-    platform::Bitmap b(PhotoLike(4000, 3000));
+    platform::Bitmap b(Photo(4000, 3000));
     for (auto _ : state) {
         engine.CopyBitmapToBGRA(b, engine.SourcePixels);
         benchmark::DoNotOptimize(engine.SourcePixels.Data);
@@ -54,7 +65,7 @@ BENCHMARK(BM_Capture32)->Unit(benchmark::kMillisecond);
 void BM_Capture24(benchmark::State& state) {
     SilentDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);
-    const QImage source = PhotoLike(4000, 3000).convertToFormat(QImage::Format_RGB888);
+    const QImage source = Photo(4000, 3000).convertToFormat(QImage::Format_RGB888);
     for (auto _ : state) {
         state.PauseTiming();
         platform::Bitmap b(source);
@@ -67,7 +78,7 @@ BENCHMARK(BM_Capture24)->Unit(benchmark::kMillisecond);
 
 // The floor for the capture: allocating and copying the same bytes.
 void BM_PlainCopy(benchmark::State& state) {
-    const QImage source = PhotoLike(4000, 3000);
+    const QImage source = Photo(4000, 3000);
     const size_t bytes = static_cast<size_t>(source.sizeInBytes());
     for (auto _ : state) {
         std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes]);
@@ -78,33 +89,39 @@ void BM_PlainCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
 
-// An engine whose text is exactly cols x rows cells in its default font: the
-// source is rows pixels high (so the row factor is exactly 1) and as wide as
-// makes cols cells of "W" come to rows rows.
+// An engine that has converted a picture of exactly cols x rows cells in the
+// default font: the source is rows pixels high (so the row factor is exactly 1)
+// and as wide as makes cols cells of "W" come to rows rows. With a picture
+// output the colour choices (numbered as the engine's colour modes) decide how
+// it renders.
 struct RenderSetup {
     SilentDialogs dialogs;
     engine::CQOR_ASCIIToText engine{dialogs};
     QSize cell;
 
-    RenderSetup(benchmark::State& state, int cols, int rows) {
+    RenderSetup(benchmark::State& state, int cols, int rows, conversion::OutputKind output,
+                platform::TextDrawing drawing = platform::TextDrawing::GlyphCache, int fontMode = 0, int backMode = 0) {
         cell = platform::MeasureText(*engine.Font, u"W");
         const double aspect = double(cols) * cell.width() / (double(rows) * cell.height() + cell.height() / 2.0);
-        platform::Bitmap b(PhotoLike(static_cast<int>(aspect * rows + 0.5), rows));
-        engine.CopyBitmapToBGRA(b, engine.SourcePixels);
-        engine.CharsPerRow = static_cast<std::uint32_t>(cols);
-        if (engine.ConvertToText() != 0 || engine.Columns != std::uint32_t(cols) ||
-            engine.Rows != std::uint32_t(rows))
+        platform::Bitmap b(Photo(static_cast<int>(aspect * rows + 0.5), rows));
+        conversion::ConversionSettings settings = Settings(cols, output);
+        settings.FontColour.Choice = fontMode == 1 ? QStringLiteral("Map To Source") : QStringLiteral("Black");
+        settings.BackColour.Choice = backMode == 1   ? QStringLiteral("Map To Source")
+                                     : backMode == 3 ? QStringLiteral("Random Brush")
+                                                     : QStringLiteral("White");
+        engine.Drawing = drawing;
+        engine.Random.Seed(1);
+        if (!conversion::RunConversion(engine, settings, conversion::CaptureBitmap(b)).Ok() ||
+            engine.Columns != std::uint32_t(cols) || engine.Rows != std::uint32_t(rows))
             state.SkipWithError("the source does not give the grid asked for");
     }
 };
 
-// Arguments: columns, rows, FontColorMode (0 or 1), BackColorMode.
+// Arguments: columns, rows, FontColorMode (0 or 1), BackColorMode (0, 1 or 3):
+// the rendering step alone, after a whole conversion with those colours.
 void Render(benchmark::State& state, platform::TextDrawing drawing) {
-    RenderSetup s(state, int(state.range(0)), int(state.range(1)));
-    s.engine.FontColorMode = std::uint32_t(state.range(2));
-    s.engine.BackColorMode = std::uint32_t(state.range(3));
-    s.engine.Drawing = drawing;
-    s.engine.Random.Seed(1);
+    RenderSetup s(state, int(state.range(0)), int(state.range(1)), conversion::OutputKind::Picture, drawing,
+                  int(state.range(2)), int(state.range(3)));
     platform::Bitmap& picture = *s.engine.Picture;
     for (auto _ : state) {
         const std::uint32_t e = s.engine.FontColorMode == 1 ? s.engine.RenderSourceFontColor(picture)
@@ -131,7 +148,7 @@ BENCHMARK(BM_RenderReference)->Apply(RenderArguments);
 // The floor: the picture of cols x rows cells sized from nothing and filled
 // with one colour, as every rendering starts.
 void BM_Fill(benchmark::State& state) {
-    RenderSetup s(state, int(state.range(0)), int(state.range(1)));
+    RenderSetup s(state, int(state.range(0)), int(state.range(1)), conversion::OutputKind::Text);
     platform::Bitmap picture;
     picture.SetBrushColor(0x00FFFFFF);
     for (auto _ : state) {

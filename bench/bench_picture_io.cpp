@@ -15,13 +15,13 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <vector>
 
 #include "conversion/LoadImage.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Encoders.h"
 #include "platform/picture_io/JpegRows.h"
+#include "tests/support/PictureFixtures.h"
 
 extern char** environ;
 
@@ -29,29 +29,10 @@ namespace {
 
 using platform::SilentDialogs;
 
-// A photo-like picture: gradients, soft shapes and sensor-like noise.
-QImage Photo(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    std::mt19937 gen(11);
-    std::normal_distribution<double> noise(0.0, 6.0);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const double dx = x - w * 0.6, dy = y - h * 0.4;
-            const double disc = (dx * dx + dy * dy) < (h * 0.25) * (h * 0.25) ? 60 : 0;
-            const auto clamp = [](double v) { return std::clamp(static_cast<int>(v), 0, 255); };
-            const double n = noise(gen);
-            row[x] = qRgb(clamp(40 + 150.0 * x / w + disc + n), clamp(70 + 120.0 * y / h + n),
-                          clamp(200 - 100.0 * (x + y) / (w + h) + disc / 2 + n));
-        }
-    }
-    return img;
-}
-
 const QString& JpegPath() {
     static const QString path = [] {
         const QString p = QDir::temp().filePath(QStringLiteral("glyph_bench_12mp.jpg"));
-        platform::picture_io::SaveJpeg(platform::Bitmap(Photo(4000, 3000)), p, 90);
+        platform::picture_io::SaveJpeg(platform::Bitmap(fixtures::Photo(4000, 3000)), p, 90);
         return p;
     }();
     return path;

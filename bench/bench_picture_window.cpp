@@ -35,13 +35,14 @@
 #include <vector>
 
 #include "bench/OffscreenScreen.h"
-#include "bench/PhotoLike.h"
+#include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/JPEGForm.h"
 #include "picture_window/PictureView.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
 #include "platform/picture_io/Encoders.h"
+#include "tests/support/PictureFixtures.h"
 
 namespace {
 
@@ -50,11 +51,12 @@ const QImage& CharacterPicture() {
     static const QImage picture = [] {
         platform::SilentDialogs dialogs;
         engine::CQOR_ASCIIToText engine(dialogs);
-        platform::Bitmap source(PhotoLike(4000, 3000));
-        engine.CopyBitmapToBGRA(source, engine.SourcePixels);
-        engine.CharsPerRow = 1000;
-        engine.FontColorMode = 1;
-        if (engine.ConvertToImage() != 0) return QImage();
+        platform::Bitmap source(fixtures::Photo(4000, 3000));
+        conversion::ConversionSettings settings;
+        settings.Output = conversion::OutputKind::Picture;
+        settings.LettersPerRow = 1000;
+        settings.FontColour.Choice = QStringLiteral("Map To Source");
+        if (!conversion::RunConversion(engine, settings, conversion::CaptureBitmap(source)).Ok()) return QImage();
         platform::Bitmap copy = *engine.Picture;
         copy.SetPixelFormat(platform::PixelFormat::Bits24);
         return copy.Image();

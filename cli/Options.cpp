@@ -292,7 +292,8 @@ QString Choices(const QStringList& names, const QString& fallback) {
 }  // namespace
 
 QString HelpText() {
-    const conversion::ConversionSettings d;
+    const Settings tool;
+    const conversion::ConversionSettings& d = tool.Conversion;
     return QStringLiteral(
         "Usage: glyphorizer-cli [OPTIONS] PICTURE|FOLDER ...\n"
         "Turns pictures into text art, or into pictures made of characters.\n"
@@ -307,27 +308,27 @@ QString HelpText() {
         "      --style2 NAME         %11\n"
         "      --size N              %12..%13 points (default %14)\n"
         "      --font-color C        a colour name (\"Steel Blue\"), R,G,B, \"Map To Source\"\n"
-        "                            or \"Randomize\" (default Black)\n"
+        "                            or \"Randomize\" (default %15)\n"
         "      --back-color C        a colour name, R,G,B, \"Map To Source\", \"Random Canvas\"\n"
-        "                            or \"Random Brush\" (default White)\n"
+        "                            or \"Random Brush\" (default %16)\n"
         "      --seed N              seed of the random colours (default: the clock)\n"
         "\n"
         "Output:\n"
         "  -f, --format F            txt, rtf, bmp, jpg, gif or png (default: the extension\n"
         "                            of -o, else txt); rtf is rich text in the font and\n"
         "                            colours, for a word processor\n"
-        "      --pixel-format N      4, 8 or 24 bits per pixel of pictures (default 24)\n"
-        "  -q, --quality N           JPEG quality 1..100 (default 97)\n"
+        "      --pixel-format N      4, 8 or 24 bits per pixel of pictures (default %17)\n"
+        "  -q, --quality N           JPEG quality 1..100 (default %18)\n"
         "  -o, --output PATH         a file for one picture, a folder for several or for a\n"
         "                            folder; without it, text goes to standard output\n"
         "      --name Original|Numbered   names of files in an output folder (default Original)\n"
-        "      --prefix TEXT         before every name in an output folder (default \"Runeprint_\")\n"
+        "      --prefix TEXT         before every name in an output folder (default \"%19\")\n"
         "      --info                print, per picture, PATH, columns, rows and cell size\n"
         "                            instead of the text\n"
         "      --ansi                text in the source colours (24-bit colour escapes)\n"
         "\n"
         "Folders:\n"
-        "      --masks TEXT          (default \"*.jpg,*.jpeg,*.bmp,*.gif,*.png,*.tif,*.tiff,*.ico,*.emf,*.wmf\")\n"
+        "      --masks TEXT          (default \"%20\")\n"
         "      --no-sort             convert in the order of the folder walk\n"
         "      --no-subfolders       only the folder itself\n"
         "  -j, --jobs N              pictures converted at once (default: the number of processors)\n"
@@ -351,7 +352,10 @@ QString HelpText() {
         .arg(conversion::kFontSizeRange.Low)
         .arg(conversion::kFontSizeRange.High)
         .arg(d.FontSize)
-        .arg(d.FontColour.Choice, d.BackColour.Choice);
+        .arg(d.FontColour.Choice, d.BackColour.Choice)
+        .arg(tool.PixelFormat)
+        .arg(tool.Quality)
+        .arg(tool.Prefix, tool.Masks);
 }
 
 }  // namespace cli

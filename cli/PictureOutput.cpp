@@ -1,6 +1,7 @@
 // The picture branch of a conversion: render, copy into a 24-bit picture,
 // reduce it to the chosen pixel format and save it in the chosen format.
 #include "cli/Convert.h"
+#include "picture_window/PictureSave.h"
 #include "platform/Error.h"
 #include "platform/picture_io/Encoders.h"
 
@@ -28,28 +29,30 @@ bool PictureConverter::WritePicture(const Item& item, ItemResult& result, const 
             case OutputFormat::Gif: io::SaveGif(out, path); break;
             case OutputFormat::Png: io::SavePng(out, path); break;
             case OutputFormat::Jpg: {
-                // As the batch run: the chosen quality, then one less after
-                // each failure, at most ten attempts and never below 1.
-                int quality = job_.Options.Quality, attempts = 0;
+                // The retry rule of every JPEG save; the tool words its
+                // outcome as a line of its own.
                 QString lastError;
-                for (;;) {
+                const auto encode = [&lastError](const platform::Bitmap& picture, const QString& to, int quality) {
                     try {
-                        io::SaveJpeg(out, path, quality);
-                        break;
+                        io::SaveJpeg(picture, to, quality);
                     } catch (const platform::Error& error) {
                         lastError = OneLine(error.Message());
-                        ++attempts;
-                        --quality;
-                        if (!(attempts < quality && attempts < 10)) {
-                            Fail(result, QStringLiteral("error saving JPEG image %1: %2").arg(path, lastError));
-                            return false;
-                        }
+                        throw;
+                    } catch (const std::bad_alloc&) {
+                        lastError = QStringLiteral("out of memory");
+                        throw;
                     }
+                };
+                const picture_window::JpegSaveResult saved =
+                    picture_window::SaveJpegWithRetry(out, path, job_.Options.Quality, encode);
+                if (!saved.Saved) {
+                    Fail(result, QStringLiteral("error saving JPEG image %1: %2").arg(path, lastError));
+                    return false;
                 }
-                if (attempts > 0)
+                if (saved.FailedAttempts > 0)
                     result.Notes << QStringLiteral("saved %1 at JPEG quality %2 after the encoder failed: %3")
                                         .arg(path)
-                                        .arg(quality)
+                                        .arg(saved.Quality)
                                         .arg(lastError);
                 break;
             }

@@ -29,29 +29,14 @@ std::int64_t TruncToU32(Extended v) {
 
 CQOR_ASCIIToText::CQOR_ASCIIToText(platform::Dialogs& dialogs, platform::TextMeasurer measure)
     : Measure(std::move(measure)), dialogs_(dialogs) {
-    Picture = std::make_unique<platform::Bitmap>();
-    Font = std::make_unique<platform::Font>();
     Random.SeedFromClock();
     Reset();
 }
 
-CQOR_ASCIIToText::~CQOR_ASCIIToText() {
-    SourcePixels.Release();
-    ScaledPixels.Release();
-    GreyPixels.Release();
-    Text.Release();
-}
+CQOR_ASCIIToText::~CQOR_ASCIIToText() = default;
 
 void CQOR_ASCIIToText::Reset() {
-    SourcePixels.Release();
-    blended_.Release();
-    blendedColumns_ = 0;
-    ScaledPixels.Release();
-    GreyPixels.Release();
-    Text.Release();
-
-    Picture.reset();
-    Font.reset();
+    ReleaseAll();
     Picture = std::make_unique<platform::Bitmap>();
     Font = std::make_unique<platform::Font>();
 

@@ -17,7 +17,7 @@ const QColor kGreen(0, 128, 0);
 
 }  // namespace
 
-TEST(AboutForm, BoxAsDesigned) {
+TEST(AboutForm, AFixedBoxOnTopWithThePicturesVersionAndLinks) {
     about::TAboutForm box;
     EXPECT_EQ(box.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(box.size(), QSize(537, 467));

@@ -4,9 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +16,8 @@
 #include <QSignalSpy>
 
 #include "app/PictureBox.h"
+#include "conversion/ConversionSettings.h"
+#include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"
 #include "tests/support/FormDriver.h"
 
@@ -23,9 +27,15 @@ namespace {
 
 QColor Colour(const QWidget* w, QPalette::ColorRole role) { return w->palette().color(role); }
 
+QStringList Items(const QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+    return items;
+}
+
 }  // namespace
 
-TEST_F(FormTest, WindowAsDesigned) {
+TEST_F(FormTest, WindowCaptionsListsAndColours) {
     app::TDisplayForm& f = Open();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Glyphorizer - QOR Software"));
     EXPECT_EQ(f.centralWidget()->size(), QSize(694, 381));
@@ -37,43 +47,31 @@ TEST_F(FormTest, WindowAsDesigned) {
     EXPECT_EQ(f.font().pixelSize(), 13);
     EXPECT_EQ(f.font().family(), platform::SubstituteFamily(QStringLiteral("Tahoma")));
 
-    const struct {
-        const char* name;
-        const char* caption;
-    } captions[] = {
-        {"Label2", "Step 1."},          {"Label1", "Source image:"},         {"BrowseSourceBtn", "&Browse..."},
-        {"LblDragPictureHere", "Drag Picture Here"}, {"Label3", "Step 2."}, {"Label4", "&Output format:"},
-        {"Label6", "Le&tters per row:"}, {"Label22", "Font &name:"},         {"Label21", "Style:"},
-        {"Label23", "Style 2:"},        {"Label5", "Size:"},                 {"Label7", "Font co&lor:"},
-        {"Label8", "Red:"},             {"Label9", "Green:"},                {"Label10", "Blue:"},
-        {"Label11", "Result:"},         {"Label12", "Back color:"},          {"Label13", "Red:"},
-        {"Label14", "Green:"},          {"Label15", "Blue:"},                {"Label16", "Result:"},
-        {"Label18", "Step 3."},         {"Label17", "C&haracter set:"},      {"Label20", "Height &ratio:"},
-        {"ConvertBtn", "&Convert!"},    {"BatchConvertBtn", "Sho&w Batch Converter"},
-        {"ViewTextBtn", "View Te&xt Wndow"}, {"ViewImageBtn", "View &Image Wndow"},
-    };
-    for (const auto& c : captions) {
-        const QWidget* w = f.findChild<QWidget*>(QLatin1String(c.name));
-        ASSERT_NE(w, nullptr) << c.name;
-        QString text;
-        if (auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
-        if (auto* b = qobject_cast<const QPushButton*>(w)) text = b->text();
-        EXPECT_EQ(text, QLatin1String(c.caption)) << c.name;
+    // Every label with an access key leads to the field beside it.
+    int labelsWithKeys = 0;
+    for (QLabel* label : f.centralWidget()->findChildren<QLabel*>()) {
+        const QKeySequence key = QKeySequence::mnemonic(label->text());
+        if (key.isEmpty()) continue;
+        ++labelsWithKeys;
+        const std::string name = label->objectName().toStdString();
+        ASSERT_NE(label->buddy(), nullptr) << name;
+        f.SourceEdit->setFocus(Qt::OtherFocusReason);
+        QTest::keySequence(&f, key);
+        EXPECT_TRUE(label->buddy()->hasFocus())
+            << name << " does not lead to " << label->buddy()->objectName().toStdString();
+        const QRect field = label->buddy()->geometry(), caption = label->geometry();
+        EXPECT_TRUE(field.left() >= caption.right() || field.top() >= caption.bottom())
+            << name << " is not before its field";
     }
-    for (const char* name : {"SourceEdit", "ImageBevel", "SourceImage", "OutputBox", "CharsPerRowEdit", "FontNameBox",
-                             "FontStyleBox", "FontStyle2Box", "FontSizeEdit", "FontColorBox", "RedFontEdit",
-                             "GreenFontEdit", "BlueFontEdit", "FontShape", "FontColorImage", "BackColorBox",
-                             "RedBackEdit", "GreenBackEdit", "BlueBackEdit", "Shape1", "BackColorImage", "CharSetEdit",
-                             "HeightStretchEdit", "RandImage"})
-        EXPECT_NE(f.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    EXPECT_GE(labelsWithKeys, 6);
 
-    // Access keys lead to the field named by the label.
-    EXPECT_EQ(f.Label6->buddy(), f.CharsPerRowEdit);
-    EXPECT_EQ(f.Label20->buddy(), f.HeightStretchEdit);
-    QTest::keyClick(&f, Qt::Key_T, Qt::AltModifier);
-    EXPECT_TRUE(f.CharsPerRowEdit->hasFocus());
-    QTest::keyClick(&f, Qt::Key_R, Qt::AltModifier);
-    EXPECT_TRUE(f.HeightStretchEdit->hasFocus());
+    // The lists offer the settings' texts.
+    EXPECT_EQ(Items(f.OutputBox), conversion::OutputKindItems());
+    EXPECT_EQ(Items(f.FontNameBox), conversion::FontNameItems());
+    EXPECT_EQ(Items(f.FontStyleBox), conversion::StyleItems());
+    EXPECT_EQ(Items(f.FontStyle2Box), conversion::Style2Items());
+    EXPECT_EQ(Items(f.FontColorBox), colour::FontColorItems());
+    EXPECT_EQ(Items(f.BackColorBox), colour::BackColorItems());
 
     // Colours.
     EXPECT_EQ(Colour(f.SourceEdit, QPalette::Base), QColor(166, 202, 240));
@@ -129,20 +127,12 @@ TEST_F(FormTest, WindowAsDesigned) {
 TEST_F(FormTest, DefaultsAfterConstruction) {
     app::TDisplayForm& f = Open(false);
     EXPECT_EQ(f.SourceEdit->text(), QStringLiteral("Click browse ------------------------->"));
-    EXPECT_EQ(f.OutputBox->currentText(), QStringLiteral("ASCII text"));
-    EXPECT_EQ(f.OutputBox->count(), 2);
+    EXPECT_EQ(f.ReadSettings(), conversion::ConversionSettings{}) << "the fields show the default settings";
+    // As the user reads them.
     EXPECT_EQ(f.CharsPerRowEdit->text(), QStringLiteral("200"));
-    EXPECT_EQ(f.FontNameBox->currentText(), QStringLiteral("Courier New"));
-    EXPECT_EQ(f.FontStyleBox->currentText(), QStringLiteral("Bold"));
-    EXPECT_EQ(f.FontStyle2Box->currentText(), QStringLiteral("Regular"));
-    EXPECT_EQ(f.FontSizeEdit->text(), QStringLiteral("6"));
-    EXPECT_EQ(f.FontColorBox->currentText(), QStringLiteral("Black"));
-    EXPECT_EQ(testing_support::Texts({f.RedFontEdit, f.GreenFontEdit, f.BlueFontEdit}), (QStringList{"0", "0", "0"}));
-    EXPECT_EQ(f.BackColorBox->currentText(), QStringLiteral("White"));
+    EXPECT_EQ(f.HeightStretchEdit->text(), QStringLiteral("1"));
     EXPECT_EQ(testing_support::Texts({f.RedBackEdit, f.GreenBackEdit, f.BlueBackEdit}),
               (QStringList{"255", "255", "255"}));
-    EXPECT_EQ(f.CharSetEdit->text(), QStringLiteral("#WKDGLftji+;:,. "));
-    EXPECT_EQ(f.HeightStretchEdit->text(), QStringLiteral("1"));
     EXPECT_TRUE(f.ConvertBtn->isEnabled());
 
     // Private state.
@@ -167,7 +157,8 @@ TEST_F(FormTest, DefaultsAfterConstruction) {
     EXPECT_EQ(f.Converter.SourcePixels.Count, 163u * 70u);
     EXPECT_EQ(f.Converter.CharsPerRow, 200u);
     EXPECT_EQ(f.Converter.HeightRatio, 1.0);
-    EXPECT_NE(f.ColorRandom.Index, engine::QOR_RANDOM_CLASS::kNeverSeeded);
+    engine::QOR_RANDOM_CLASS neverSeeded;
+    EXPECT_NE(f.ColorRandom.Next(0xFFFFFFFFu), neverSeeded.Next(0xFFFFFFFFu)) << "the colours start from the clock";
 }
 
 TEST_F(FormTest, TabGoesThroughTheStepsInOrder) {

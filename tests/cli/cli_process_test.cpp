@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <random>
 
+#include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
 #include "conversion/Placeholder.h"
 #include "platform/PictureHolder.h"
@@ -46,35 +46,20 @@ Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UT
     return r;
 }
 
-// A photo-like picture: smooth gradients with some noise, different per seed.
-QImage Photo(int width, int height, unsigned seed) {
-    QImage img(width, height, QImage::Format_RGB32);
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> noise(-20, 20);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int r = (x * 255 / width + noise(rng) + static_cast<int>(seed) * 40) & 255;
-            const int g = (y * 255 / height + noise(rng)) & 255;
-            const int b = ((x + y) * 128 / (width + height) + noise(rng) + 60) & 255;
-            img.setPixel(x, y, qRgb(r, g, b));
-        }
-    return img;
-}
+using fixtures::Photo;
 
-// The engine's text for a picture, driven in the callers' order with the
-// tool's defaults (Courier New 6 bold, the default character set).
-QString EngineText(const QImage& image, int perRow = 200, const QString& charSet = QStringLiteral("#WKDGLftji+;:,. "),
-                   double ratio = 1.0) {
+// The engine's text for a picture with the tool's defaults, but for the
+// letters per row, character set and height ratio given.
+QString EngineText(const QImage& image, int perRow = 200,
+                   const QString& charSet = conversion::ConversionSettings::DefaultCharSet(), double ratio = 1.0) {
     testing_support::ScriptedDialogs dialogs;
     engine::CQOR_ASCIIToText e(dialogs);
-    e.Reset();
-    e.CharSet = charSet;
-    e.LoadCharSet();
-    e.CharsPerRow = static_cast<std::uint32_t>(perRow);
-    e.HeightRatio = ratio;
+    conversion::ConversionSettings settings;
+    settings.LettersPerRow = perRow;
+    settings.CharSet = charSet;
+    settings.HeightRatio = ratio;
     platform::Bitmap b(image);
-    EXPECT_EQ(e.CopyBitmapToBGRA(b, e.SourcePixels), 0u);
-    EXPECT_EQ(e.ConvertToText(), 0u);
+    EXPECT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b)).Ok());
     return e.TextString();
 }
 
@@ -415,20 +400,20 @@ TEST_F(CliTest, RichTextCarriesTheFontAndColours) {
     EXPECT_EQ(Cli({"-f", "rtf", "--ansi", path}).code, 2);
 }
 
-// The engine's picture for the tool's defaults with the given colour modes,
+// The engine's picture for the tool's defaults with the given colour choices,
 // random colours drawn from seed.
-QImage EnginePicture(const QImage& image, int perRow, std::uint32_t fontMode, std::uint32_t backMode,
+QImage EnginePicture(const QImage& image, int perRow, const QString& fontColour, const QString& backColour,
                      std::uint32_t seed) {
     testing_support::ScriptedDialogs dialogs;
     engine::CQOR_ASCIIToText e(dialogs);
-    e.Reset();
-    e.CharsPerRow = static_cast<std::uint32_t>(perRow);
+    conversion::ConversionSettings settings;
+    settings.Output = conversion::OutputKind::Picture;
+    settings.LettersPerRow = perRow;
+    settings.FontColour.Choice = fontColour;
+    settings.BackColour.Choice = backColour;
     platform::Bitmap b(image);
-    EXPECT_EQ(e.CopyBitmapToBGRA(b, e.SourcePixels), 0u);
     e.Random.Seed(seed);
-    e.FontColorMode = fontMode;
-    e.BackColorMode = backMode;
-    EXPECT_EQ(e.ConvertToImage(), 0u);
+    EXPECT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b)).Ok());
     return e.Picture->Image().convertToFormat(QImage::Format_RGB888);
 }
 
@@ -438,7 +423,8 @@ TEST_F(CliTest, PicturesAreTheEnginesAndDependOnlyOnTheSeed) {
     const QStringList random = {"-w", "30", "--font-color", "Randomize", "--back-color", "Random Brush", path};
     Result r = Cli(QStringList{"--seed", "1234", "-o", Path("a.png")} + random);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(QImage(Path("a.png")).convertToFormat(QImage::Format_RGB888), EnginePicture(photo, 30, 2, 3, 1234));
+    EXPECT_EQ(QImage(Path("a.png")).convertToFormat(QImage::Format_RGB888),
+              EnginePicture(photo, 30, "Randomize", "Random Brush", 1234));
     r = Cli(QStringList{"--seed", "1234", "-o", Path("b.png")} + random);
     EXPECT_EQ(ReadFile(Path("a.png")), ReadFile(Path("b.png")));
     r = Cli(QStringList{"--seed", "1235", "-o", Path("c.png")} + random);
@@ -446,7 +432,8 @@ TEST_F(CliTest, PicturesAreTheEnginesAndDependOnlyOnTheSeed) {
 
     r = Cli({"-w", "30", "--font-color", "Map To Source", "--back-color", "Map To Source", "-o", Path("m.png"), path});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(QImage(Path("m.png")).convertToFormat(QImage::Format_RGB888), EnginePicture(photo, 30, 1, 1, 0));
+    EXPECT_EQ(QImage(Path("m.png")).convertToFormat(QImage::Format_RGB888),
+              EnginePicture(photo, 30, "Map To Source", "Map To Source", 0));
     // From a JPEG picture, decoded only in the rows the conversion reads.
     const QString jpeg = Path(QStringLiteral("p.jpg"));
     fixtures::WriteJpegWithLayout(jpeg, Photo(400, 300, 51), {3, 2, 2});
@@ -456,7 +443,7 @@ TEST_F(CliTest, PicturesAreTheEnginesAndDependOnlyOnTheSeed) {
     r = Cli({"-w", "30", "--font-color", "Map To Source", "--back-color", "Map To Source", "-o", Path("j.png"), jpeg});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(QImage(Path("j.png")).convertToFormat(QImage::Format_RGB888),
-              EnginePicture(loaded.GetBitmap().Image(), 30, 1, 1, 0));
+              EnginePicture(loaded.GetBitmap().Image(), 30, "Map To Source", "Map To Source", 0));
 
     // Every format, and the pixel format in a BMP's header.
     for (const char* format : {"bmp", "jpg", "gif", "png"}) {

@@ -54,10 +54,19 @@ TEST(Options, ColoursBecomeTheListTextAndTheComponentFields) {
 }
 
 TEST(Options, HelpNamesTheRangesAndListsOfTheSettings) {
+    // QString::arg complains on standard error when it is given more values
+    // than the text has places for; --help must print nothing but itself.
+    static QStringList complaints;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { complaints << message; });
     const QString help = cli::HelpText();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join('\n').toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("8..15000 (default 200)")));
     EXPECT_TRUE(help.contains(QStringLiteral("0.005..250 (default 1)")));
     EXPECT_TRUE(help.contains(QStringLiteral("1..150 points (default 6)")));
+    EXPECT_TRUE(help.contains(QStringLiteral("\"Randomize\" (default Black)")));
+    EXPECT_TRUE(help.contains(QStringLiteral("\"Random Brush\" (default White)")));
     for (const QStringList* list :
          {&conversion::FontNameItems(), &conversion::StyleItems(), &conversion::Style2Items()})
         for (const QString& name : *list) EXPECT_TRUE(help.contains(name)) << name.toStdString();

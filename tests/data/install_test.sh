@@ -19,7 +19,7 @@ done
 for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg \
          share/man/man1/glyphorizer.1.gz share/man/man1/glyphorizer-cli.1.gz \
-         share/bash-completion/completions/glyphorizer-cli; do
+         share/bash-completion/completions/glyphorizer-cli share/doc/glyphorizer/copyright; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 
@@ -42,10 +42,16 @@ clean_env=(env -i PATH=/usr/bin:/bin HOME="$prefix" QT_QPA_PLATFORM=offscreen
 gui=$("${clean_env[@]}" "$prefix/bin/glyphorizer" --version) || fail "glyphorizer --version exits $?"
 cli=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --version) || fail "glyphorizer-cli --version exits $?"
 [ "$gui" = "glyphorizer $version" ] || fail "glyphorizer --version prints '$gui'"
+"${clean_env[@]}" "$prefix/bin/glyphorizer" --help | grep -q '^Usage: glyphorizer ' || fail "glyphorizer --help"
 [ "$cli" = "glyphorizer-cli $version" ] || fail "glyphorizer-cli --version prints '$cli'"
 text=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 2>&1) \
   || fail "glyphorizer-cli --placeholder from the prefix exits $?: $text"
 [ "$(printf '%s\n' "$text" | grep -c .)" -ge 5 ] || fail "glyphorizer-cli --placeholder printed: $text"
+[ "$(printf '%s\n' "$text" | head -1 | tr -d '\n' | wc -m)" -eq 40 ] \
+  || fail "glyphorizer-cli -w 40 printed rows of another width: $text"
+"${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 -o "$prefix/out.png" \
+  || fail "glyphorizer-cli -o out.png from the prefix exits $?"
+[ -s "$prefix/out.png" ] || fail "glyphorizer-cli -o out.png wrote nothing"
 
 # The manual pages format without a warning.
 if command -v groff >/dev/null; then
@@ -70,7 +76,7 @@ mkdir -p "$prefix/pics/sub" && touch "$prefix/pics/a.JPG" "$prefix/pics/b.txt"
 for case in "--sty|--style --style2 " \
             "--style|B|Bold Bold\\ Italic " \
             "--back-color|Random|Random\\ Brush Random\\ Canvas " \
-            "-f||bmp gif jpg png txt " \
+            "-f||bmp gif jpg png rtf txt " \
             "$prefix/pics/|$prefix/pics/a.JPG $prefix/pics/sub "; do
   IFS='|' read -r -a words <<<"$case"
   expected=${words[-1]}; unset 'words[-1]'

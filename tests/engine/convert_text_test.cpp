@@ -4,9 +4,11 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ASCIIToText.h"
+#include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
 using engine::BGRA_PIXEL;
@@ -222,51 +224,61 @@ TEST(ConvertToText, RowsBeyondAnyBufferFailWithOne) {
     EXPECT_EQ(e.engine.ConvertToText(), 1u);
 }
 
-TEST(Engine, ResetRestoresEveryDefault) {
+// After Reset an engine that has converted with other settings converts as a
+// new one does; it holds no picture or text in between.
+TEST(Engine, ResetLeavesTheEngineAsNew) {
+    const QImage picture = fixtures::Photo(64, 48);
+    const auto convert = [&picture](CQOR_ASCIIToText& engine) {
+        platform::Bitmap b(picture);
+        EXPECT_EQ(engine.CopyBitmapToBGRA(b, engine.SourcePixels), 0u);
+        EXPECT_EQ(engine.ConvertToImage(), 0u);
+        return std::pair{engine.TextString(), engine.Picture->Image().copy()};
+    };
     testing_support::ScriptedDialogs dialogs;
-    CQOR_ASCIIToText engine(dialogs);
-    engine.CharsPerRow = 9;
-    engine.HeightRatio = 3;
-    engine.BackColor = 1;
-    engine.FontColorMode = 2;
-    engine.BackColorMode = 3;
-    engine.CharSet = QStringLiteral("ab");
-    engine.Font->Name = QStringLiteral("Terminal");
-    engine.Reset();
-    EXPECT_EQ(engine.CharsPerRow, 200u);
-    EXPECT_EQ(engine.HeightRatio, 1.0);
-    EXPECT_EQ(engine.BackColor, 0x00FFFFFFu);
-    EXPECT_EQ(engine.FontColorMode, 0u);
-    EXPECT_EQ(engine.BackColorMode, 0u);
-    EXPECT_EQ(engine.CharSet, QStringLiteral("#WKDGLftji+;:,. "));
-    EXPECT_EQ(std::u16string(engine.CharTable.data()), u"#WKDGLftji+;:,. ");
-    EXPECT_EQ(engine.Font->Name, QStringLiteral("Courier New"));
-    EXPECT_EQ(engine.Font->Size, 6);
-    EXPECT_TRUE(engine.Font->Bold);
-    EXPECT_EQ(engine.Font->FontColor, 0u);
-    EXPECT_EQ(engine.Picture->Format(), platform::PixelFormat::Bits32);
-    EXPECT_EQ(engine.Picture->BrushColor(), 0x00FFFFFFu);
-    EXPECT_TRUE(engine.Picture->Empty());
-    EXPECT_EQ(engine.SourcePixels.Count, 0u);
-    EXPECT_EQ(engine.Text.Data, nullptr);
+    CQOR_ASCIIToText used(dialogs), fresh(dialogs);
+    used.CharsPerRow = 9;
+    used.HeightRatio = 3;
+    used.BackColor = 0x00123456;
+    used.FontColorMode = 1;
+    used.BackColorMode = 1;
+    used.CharSet = QStringLiteral("ab");
+    used.LoadCharSet();
+    used.Font->Name = QStringLiteral("Terminal");
+    used.Font->Size = 11;
+    used.Font->Italic = used.Font->Underline = true;
+    used.Font->FontColor = 0x000000FF;
+    const auto before = convert(used);
+    used.Reset();
+    EXPECT_EQ(used.SourcePixels.Count, 0u);
+    EXPECT_EQ(used.Text.Data, nullptr);
+    EXPECT_TRUE(used.Picture->Empty());
+
+    const auto after = convert(used);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, convert(fresh));
+    // The defaults a user meets first: 200 letters per row of the default
+    // set in Courier New 6 bold on white.
+    EXPECT_EQ(used.Columns, 200u);
+    QString otherLetters = after.first;
+    for (const QChar c : QStringLiteral("#WKDGLftji+;:,. \r\n")) otherLetters.remove(c);
+    EXPECT_EQ(otherLetters, QString());
+    EXPECT_EQ(used.Font->Name, QStringLiteral("Courier New"));
+    EXPECT_EQ(used.Font->Size, 6);
+    EXPECT_TRUE(used.Font->Bold);
+    EXPECT_EQ(after.second.pixel(0, 0), qRgb(255, 255, 255));
 }
 
 // A capture blended across that holds only the rows SourceRowsRead names
 // (the others are garbage) converts to the same pixels and text as the whole
 // picture.
 TEST(SourceRowsRead, ABlendedCaptureOfTheNamedRowsGivesTheSameConversion) {
-    std::mt19937 gen(11);
     const struct { int sw, sh; unsigned perRow; double ratio; } cases[] = {
         {4000, 3000, 200, 1.0}, {640, 480, 37, 0.3}, {333, 777, 123, 2.5}, {50, 4000, 8, 1.0},
         {90, 60, 300, 1.0},  // a grid finer than the source reads every row
         {1000, 1, 200, 1.0},   {7, 3, 2, 250.0},
     };
     for (const auto& c : cases) {
-        QImage picture(c.sw, c.sh, QImage::Format_RGB32);
-        for (int y = 0; y < c.sh; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
-            for (int x = 0; x < c.sw; ++x) row[x] = gen() | 0xFF000000u;
-        }
+        const QImage picture = fixtures::Noise(c.sw, c.sh);
         FixedCellEngine whole(5, 9), sparse(5, 9);
         for (FixedCellEngine* e : {&whole, &sparse}) {
             e->engine.CharsPerRow = c.perRow;

@@ -6,7 +6,6 @@ using engine::QOR_RANDOM_CLASS;
 
 TEST(Random, NeverSeededBehavesAsSeeded4357) {
     QOR_RANDOM_CLASS a;
-    EXPECT_EQ(a.Index, 625);
     EXPECT_EQ(a.LastSeed, 1u);
     EXPECT_EQ(a.Next(4294967295u), 3510405877u);
     EXPECT_EQ(a.LastSeed, 4357u);
@@ -25,7 +24,10 @@ TEST(Random, NeverSeededBehavesAsSeeded4357) {
 TEST(Random, RangeZeroTouchesNothingAndSeedZeroGivesZeros) {
     QOR_RANDOM_CLASS r;
     EXPECT_EQ(r.Next(0), 0u);
-    EXPECT_EQ(r.Index, 625);
+    EXPECT_EQ(r.LastSeed, 1u) << "not even the first draw's seeding";
+    EXPECT_EQ(r.Next(256), 245u) << "the first draw of a fresh source";
+    EXPECT_EQ(r.Next(0), 0u);
+    EXPECT_EQ(r.Next(256), 130u) << "the second";
     r.Seed(0);
     for (int i = 0; i < 700; ++i) ASSERT_EQ(r.Next(4294967295u), 0u);
 }

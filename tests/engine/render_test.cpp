@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
-#include <random>
 
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/PictureFixtures.h"
 
 using testing_support::MaxComponentDifference;
 
@@ -15,15 +15,6 @@ using engine::PackColor;
 using platform::Color;
 
 namespace {
-
-// A source picture with a different colour in every pixel.
-QImage NoisePicture(int w, int h, unsigned seed = 3) {
-    QImage img(w, h, QImage::Format_RGB32);
-    std::mt19937 gen(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, 0xFF000000u | (gen() & 0xFFFFFF));
-    return img;
-}
 
 struct Engine {
     testing_support::ScriptedDialogs dialogs;
@@ -87,7 +78,7 @@ TEST(Rendering, GlyphCacheMatchesThePerCellReferenceInEveryMode) {
                                                            platform::TextDrawing::Painter};
                 for (int k = 0; k < 2; ++k) {
                     Engine e(s.fixedCell);
-                    e.Capture(NoisePicture(60, 40), 30);
+                    e.Capture(fixtures::Noise(60, 40), 30);
                     e.engine.Font->Name = QString::fromLatin1(s.font);
                     e.engine.Font->Size = s.size;
                     e.engine.Font->Italic = s.italic;
@@ -145,7 +136,7 @@ TEST(Rendering, ColoursFollowTheModeTables) {
     for (std::uint32_t fontMode : {0u, 1u, 2u, 5u})
         for (std::uint32_t backMode : {0u, 1u, 2u, 3u, 4u}) {
             Engine e;
-            e.Capture(NoisePicture(40, 30), 8);
+            e.Capture(fixtures::Noise(40, 30), 8);
             e.engine.CharSet = QStringLiteral("#");
             e.engine.LoadCharSet();
             *e.engine.Font = font;
@@ -183,7 +174,7 @@ TEST(Rendering, ColoursFollowTheModeTables) {
 
 TEST(Rendering, SourceColoursForCharacterAndBackgroundGiveSolidCells) {
     Engine e;
-    e.Capture(NoisePicture(50, 40), 25);
+    e.Capture(fixtures::Noise(50, 40), 25);
     e.engine.FontColorMode = 1;
     e.engine.BackColorMode = 1;
     ASSERT_EQ(e.engine.ConvertToImage(), 0u);
@@ -199,7 +190,7 @@ TEST(Rendering, SourceColoursForCharacterAndBackgroundGiveSolidCells) {
 
 TEST(Rendering, PictureIsColumnsByRowsCellsOfW) {
     Engine e(7, 14);
-    e.Capture(NoisePicture(640, 480), 200);
+    e.Capture(fixtures::Noise(640, 480), 200);
     e.engine.BackColor = 0x00FFFFFF;
     e.engine.BackColorMode = 1;
     ASSERT_EQ(e.engine.ConvertToImage(), 0u);
@@ -217,7 +208,7 @@ TEST(Rendering, PictureIsColumnsByRowsCellsOfW) {
 // BackColor, whatever colour its own box has.
 TEST(Rendering, ProportionalFontLeavesTheRestOfTheCellInBackColor) {
     Engine e;
-    e.Capture(NoisePicture(40, 30), 10);
+    e.Capture(fixtures::Noise(40, 30), 10);
     e.engine.Font->Name = QStringLiteral("Arial");
     e.engine.Font->Size = 16;
     e.engine.CharSet = QStringLiteral("i");
@@ -258,7 +249,7 @@ TEST(Rendering, ErrorNumbers) {
     // A text left from another grid is no text for this one.
     {
         Engine e;
-        e.Capture(NoisePicture(20, 20), 10);
+        e.Capture(fixtures::Noise(20, 20), 10);
         ASSERT_EQ(e.engine.ConvertToText(), 0u);
         e.engine.Columns += 1;
         EXPECT_EQ(e.engine.RenderFixedFontColor(*e.engine.Picture), 1u);
@@ -266,7 +257,7 @@ TEST(Rendering, ErrorNumbers) {
     // A cell of no width or height: 2.
     for (QSize w : {QSize(0, 14), QSize(7, 0), QSize(-3, 14)}) {
         Engine e;
-        e.Capture(NoisePicture(20, 20), 10);
+        e.Capture(fixtures::Noise(20, 20), 10);
         ASSERT_EQ(e.engine.ConvertToText(), 0u);
         e.engine.Measure = [w](const platform::Font&, QStringView) { return w; };
         EXPECT_EQ(e.engine.RenderFixedFontColor(*e.engine.Picture), 2u) << w.width() << "x" << w.height();
@@ -277,7 +268,7 @@ TEST(Rendering, ErrorNumbers) {
     };
     for (auto c : cases) {
         Engine e(4, 4);
-        e.Capture(NoisePicture(20, 20), 10);
+        e.Capture(fixtures::Noise(20, 20), 10);
         ASSERT_EQ(e.engine.ConvertToText(), 0u);
         e.engine.ScaledPixels.Release();
         e.engine.BackColorMode = c.backMode;
@@ -304,7 +295,7 @@ TEST(Rendering, LargestSettingsOnLargePicturesFailCleanly) {
         SCOPED_TRACE(c.picture.width());
         Engine e;
         e.engine.Font->Size = 150;
-        e.Capture(NoisePicture(c.picture.width(), c.picture.height()), 15000);
+        e.Capture(fixtures::Noise(c.picture.width(), c.picture.height()), 15000);
         EXPECT_EQ(e.engine.ConvertToText(), c.text);
         try {
             const std::uint32_t r = e.engine.ConvertToImage();
@@ -322,7 +313,7 @@ TEST(Rendering, LargestSettingsOnLargePicturesFailCleanly) {
 TEST(Rendering, TooLargeAPictureThrowsPlatformError) {
     for (QSize w : {QSize(1 << 16, 1 << 16), QSize(1 << 24, 1 << 20)}) {
         Engine e(7, 14);
-        e.Capture(NoisePicture(64, 48), 200);
+        e.Capture(fixtures::Noise(64, 48), 200);
         e.engine.Measure = [w](const platform::Font&, QStringView) { return w; };
         try {
             e.engine.ConvertToImage();

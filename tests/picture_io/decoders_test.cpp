@@ -21,35 +21,6 @@ namespace io = platform::picture_io;
 
 namespace {
 
-void Put16(QByteArray& out, unsigned v) { out.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8)); }
-void Put32(QByteArray& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// An OS/2 version 2 BMP: the file header, an info header of headerSize bytes
-// (16 to 64) and then body (palette and pixels). sizeField replaces the file
-// size (OS/2 writers often put the headers' size there).
-QByteArray Os2Bmp(int width, int height, int bits, int compression, unsigned headerSize, const QByteArray& body,
-                  int paletteBytes, int sizeField = -1) {
-    QByteArray info;
-    Put32(info, headerSize);
-    Put32(info, static_cast<std::uint32_t>(width));
-    Put32(info, static_cast<std::uint32_t>(height));
-    Put16(info, 1);
-    Put16(info, static_cast<unsigned>(bits));
-    Put32(info, static_cast<std::uint32_t>(compression));
-    while (info.size() < static_cast<qsizetype>(headerSize)) info.append('\0');  // sizes, colours used: 0
-    info.truncate(headerSize);
-    const auto offset = static_cast<std::uint32_t>(14 + headerSize + static_cast<unsigned>(paletteBytes));
-    QByteArray file("BM");
-    Put32(file, sizeField >= 0 ? static_cast<std::uint32_t>(sizeField)
-                               : static_cast<std::uint32_t>(14 + info.size() + body.size()));
-    Put32(file, 0);
-    Put32(file, offset);
-    return file + info + body;
-}
-
 // Standard error of this process while work runs.
 template <typename Work>
 QByteArray StandardErrorOf(Work work) {
@@ -174,10 +145,10 @@ TEST_F(DecodersTest, Os2BmpsGiveTheirColours) {
         PixelFormat format;
     };
     const std::vector<Case> cases = {
-        {"v2-64.bmp", Os2Bmp(3, 2, 8, 0, 64, fullPalette + rows, 1024), {{R, G, B}, {B, G, R}}, PixelFormat::Bits8},
-        {"v2-16.bmp", Os2Bmp(3, 2, 8, 0, 16, fullPalette + rows, 1024, 14 + 16), {{R, G, B}, {B, G, R}},
+        {"v2-64.bmp", fixtures::BmpFile(3, 2, 8, 0, 64, fullPalette + rows, 1024), {{R, G, B}, {B, G, R}}, PixelFormat::Bits8},
+        {"v2-16.bmp", fixtures::BmpFile(3, 2, 8, 0, 16, fullPalette + rows, 1024, 14 + 16), {{R, G, B}, {B, G, R}},
          PixelFormat::Bits8},
-        {"rle24.bmp", Os2Bmp(6, 3, 24, 4, 64, rle, 0, 14 + 64),
+        {"rle24.bmp", fixtures::BmpFile(6, 3, 24, 4, 64, rle, 0, 14 + 64),
          {{K, K, K, K, G, G}, {B, B, K, K, K, K}, {R, R, R, B, G, W}}, PixelFormat::Bits24},
     };
     for (const Case& c : cases) {
@@ -190,7 +161,7 @@ TEST_F(DecodersTest, Os2BmpsGiveTheirColours) {
             for (int x = 0; x < bitmap.Width(); ++x)
                 EXPECT_EQ(bitmap.Image().pixel(x, y) & 0xFFFFFFu, c.top_down[y][x] & 0xFFFFFFu) << x << "," << y;
     }
-    fixtures::WriteBytes(Path("huffman.bmp"), Os2Bmp(8, 1, 1, 3, 64, QByteArray(16, '\0'), 8));
+    fixtures::WriteBytes(Path("huffman.bmp"), fixtures::BmpFile(8, 1, 1, 3, 64, QByteArray(16, '\0'), 8));
     try {
         io::ReadBmp(Path("huffman.bmp"));
         ADD_FAILURE() << "no error";

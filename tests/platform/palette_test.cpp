@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <utility>
 
 #include "platform/Bitmap.h"
 #include "platform/Palette.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/PictureFixtures.h"
 
 using testing_support::MeanComponentDifference;
 
 namespace {
-
-QImage Noisy(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    std::mt19937 gen(3);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb(std::min(255, x * 2 + static_cast<int>(gen() % 20)), y * 3, 255 - x - y));
-    return img;
-}
 
 TEST(Palette, FewColoursAreKeptExactlyWhateverTheAlphaByte) {
     QImage img(5, 3, QImage::Format_ARGB32);
@@ -38,7 +29,7 @@ TEST(Palette, FewColoursAreKeptExactlyWhateverTheAlphaByte) {
 // Rich pictures get an optimised palette: a 4-bit bitmap of a photo is far
 // closer to it than the classic sixteen colours can be.
 TEST(Palette, RichPicturesGetAnOptimisedPalette) {
-    const QImage photo = Noisy(96, 64);
+    const QImage photo = fixtures::Photo(96, 64);
     double errors[2] = {0, 0};
     int i = 0;
     for (auto [format, maxColours] : {std::pair{platform::PixelFormat::Bits4, 16}, std::pair{platform::PixelFormat::Bits8, 256}}) {

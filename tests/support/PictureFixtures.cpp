@@ -1,7 +1,5 @@
 #include "tests/support/PictureFixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -11,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -22,6 +22,10 @@
 namespace fixtures {
 
 namespace {
+
+void Require(bool ok, const std::string& what) {
+    if (!ok) throw std::runtime_error("picture fixture: " + what);
+}
 
 void Put16(QByteArray& out, unsigned v) {
     out.append(static_cast<char>(v & 0xFF));
@@ -37,15 +41,15 @@ QByteArray Encode(const QImage& image, const char* format) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    Require(writer.write(image), "Qt cannot write " + std::string(format) + ": " + writer.errorString().toStdString());
     return bytes;
 }
 
 }  // namespace
 
-QImage Photo(int width, int height) {
+QImage Photo(int width, int height, unsigned seed) {
     QImage img(width, height, QImage::Format_RGB32);
-    std::mt19937 gen(7);
+    std::mt19937 gen(seed);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < width; ++x) {
@@ -54,6 +58,16 @@ QImage Photo(int width, int height) {
                           std::min(255, y * 230 / std::max(1, height - 1) + noise),
                           std::min(255, ((x + y) * 115 / std::max(1, width + height - 2)) + 100 + noise / 2));
         }
+    }
+    return img;
+}
+
+QImage Noise(int width, int height, unsigned seed) {
+    QImage img(width, height, QImage::Format_RGB32);
+    std::mt19937 gen(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < width; ++x) row[x] = 0xFF000000u | (gen() & 0xFFFFFFu);
     }
     return img;
 }
@@ -67,19 +81,19 @@ QImage Stripes(int width, int height, const std::vector<QRgb>& colours) {
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot create " + path.toStdString());
+    Require(file.write(bytes) == bytes.size(), "cannot write " + path.toStdString());
 }
 
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    Require(file.open(QIODevice::ReadOnly), "cannot open " + path.toStdString());
     return file.readAll();
 }
 
 void WriteJfifJpeg(const QString& path, const QImage& image, int quality) {
     platform::picture_io::SaveJpeg(platform::Bitmap(image), path, quality);
-    ASSERT_EQ(ReadBytes(path).mid(6, 4), QByteArray("JFIF"));
+    Require(ReadBytes(path).mid(6, 4) == QByteArray("JFIF"), "our encoder wrote no JFIF segment");
 }
 
 void WriteExifJpeg(const QString& path, const QImage& image) {
@@ -98,7 +112,7 @@ void WriteJpegDeclaring(const QString& path, int width, int height) {
     WriteJfifJpeg(path, Photo(16, 16));
     QByteArray bytes = ReadBytes(path);
     const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
-    ASSERT_GT(sof, 0);
+    Require(sof > 0, "no frame header in our JPEG");
     bytes[sof + 5] = static_cast<char>(height >> 8);
     bytes[sof + 6] = static_cast<char>(height & 0xFF);
     bytes[sof + 7] = static_cast<char>(width >> 8);
@@ -185,7 +199,7 @@ void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layou
         }
     };
     TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    ASSERT_NE(tif, nullptr);
+    Require(tif != nullptr, "libtiff cannot create " + path.toStdString());
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(w));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(h));
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(channels));
@@ -222,7 +236,8 @@ void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layou
                                                chunk.data(), size)
                         : TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, static_cast<std::uint32_t>(y0), p),
                                                 chunk.data(), size);
-                EXPECT_EQ(written, size);
+                if (written != size) TIFFClose(tif);
+                Require(written == size, "libtiff cannot write " + path.toStdString());
             }
         }
     }
@@ -236,7 +251,7 @@ void WriteGif(const QString& path, const QImage& image, int transparentIndex) {
     const unsigned char packed = static_cast<unsigned char>(bytes[10]);
     const int tableBytes = (packed & 0x80) ? 3 * (2 << (packed & 7)) : 0;
     const int descriptor = 13 + tableBytes;
-    ASSERT_EQ(bytes[descriptor], '\x2C');
+    Require(bytes[descriptor] == '\x2C', "no image descriptor after the GIF's colour table");
     bytes.replace(3, 3, "89a");
     const char control[] = {'\x21', '\xF9', '\x04', '\x01', '\x00', '\x00', static_cast<char>(transparentIndex), '\x00'};
     bytes.insert(descriptor, control, sizeof control);
@@ -355,18 +370,28 @@ void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef
     WriteBytes(path, placeable + header + records);
 }
 
+QByteArray BmpFile(int width, int height, int bitCount, int compression, unsigned headerSize, const QByteArray& body,
+                   int paletteBytes, int sizeField) {
+    QByteArray info;
+    Put32(info, headerSize);
+    Put32(info, static_cast<std::uint32_t>(width));
+    Put32(info, static_cast<std::uint32_t>(height));
+    Put16(info, 1);
+    Put16(info, static_cast<unsigned>(bitCount));
+    Put32(info, static_cast<std::uint32_t>(compression));
+    while (info.size() < static_cast<qsizetype>(headerSize)) info.append('\0');  // sizes, colours used: 0
+    info.truncate(headerSize);
+    const auto offset = static_cast<std::uint32_t>(14 + headerSize + static_cast<unsigned>(paletteBytes));
+    QByteArray file("BM");
+    Put32(file, sizeField >= 0 ? static_cast<std::uint32_t>(sizeField)
+                               : static_cast<std::uint32_t>(14 + info.size() + body.size()));
+    Put32(file, 0);
+    Put32(file, offset);
+    return file + info + body;
+}
+
 QByteArray BmpHeaderDeclaring(int width, int height, int bitCount) {
-    QByteArray out("BM");
-    Put32(out, 54);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(width));
-    Put32(out, static_cast<std::uint32_t>(height));
-    Put16(out, 1);
-    Put16(out, static_cast<unsigned>(bitCount));
-    for (int i = 0; i < 6; ++i) Put32(out, 0);
-    return out;
+    return BmpFile(width, height, bitCount, 0, 40, QByteArray(), 0);
 }
 
 }  // namespace fixtures

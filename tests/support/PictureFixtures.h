@@ -1,6 +1,11 @@
-// Picture files made by the tests: written with our encoders, with Qt's writers,
-// or byte by byte where neither writes the variant (Exif JPEG, transparent GIF,
-// multi-entry icon, metafiles, odd BMPs).
+// The pictures that tests and benchmarks work on, and picture files made from
+// them: written with our encoders, with Qt's writers, or byte by byte where
+// neither writes the variant (Exif JPEG, transparent GIF, multi-entry icon,
+// metafiles, odd BMPs).
+//
+// Nothing here needs GoogleTest, so benchmarks use the same pictures: a writer
+// that cannot write its file throws std::runtime_error, which fails the test
+// (or ends the benchmark) with the reason.
 #pragma once
 
 #include <QByteArray>
@@ -10,8 +15,13 @@
 
 namespace fixtures {
 
-// A photo-like picture: smooth gradients with a little noise (many colours).
-QImage Photo(int width, int height);
+// A photo-like picture: smooth gradients with a little grain, so it has many
+// colours and compresses like a photo. The same seed gives the same picture;
+// another seed, other grain.
+QImage Photo(int width, int height, unsigned seed = 7);
+// A picture with an unrelated colour in every pixel (nothing to compress,
+// nothing a resampler could smooth over).
+QImage Noise(int width, int height, unsigned seed = 3);
 // A picture of exactly the given colours in vertical stripes.
 QImage Stripes(int width, int height, const std::vector<QRgb>& colours);
 
@@ -65,6 +75,13 @@ void WriteIco(const QString& path, const std::vector<QImage>& entries);
 void WriteEmf(const QString& path, unsigned colorRef);
 void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef);
 
+// A BMP byte by byte: the file header, an info header of headerSize bytes (16
+// to 64; 40 is Windows', the others OS/2 version 2) whose fields after the
+// compression are 0, then body (palette and pixels), which starts with
+// paletteBytes of palette. sizeField replaces the file size (OS/2 writers
+// often put the headers' size there).
+QByteArray BmpFile(int width, int height, int bitCount, int compression, unsigned headerSize, const QByteArray& body,
+                   int paletteBytes, int sizeField = -1);
 // A BMP file header and info header declaring the given size and bit count,
 // with an empty palette and no pixels.
 QByteArray BmpHeaderDeclaring(int width, int height, int bitCount);
