@@ -8,7 +8,8 @@
 //         Qt's image readers, each told its format (no guessing from content);
 //         OS/2 BMP headers mended for Qt, RLE24 decoded here
 //   TIFF  libtiff (first page): every photometric and bit depth it knows,
-//         16 and 32-bit CMYK, RGB and grey too
+//         16 and 32-bit CMYK, RGB and grey too; mirrored or turned as its
+//         Orientation tag says
 //   EMF   libemf2svg, drawn by QtSvg at the metafile's frame size (96 dpi)
 //   WMF   libwmf, drawn at its placeable size (96 dpi)
 //

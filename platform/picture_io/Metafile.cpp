@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,12 +31,6 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 constexpr int kDpi = 96;  // the logical screen the program draws for
 
-std::int32_t Int32At(const QByteArray& data, int offset) {
-    std::int32_t v = 0;
-    std::memcpy(&v, data.constData() + offset, sizeof v);
-    return v;
-}
-
 // The parts of an EMF header record that place the picture.
 struct EmfHeader {
     std::int32_t bounds[4];  // device units: left, top, right, bottom
@@ -44,15 +40,25 @@ struct EmfHeader {
 };
 
 EmfHeader ParseEmfHeader(const QString& path, const QByteArray& data) {
-    if (data.size() < 88 || Int32At(data, 0) != 1 || Int32At(data, 40) != 0x464D4520)
+    // The header record's first 88 bytes, copied out of the file, so that
+    // every field below is read from inside them.
+    std::array<char, 88> head{};
+    const QByteArrayView start = QByteArrayView(data).first(std::min<qsizetype>(data.size(), head.size()));
+    std::copy(start.begin(), start.end(), head.begin());
+    const auto at = [&head](std::size_t offset) {
+        std::int32_t v = 0;
+        std::memcpy(&v, head.data() + offset, sizeof v);
+        return v;
+    };
+    if (start.size() < static_cast<qsizetype>(head.size()) || at(0) != 1 || at(40) != 0x464D4520)
         throw Error(QStringLiteral("The file %1 is not an enhanced metafile.").arg(Quoted(path)));
     EmfHeader h{};
-    for (int i = 0; i < 4; ++i) h.bounds[i] = Int32At(data, 8 + 4 * i);
-    for (int i = 0; i < 4; ++i) h.frame[i] = Int32At(data, 24 + 4 * i);
-    h.device[0] = Int32At(data, 72);
-    h.device[1] = Int32At(data, 76);
-    h.millimetres[0] = Int32At(data, 80);
-    h.millimetres[1] = Int32At(data, 84);
+    for (std::size_t i = 0; i < 4; ++i) h.bounds[i] = at(8 + 4 * i);
+    for (std::size_t i = 0; i < 4; ++i) h.frame[i] = at(24 + 4 * i);
+    h.device[0] = at(72);
+    h.device[1] = at(76);
+    h.millimetres[0] = at(80);
+    h.millimetres[1] = at(84);
     return h;
 }
 

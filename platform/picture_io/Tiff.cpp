@@ -2,8 +2,9 @@
 // depth it knows (palette, grey, RGB, YCbCr, CIE L*a*b*, 8-bit CMYK, old and
 // new JPEG, alpha), and a small reader of our own takes the sample layouts the
 // interface refuses: CMYK, RGB and grey in 16 or 32-bit integers or 32-bit
-// floats, as ImageMagick and scanners write them. libtiff's messages are kept
-// for the error, never printed.
+// floats, as ImageMagick and scanners write them. Either way the picture is
+// turned as its Orientation tag says. libtiff's messages are kept for the
+// error, never printed.
 #include <tiffio.h>
 
 #include <QStringList>
@@ -11,7 +12,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/Error.h"
@@ -107,7 +110,9 @@ QImage ReadRgba(TIFF* tif, int width, int height, QString& refusal) {
         refusal = QString::fromLocal8Bit(reason).trimmed();
         return {};
     }
-    image.req_orientation = ORIENTATION_TOPLEFT;
+    // The rows as stored: Oriented turns them, as it does our own reader's
+    // (libtiff's interface only mirrors, it cannot turn a picture on its side).
+    image.req_orientation = image.orientation;
     QImage out;
     try {
         // Packed as A B G R in a 32-bit word: bytes R, G, B, A in memory, alpha premultiplied.
@@ -252,6 +257,44 @@ QImage ReadSamples(TIFF* tif, const Layout& l) {
     return out;
 }
 
+// The picture as it is meant to be seen: the Orientation tag says where the
+// stored first row and first column belong (1 as stored, 2 to 4 mirrored, 5 to
+// 8 on its side). A value outside 1 to 8 leaves the picture as stored.
+QImage Oriented(QImage stored, std::uint16_t orientation) {
+    switch (orientation) {
+        case ORIENTATION_TOPRIGHT:
+            return std::move(stored).mirrored(true, false);
+        case ORIENTATION_BOTRIGHT:
+            return std::move(stored).mirrored(true, true);
+        case ORIENTATION_BOTLEFT:
+            return std::move(stored).mirrored(false, true);
+        case ORIENTATION_LEFTTOP:
+        case ORIENTATION_RIGHTTOP:
+        case ORIENTATION_RIGHTBOT:
+        case ORIENTATION_LEFTBOT:
+            break;
+        default:
+            return stored;
+    }
+    // Stored rows become columns: the first is the left one, or the right one;
+    // stored columns become rows, the first at the top or at the bottom.
+    const bool rowsFromRight = orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
+    const bool columnsFromBottom = orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+    const int w = stored.width(), h = stored.height();
+    QImage out = platform::NewImage(h, w, stored.format());  // both readers give 32-bit pixels
+    uchar* bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    for (int r = 0; r < h; ++r) {
+        const auto* in = reinterpret_cast<const std::uint32_t*>(stored.constScanLine(r));
+        const int x = rowsFromRight ? h - 1 - r : r;
+        for (int c = 0; c < w; ++c) {
+            const int y = columnsFromBottom ? w - 1 - c : c;
+            std::memcpy(bits + y * stride + qsizetype{x} * 4, in + c, 4);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 QImage ReadTiff(const QString& path) {
@@ -280,14 +323,17 @@ QImage ReadTiff(const QString& path) {
     if (!TIFFIsCODECConfigured(compression))
         Fail(path, source, QStringLiteral("its compression (%1) is not one libtiff can decode").arg(compression));
 
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
+
     QString reason;
     try {
         QImage image = ReadRgba(tif.get(), static_cast<int>(width), static_cast<int>(height), reason);
-        if (!image.isNull()) return image;
+        if (!image.isNull()) return Oriented(std::move(image), orientation);
         const Layout layout = LayoutOf(tif.get(), static_cast<int>(width), static_cast<int>(height));
         if (layout.channels != 0) {
             source.errors.clear();  // the RGBA interface's refusal is no longer the reason
-            return ReadSamples(tif.get(), layout);
+            return Oriented(ReadSamples(tif.get(), layout), orientation);
         }
     } catch (const Error& e) {
         reason = e.Message();

@@ -241,6 +241,44 @@ TEST_F(ConvertTest, EachFailureShowsItsMessageAndNothingElse) {
     EXPECT_EQ(platform::CurrentScreenCursor(), ScreenCursor::Normal);
 }
 
+// Letters per row and font size at their largest on large pictures. A result
+// picture beyond what the program allows is refused with the platform's
+// message before its pixels are taken; a text with more cells than the engine
+// may hold gives the conversion message. No window is shown either way.
+TEST_F(ConvertTest, LargestSettingsOnLargePicturesEndInAMessage) {
+    app::TDisplayForm& f = OpenWithWindows();
+    f.CharsPerRowEdit->setText(QStringLiteral("15000"));
+    f.FontSizeEdit->setText(QStringLiteral("150"));
+    const QString number = QStringLiteral("\n\nConvertBtn->Click() - Error number: ");
+    struct Case {
+        QSize picture;
+        const char* output;
+        QString message;  // empty: the platform's own
+    };
+    const std::vector<Case> cases = {
+        {QSize(1500, 100), "Image", QString()},  // a picture of 15000 x 500 cells of 120 x 230 pixels
+        {QSize(500, 6000), "Image", QStringLiteral("Error converting image to bitmap.") + number + QStringLiteral("1")},
+        {QSize(500, 6000), "ASCII text", QStringLiteral("Error converting image to text.") + number + QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " " << c.output);
+        QImage source(c.picture, QImage::Format_RGB32);
+        source.fill(qRgb(90, 140, 200));
+        f.SourceImage->GetBitmap() = platform::Bitmap(source);
+        Select(f.OutputBox, QString::fromLatin1(c.output));
+        dialogs_.ExpectError(c.message);
+        f.ConvertBtn->click();
+        ASSERT_TRUE(dialogs_.AllConsumed());
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dialogs_.Records().back().Text.contains(QLatin1String("is too large")))
+                << dialogs_.Records().back().Text.toStdString();
+        }
+        EXPECT_EQ(platform::CurrentScreenCursor(), ScreenCursor::Normal);
+    }
+    EXPECT_TRUE(texts_.empty());
+    EXPECT_TRUE(pictures_.empty());
+}
+
 TEST_F(ConvertTest, AFieldWithoutANumberDisablesConvertQuietlyWhenThePictureIsPrepared) {
     app::TDisplayForm& f = OpenWithWindows();
     f.CharsPerRowEdit->setText(QStringLiteral("many"));

@@ -459,6 +459,39 @@ TEST_F(BatchTest, APlatformErrorEndsTheRunWithItsBox) {
     EXPECT_TRUE(main_.isEnabled());
 }
 
+// Letters per row and font size at their largest on large pictures. A result
+// picture beyond what the program allows is refused with the platform's
+// message before its pixels are taken, which ends the run; a text with more
+// cells than the engine may hold gives the text conversion prompt.
+TEST_F(BatchTest, LargestSettingsOnLargePicturesEndInTheirMessages) {
+    Folders();
+    WritePng(Path("src/b.png"), 1500, 100);  // 15000 x 500 cells of 120 x 230 pixels
+    settings_.LettersPerRow = 15000;
+    settings_.FontSize = 150;
+    settings_.Output = conversion::OutputKind::Picture;
+    form_->SetOutputKind(false);
+    form_->OutputFormatBox->setCurrentText(QStringLiteral(".png"));
+    dialogs_.ExpectError(QString());
+    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+    ASSERT_TRUE(dialogs_.AllConsumed());
+    EXPECT_TRUE(dialogs_.Records().back().Text.contains(QLatin1String("is too large")))
+        << dialogs_.Records().back().Text.toStdString();
+    EXPECT_TRUE(form_->StartBtn->isVisible());
+    EXPECT_TRUE(main_.isEnabled());
+
+    WritePng(Path("src/b.png"), 500, 6000);
+    settings_.Output = conversion::OutputKind::Text;
+    form_->SetOutputKind(true);
+    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    dialogs_.ExpectMessage(MessageKind::Error,
+                           QStringLiteral("Error converting image to text:\n\n") + Path("src/b.png") +
+                               QStringLiteral("\n\nError number returned was: 1\n\nWhat would you like to do? "),
+                           Answer::Ignore);
+    dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "1");
+    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+    EXPECT_TRUE(OutputFiles().isEmpty());
+}
+
 TEST_F(BatchTest, PicturesGetTheirOwnRandomColoursAndTheChosenPixelFormat) {
     Folders();
     WritePng(Path("src/a.png"), 16, 16);

@@ -271,6 +271,85 @@ TEST_F(LoadImageTest, BmpKeepsTheFilesOwnPixelFormat) {
     }
 }
 
+// Headers of pictures that declare a size and hold (almost) no pixels.
+void Put16(QByteArray& out, unsigned v) { out.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8 & 0xFF)); }
+void Put32(QByteArray& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+void Put32BigEndian(QByteArray& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>(v >> shift & 0xFF));
+}
+
+// A PNG chunk: length, type, data, check sum.
+QByteArray PngChunk(const char* type, const QByteArray& data) {
+    const QByteArray body = QByteArray(type) + data;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : body) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    QByteArray out;
+    Put32BigEndian(out, static_cast<std::uint32_t>(data.size()));
+    out += body;
+    Put32BigEndian(out, ~crc);
+    return out;
+}
+
+// A PNG whose header declares the size, followed by an empty pixel chunk.
+QByteArray PngDeclaring(std::uint32_t width, std::uint32_t height) {
+    QByteArray header;
+    Put32BigEndian(header, width);
+    Put32BigEndian(header, height);
+    header.append("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, deflate, no filter, not interlaced
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", QByteArray()) +
+           PngChunk("IEND", QByteArray());
+}
+
+// An icon with one entry holding the PNG picture.
+QByteArray IconOf(const QByteArray& png) {
+    QByteArray out;
+    for (unsigned v : {0u, 1u, 1u}) Put16(out, v);
+    out.append("\x00\x00\x00\x00", 4);  // 256 x 256, no palette
+    Put16(out, 1);
+    Put16(out, 32);
+    Put32(out, static_cast<std::uint32_t>(png.size()));
+    Put32(out, 22);
+    return out + png;
+}
+
+// A GIF whose screen and only picture have the size, with one pixel's data.
+QByteArray GifDeclaring(unsigned width, unsigned height) {
+    QByteArray out("GIF89a");
+    Put16(out, width);
+    Put16(out, height);
+    out.append("\x00\x00\x00\x2C\x00\x00\x00\x00", 8);
+    Put16(out, width);
+    Put16(out, height);
+    out.append("\x00\x02\x02\x44\x01\x00\x3B", 7);
+    return out;
+}
+
+// A grey TIFF of one uncompressed strip of which 16 bytes are there.
+QByteArray TiffDeclaring(std::uint32_t width, std::uint32_t height) {
+    QByteArray out("II*\x00", 4);
+    Put32(out, 8);
+    const struct {
+        unsigned tag, type;
+        std::uint32_t value;
+    } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1},
+                   {262, 3, 1},     {273, 4, 8 + 2 + 8 * 12 + 4}, {278, 4, height}, {279, 4, 16}};
+    Put16(out, 8);
+    for (const auto& e : entries) {
+        Put16(out, e.tag);
+        Put16(out, e.type);
+        Put32(out, 1);
+        Put32(out, e.value);
+    }
+    Put32(out, 0);
+    return out + QByteArray(16, '\x40');
+}
+
 TEST_F(LoadImageTest, PicturesBeyondTheLimitFailWithTheirSize) {
     struct Case {
         const char* name;
@@ -281,6 +360,13 @@ TEST_F(LoadImageTest, PicturesBeyondTheLimitFailWithTheirSize) {
         {"huge.jpg", [](const QString& p) { fixtures::WriteJpegDeclaring(p, 65000, 65000); }, "65000 x 65000"},
         {"huge.bmp", [](const QString& p) { fixtures::WriteBytes(p, fixtures::BmpHeaderDeclaring(40000, 30000, 24)); },
          "40000 x 30000"},
+        {"huge.png", [](const QString& p) { fixtures::WriteBytes(p, PngDeclaring(40000, 30000)); }, "40000 x 30000"},
+        {"huge.ico", [](const QString& p) { fixtures::WriteBytes(p, IconOf(PngDeclaring(40000, 30000))); },
+         "40000 x 30000"},
+        {"huge.gif", [](const QString& p) { fixtures::WriteBytes(p, GifDeclaring(65000, 65000)); }, "65000 x 65000"},
+        {"huge.tif", [](const QString& p) { fixtures::WriteBytes(p, TiffDeclaring(40000, 30000)); }, "40000 x 30000"},
+        {"huge.emf", [](const QString& p) { fixtures::WriteEmf(p, 0x0000FF, 250); }, "48000 x 24000"},
+        {"huge.wmf", [](const QString& p) { fixtures::WriteWmf(p, 0x0000FF, 0x00FF00, 250); }, "48000 x 24000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

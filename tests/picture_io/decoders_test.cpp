@@ -2,6 +2,7 @@
 #include <turbojpeg.h>
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/Error.h"
@@ -115,6 +117,35 @@ TEST_F(DecodersTest, TiffGivesItsColoursInEveryLayout) {
                 EXPECT_NEAR(qBlue(got), isGrey ? grey : qBlue(want), 2) << at.x() << "," << at.y();
                 EXPECT_EQ(qAlpha(got), 255);
             }
+        }
+    }
+}
+
+// The Orientation tag mirrors or turns the stored pixels, through libtiff's
+// interface (8-bit RGB) and through our own reader (16-bit RGB).
+TEST_F(DecodersTest, TiffIsTurnedAsItsOrientationSays) {
+    // Stored 3 x 2: A B C over D E F, each letter its own colour.
+    const QString letters = QStringLiteral("ABCDEF");
+    const auto colour = [](QChar letter) {
+        const int i = letter.unicode() - 'A';
+        return qRgb(i & 1 ? 255 : 0, i & 2 ? 255 : 0, i & 4 ? 255 : 80);
+    };
+    QImage stored(3, 2, QImage::Format_RGB32);
+    for (int i = 0; i < 6; ++i) stored.setPixel(i % 3, i / 3, colour(letters[i]));
+    const std::vector<std::pair<int, const char*>> cases = {
+        {1, "ABC/DEF"}, {2, "CBA/FED"}, {3, "FED/CBA"}, {4, "DEF/ABC"},
+        {5, "AD/BE/CF"}, {6, "DA/EB/FC"}, {7, "FC/EB/DA"}, {8, "CF/BE/AD"},
+    };
+    for (const int bits : {8, 16}) {
+        for (const auto& [orientation, seen] : cases) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, orientation " << orientation);
+            fixtures::WriteTiff(Path("turned.tif"), stored, {2, bits, false, false, orientation});
+            const QImage image = io::ReadTiff(Path("turned.tif"));
+            const QStringList rows = QString::fromLatin1(seen).split(QLatin1Char('/'));
+            ASSERT_EQ(image.size(), QSize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())));
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    EXPECT_EQ(image.pixel(x, y) & 0xFFFFFFu, colour(rows[y][x]) & 0xFFFFFFu) << x << "," << y;
         }
     }
 }

@@ -208,6 +208,7 @@ void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layou
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<std::uint16_t>(layout.photometric));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, layout.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, static_cast<std::uint16_t>(layout.orientation));
     const int planes = layout.planes ? channels : 1, perPixel = layout.planes ? 1 : channels;
     const int chunkW = layout.tiles ? 16 : w, chunkH = layout.tiles ? 16 : 4;
     if (layout.tiles) {
@@ -281,7 +282,7 @@ void WriteIco(const QString& path, const std::vector<QImage>& entries) {
     WriteBytes(path, out);
 }
 
-void WriteEmf(const QString& path, unsigned colorRef) {
+void WriteEmf(const QString& path, unsigned colorRef, int scale) {
     // Reference device: 1000 x 1000 pixels on 250 x 250 mm (4 pixels a mm).
     // Frame: 50.8 x 25.4 mm (2 x 1 inch), 203 x 101 device pixels; the filled
     // rectangle covers device pixels 0 to 101 across, the frame's left half.
@@ -311,7 +312,7 @@ void WriteEmf(const QString& path, unsigned colorRef) {
     Put32(out, 1);  // EMR_HEADER
     Put32(out, 88);
     for (std::uint32_t v : {0u, 0u, 101u, 101u}) Put32(out, v);    // bounds, device pixels
-    for (std::uint32_t v : {0u, 0u, 5080u, 2540u}) Put32(out, v);  // frame, 0.01 mm
+    for (std::uint32_t v : {0u, 0u, 5080u, 2540u}) Put32(out, v * static_cast<std::uint32_t>(scale));  // frame, 0.01 mm
     Put32(out, 0x464D4520);                                         // " EMF"
     Put32(out, 0x10000);
     Put32(out, static_cast<std::uint32_t>(88 + records.size()));
@@ -328,7 +329,7 @@ void WriteEmf(const QString& path, unsigned colorRef) {
     WriteBytes(path, out + records);
 }
 
-void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef) {
+void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef, int scale) {
     QByteArray records;
     const auto record = [&records](std::uint32_t words, unsigned function, std::initializer_list<unsigned> params) {
         Put32(records, words);
@@ -352,7 +353,7 @@ void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef
     Put32(placeable, 0x9AC6CDD7u);
     Put16(placeable, 0);
     for (unsigned v : {0u, 0u, 2000u, 1000u}) Put16(placeable, v);  // bounding box
-    Put16(placeable, 1000);                                        // units per inch
+    Put16(placeable, static_cast<unsigned>(1000 / scale));        // units per inch
     Put32(placeable, 0);
     unsigned checksum = 0;
     for (int i = 0; i < 20; i += 2)

@@ -54,11 +54,13 @@ void WriteWithQt(const QString& path, const QImage& image, const char* format);
 // photometric RGB (2), grey (1, black is 0) or CMYK (5, from the colours with
 // as much black as they allow), with 8, 16 or 32 bits per sample (32: floats),
 // the samples of a pixel together or in planes, in strips or 16 x 16 tiles.
+// The pixels are stored as given, with orientation in the Orientation tag.
 struct TiffLayout {
     int photometric = 5;
     int bits = 16;
     bool planes = false;
     bool tiles = false;
+    int orientation = 1;
 };
 void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layout);
 
@@ -69,11 +71,11 @@ void WriteGif(const QString& path, const QImage& image, int transparentIndex = -
 // An icon whose entries are PNG pictures, in the order given.
 void WriteIco(const QString& path, const std::vector<QImage>& entries);
 
-// Metafiles 2 inches wide and 1 inch high whose left half is filled in the
-// colour (0x00BBGGRR). The EMF leaves its right half empty; the WMF fills it
-// in the second colour.
-void WriteEmf(const QString& path, unsigned colorRef);
-void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef);
+// Metafiles 2 inches wide and 1 inch high (each side times scale) whose left
+// half is filled in the colour (0x00BBGGRR). The EMF leaves its right half
+// empty; the WMF fills it in the second colour.
+void WriteEmf(const QString& path, unsigned colorRef, int scale = 1);
+void WriteWmf(const QString& path, unsigned leftColorRef, unsigned rightColorRef, int scale = 1);
 
 // A BMP byte by byte: the file header, an info header of headerSize bytes (16
 // to 64; 40 is Windows', the others OS/2 version 2) whose fields after the
