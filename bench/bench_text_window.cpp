@@ -73,21 +73,27 @@ platform::Font ResultFont() {
     return f;
 }
 
-void BM_ShowRichEdit(benchmark::State& state) {
-    const QString& text = CachedArt(static_cast<int>(state.range(0)));
+// A fresh control, shown, filled and painted once an iteration.
+template <typename Fill>
+void ShowAndPaint(benchmark::State& state, Fill fill) {
     for (auto _ : state) {
         textwin::RichEdit edit;
         edit.resize(1600, 1000);
         edit.SetFontValue(ResultFont());
         edit.SetBackColor(0x00FFFFFF);
         edit.show();
-        edit.SetText(text);
+        fill(edit);
         benchmark::DoNotOptimize(edit.grab());
         state.PauseTiming();
         edit.hide();
         state.ResumeTiming();
     }
     state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_ShowRichEdit(benchmark::State& state) {
+    const QString& text = CachedArt(static_cast<int>(state.range(0)));
+    ShowAndPaint(state, [&](textwin::RichEdit& edit) { edit.SetText(text); });
 }
 BENCHMARK(BM_ShowRichEdit)->Name("Show/RichEdit")->Arg(1000)->Arg(15000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -198,18 +204,7 @@ void BM_ShowLoaded(benchmark::State& state) {
     const QString path = files.Path("t.rtf");
     textdoc::SaveTextFile(path, false, files.document, files.Defaults());
     const textdoc::FormattedText text = textdoc::ReadTextFile(path, false);
-    for (auto _ : state) {
-        textwin::RichEdit edit;
-        edit.resize(1600, 1000);
-        edit.SetFontValue(ResultFont());
-        edit.show();
-        edit.ReplaceDocument(textdoc::MakeDocument(text));
-        benchmark::DoNotOptimize(edit.grab());
-        state.PauseTiming();
-        edit.hide();
-        state.ResumeTiming();
-    }
-    state.counters["peak_MB"] = PeakMegabytes();
+    ShowAndPaint(state, [&](textwin::RichEdit& edit) { edit.ReplaceDocument(textdoc::MakeDocument(text)); });
 }
 BENCHMARK(BM_ShowLoaded)->Name("Show/Loaded")->Arg(1000)->Arg(15000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
