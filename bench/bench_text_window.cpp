@@ -4,7 +4,11 @@
 //   Show/<widget>/<cols>     set the text into a shown control and paint it
 //   Scroll/<widget>          move to the middle and the far right, and paint
 //   SaveRtf, SavePlain       the window's save (QSaveFile, temporary + rename)
-//   LoadRtf, LoadPlain       the window's load, into a document
+//   LoadRtf, LoadPlain       the window's load: the file read and decoded into
+//                            its text and formats (textdoc::ReadTextFile)
+//   Show/Loaded/<cols>       the rest of the window's load: that text put into
+//                            a document, the document into the shown control,
+//                            and painted (saved as rich text, so with formats)
 //   Write, ReadAll           the floor: the same bytes with one QFile::write / readAll
 //
 // Widgets: QPlainTextEdit (RichEdit, the control the window uses) against
@@ -69,21 +73,27 @@ platform::Font ResultFont() {
     return f;
 }
 
-void BM_ShowRichEdit(benchmark::State& state) {
-    const QString& text = CachedArt(static_cast<int>(state.range(0)));
+// A fresh control, shown, filled and painted once an iteration.
+template <typename Fill>
+void ShowAndPaint(benchmark::State& state, Fill fill) {
     for (auto _ : state) {
         textwin::RichEdit edit;
         edit.resize(1600, 1000);
         edit.SetFontValue(ResultFont());
         edit.SetBackColor(0x00FFFFFF);
         edit.show();
-        edit.SetText(text);
+        fill(edit);
         benchmark::DoNotOptimize(edit.grab());
         state.PauseTiming();
         edit.hide();
         state.ResumeTiming();
     }
     state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_ShowRichEdit(benchmark::State& state) {
+    const QString& text = CachedArt(static_cast<int>(state.range(0)));
+    ShowAndPaint(state, [&](textwin::RichEdit& edit) { edit.SetText(text); });
 }
 BENCHMARK(BM_ShowRichEdit)->Name("Show/RichEdit")->Arg(1000)->Arg(15000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -185,10 +195,19 @@ void Load(benchmark::State& state, bool plain, bool floor) {
     textdoc::SaveTextFile(path, plain, files.document, files.Defaults());
     for (auto _ : state) {
         if (floor) benchmark::DoNotOptimize(ReadAll(path));
-        else benchmark::DoNotOptimize(textdoc::LoadTextFile(path, plain));
+        else benchmark::DoNotOptimize(textdoc::ReadTextFile(path, plain));
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
+void BM_ShowLoaded(benchmark::State& state) {
+    Files files(static_cast<int>(state.range(0)));
+    const QString path = files.Path("t.rtf");
+    textdoc::SaveTextFile(path, false, files.document, files.Defaults());
+    const textdoc::FormattedText text = textdoc::ReadTextFile(path, false);
+    ShowAndPaint(state, [&](textwin::RichEdit& edit) { edit.ReplaceDocument(textdoc::MakeDocument(text)); });
+}
+BENCHMARK(BM_ShowLoaded)->Name("Show/Loaded")->Arg(1000)->Arg(15000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_LoadRtf(benchmark::State& state) { Load(state, false, false); }
 void BM_LoadPlain(benchmark::State& state) { Load(state, true, false); }
 void BM_ReadAllRtf(benchmark::State& state) { Load(state, false, true); }

@@ -16,4 +16,8 @@ void* AllocateLarge(std::size_t bytes);
 // Releases a block of AllocateLarge; null is allowed.
 void FreeLarge(void* block);
 
+// Advises the whole pages of a block that another allocator gave (a QString's
+// room) for huge pages; blocks under 2 MB are left alone.
+void AdviseLarge(void* block, std::size_t bytes);
+
 }  // namespace platform

@@ -15,7 +15,9 @@ namespace textdoc {
 int CodePageOfCharset(int charset);
 
 // Decodes bytes of one code page. Unknown code pages decode as Windows-1252,
-// the code page rich text defaults to. Bytes that do not decode become U+FFFD.
+// the code page rich text defaults to, in which every byte decodes (its five
+// unassigned bytes to the control characters of the same number). Bytes that
+// do not decode in another code page become U+FFFD.
 class CodePageDecoder {
 public:
     explicit CodePageDecoder(int codePage);

@@ -113,7 +113,7 @@ QString DecodeName(QByteArrayView bytes) {
     return DecodeCharset({}, bytes);  // Windows-1252
 }
 
-QByteArray EncodeName(const QString& name) {
+QByteArray EncodeNameWhole(const QString& name) {
     QByteArray bytes;
     for (const QChar c : name) {
         const char b = Cp1252ByteOf(c.unicode());
@@ -121,6 +121,19 @@ QByteArray EncodeName(const QString& name) {
         bytes.append(b);
     }
     return IsUtf8Beyond7Bit(bytes) ? name.toUtf8() : bytes;
+}
+
+// A name longer than the reader takes loses its end (whole characters), so
+// that the fields after it still read: no font has such a name, but a damaged
+// file can give one.
+QByteArray EncodeName(QString name) {
+    name.truncate(kMaxNameLength);
+    QByteArray bytes = EncodeNameWhole(name);
+    while (bytes.size() > kMaxNameLength) {
+        name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
+        bytes = EncodeNameWhole(name);
+    }
+    return bytes;
 }
 
 int PitchCode(platform::FontPitch pitch) {

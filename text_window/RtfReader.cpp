@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text_window/CodePages.h"
+#include "text_window/RtfPlain.h"
 
 namespace textdoc {
 
@@ -79,24 +80,24 @@ int HexValue(char c) {
     return -1;
 }
 
+bool IsText(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x20 ? u != 0xFFFC : u == u'\t' || u == u'\n' || u == u'\r';
+}
+
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A printable ASCII byte that stands for itself in text.
-bool IsPlain(char c) { return c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}'; }
-
 class Reader {
 public:
-    Reader(QByteArrayView data, QTextDocument& doc) : p_(data.data()), end_(data.data() + data.size()), cursor_(&doc) {
-        cursor_.movePosition(QTextCursor::End);
+    explicit Reader(QByteArrayView data) : p_(data.data()), end_(data.data() + data.size()) {
+        ReserveText(out_.Text, data.size());  // the text is hardly ever longer than its bytes
     }
 
-    void Run() {
-        cursor_.beginEditBlock();
+    FormattedText Run() {
         while (p_ < end_ && !finished_) Step();
         FlushPending();
-        InsertRun();
-        cursor_.endEditBlock();
+        return std::move(out_);
     }
 
 private:
@@ -121,10 +122,10 @@ private:
                 return;
             default: break;
         }
-        if (st_.dest == Dest::Text && skip_ == 0 && pending_.isEmpty() && IsPlain(c)) {
+        if (st_.dest == Dest::Text && skip_ == 0 && pending_.isEmpty() && IsPlainRtf(c)) {
             // The common case: a stretch of ordinary characters, taken at once.
             const char* start = p_;
-            while (p_ < end_ && IsPlain(*p_)) ++p_;
+            p_ = PlainRtfEnd(p_, end_);
             if (QString* run = CurrentRun()) run->append(QLatin1StringView(start, p_ - start));
             return;
         }
@@ -316,7 +317,10 @@ private:
         // Characters.
         if (w == "par" || w == "sect" || w == "page") { Paragraph(); return; }
         if (w == "row" || w == "nestrow") {
-            if (cellEnded_ && run_.endsWith(u'\t')) run_.chop(1);
+            if (cellEnded_ && out_.Text.endsWith(u'\t')) {
+                out_.Text.chop(1);
+                if (!out_.Runs.empty()) out_.Runs.back().Start = std::min(out_.Runs.back().Start, out_.Text.size());
+            }
             Paragraph();
             return;
         }
@@ -389,19 +393,29 @@ private:
         AppendText(QStringView(&c, 1));
     }
 
-    // The run that text of the current look goes into; none for hidden text.
+    // Where text of the current look goes, its run begun; none for hidden text.
     QString* CurrentRun() {
         cellEnded_ = false;
         if (st_.look.Hidden) return nullptr;
-        if (!(st_.look == runLook_) && !run_.isEmpty()) InsertRun();
-        runLook_ = st_.look;
-        return &run_;
+        auto& runs = out_.Runs;
+        if (runs.empty() || !(st_.look == runLook_)) {
+            if (runs.empty() || runs.back().Start < out_.Text.size()) runs.emplace_back();
+            runs.back() = {out_.Text.size(), FormatOf(st_.look)};
+            runLook_ = st_.look;
+        }
+        return &out_.Text;
     }
 
     void AppendText(QStringView text) {
+        if (text.isEmpty()) return;
         switch (st_.dest) {
             case Dest::Text:
-                if (QString* run = CurrentRun()) run->append(text);
+                if (QString* run = CurrentRun()) {
+                    // Control characters but tab and line ends (from \uN or \'hh)
+                    // are no more text than the raw control bytes are.
+                    for (const QChar c : text)
+                        if (IsText(c)) run->append(c);
+                }
                 return;
             case Dest::FontTable:
                 for (const QChar c : text) {
@@ -421,8 +435,7 @@ private:
     void Paragraph() {
         if (st_.dest != Dest::Text) return;
         FlushPending();
-        InsertRun();
-        cursor_.insertBlock();
+        out_.Text.append(u'\n');
         cellEnded_ = false;
     }
 
@@ -465,15 +478,8 @@ private:
         return f;
     }
 
-    void InsertRun() {
-        if (run_.isEmpty()) return;
-        cursor_.insertText(run_, FormatOf(runLook_));
-        run_.clear();
-    }
-
     const char* p_;
     const char* end_;
-    QTextCursor cursor_;
     bool started_ = false;
     bool finished_ = false;
     bool ignorable_ = false;
@@ -499,7 +505,7 @@ private:
     bool expectTrail_ = false;
     std::map<int, std::unique_ptr<CodePageDecoder>> decoders_;
 
-    QString run_;
+    FormattedText out_;
     Look runLook_;
     bool cellEnded_ = false;
 };
@@ -513,6 +519,12 @@ bool IsRtf(QByteArrayView data) {
     return data.sliced(i).startsWith("{\\rtf");
 }
 
-void ReadRtf(QByteArrayView data, QTextDocument& into) { Reader(data, into).Run(); }
+FormattedText ReadRtf(QByteArrayView data) { return Reader(data).Run(); }
+
+void ReadRtf(QByteArrayView data, QTextDocument& into) {
+    QTextCursor cursor(&into);
+    cursor.movePosition(QTextCursor::End);
+    InsertFormattedText(cursor, ReadRtf(data));
+}
 
 }  // namespace textdoc

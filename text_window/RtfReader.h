@@ -15,6 +15,8 @@
 
 #include <QByteArrayView>
 
+#include "text_window/FormattedText.h"
+
 class QTextDocument;
 
 namespace textdoc {
@@ -24,6 +26,9 @@ inline constexpr int kMaxGroupDepth = 1000;
 // Whether bytes are rich text: "{\rtf" at the start, after white space or a
 // UTF-8 byte-order mark.
 bool IsRtf(QByteArrayView data);
+
+// The text of rich text, with its formats.
+FormattedText ReadRtf(QByteArrayView data);
 
 // Appends the text of rich text at the end of a document (one edit of its
 // undo history; give a large input a document without one).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text_window/CodePages.h"
+#include "text_window/RtfPlain.h"
 
 namespace textdoc {
 
@@ -143,8 +144,13 @@ void RtfWriter::Text(QStringView text) {
         const qsizetype end = std::min(n, i + 65536);
         Reserve((end - i) * kMaxPerUnit);
         char* o = buffer_.data() + used_;
-        for (; i < end; ++i) {
-            const char16_t c = s[i];
+        while (i < end) {
+            // The common case: a stretch of plain characters, copied as they are.
+            const qsizetype plain = CopyPlainRtf(s + i, s + end, o);
+            o += plain;
+            i += plain;
+            if (i >= end) break;
+            const char16_t c = s[i++];
             if (c >= 0x20 && c < 0x80) {
                 if (c == '\\' || c == '{' || c == '}') *o++ = '\\';
                 *o++ = static_cast<char>(c);

@@ -4,7 +4,6 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include "platform/Error.h"
@@ -16,8 +15,13 @@ namespace textdoc {
 namespace {
 
 QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes, bool* failed = nullptr) {
+    if (failed != nullptr) *failed = false;
+    if (bytes.isEmpty()) return {};
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
+    QString text;
+    ReserveText(text, decoder.requiredSpace(bytes.size()));
+    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+    text.resize(end - text.constData());
     if (failed != nullptr) *failed = decoder.hasError();
     return text;
 }
@@ -46,22 +50,28 @@ QString DecodePlainText(QByteArrayView bytes) {
 }
 
 void WritePlainText(const QTextDocument& document, QIODevice& out) {
+    constexpr qsizetype kFlushAt = 1 << 20;
     QByteArray buffer;
+    qsizetype used = 0;
     QStringEncoder encoder(QStringConverter::Utf8);
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         QString text = b.text();
         if (text.contains(QChar::LineSeparator)) text.replace(QChar::LineSeparator, u'\n');
-        buffer += encoder.encode(text);
-        if (b.next().isValid()) buffer += '\n';
-        if (buffer.size() >= (1 << 20)) {
-            out.write(buffer);
-            buffer.clear();
+        // Encoded straight into the buffer, a paragraph at a time.
+        const qsizetype need = used + encoder.requiredSpace(text.size()) + 1;
+        if (buffer.size() < need) buffer.resize(std::max(need, kFlushAt + kFlushAt / 2));
+        char* end = encoder.appendToBuffer(buffer.data() + used, text);
+        if (b.next().isValid()) *end++ = '\n';
+        used = end - buffer.constData();
+        if (used >= kFlushAt) {
+            out.write(buffer.constData(), used);
+            used = 0;
         }
     }
-    out.write(buffer);
+    out.write(buffer.constData(), used);
 }
 
-std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain) {
+FormattedText ReadTextFile(const QString& path, bool plain) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
@@ -69,27 +79,12 @@ std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain) {
     if (file.error() != QFileDevice::NoError)
         throw platform::Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     file.close();
-    auto document = std::make_unique<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    if (!plain && IsRtf(bytes)) {
-        ReadRtf(bytes, *document);
-        return document;
-    }
-    // A paragraph at a time in one edit: much quicker than setPlainText, which
-    // looks at every character for a break.
-    const QString text = DecodePlainText(bytes);
-    QTextCursor cursor(document.get());
-    cursor.beginEditBlock();
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = text.indexOf(u'\n', start);
-        cursor.insertText(QStringView(text).mid(start, (end < 0 ? text.size() : end) - start).toString());
-        if (end < 0) break;
-        cursor.insertBlock();
-        start = end + 1;
-    }
-    cursor.endEditBlock();
-    return document;
+    if (!plain && IsRtf(bytes)) return ReadRtf(bytes);
+    return FormattedText{DecodePlainText(bytes), {}};
+}
+
+std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain) {
+    return MakeDocument(ReadTextFile(path, plain));
 }
 
 void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const TextDefaults& defaults) {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <memory>
 
+#include "text_window/FormattedText.h"
 #include "text_window/RtfWriter.h"
 
 class QIODevice;
@@ -25,8 +26,10 @@ namespace textdoc {
 QString DecodePlainText(QByteArrayView bytes);
 void WritePlainText(const QTextDocument& document, QIODevice& out);
 
-// A new document (without undo history) with the file's text. Rich text only
-// when plain is false and the file is rich text; everything else is plain.
+// The file's text: rich text only when plain is false and the file is rich
+// text; everything else is plain.
+FormattedText ReadTextFile(const QString& path, bool plain);
+// The same in a new document without undo history.
 std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain);
 
 void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const TextDefaults& defaults);

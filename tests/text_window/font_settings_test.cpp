@@ -94,6 +94,23 @@ TEST(FontSettingsFile, ANameLongerThan999TakesItsFirst999Characters) {
     EXPECT_EQ(f.Name, QString(999, u'n'));
 }
 
+TEST(FontSettingsFile, ANameTooLongForTheFileLosesItsEndAndTheFieldsAfterItStillRead) {
+    Font f = Designed();
+    f.Italic = true;
+    f.Name = QString(600, u'\u65e5') + QStringLiteral("\U0001F600");  // 1,804 bytes in UTF-8
+    const Font back = Parsed(FormatFontSettings(f));
+    EXPECT_EQ(back.Name, QString(333, u'\u65e5'));  // 999 bytes: whole characters only
+    EXPECT_TRUE(back.Italic);
+}
+
+TEST(FontSettingsFile, ANameOfAnyBytesIsWrittenBackAsTheSameBytes) {
+    // Every byte from 0x80 on, the five that Windows-1252 leaves out among them.
+    QByteArray name;
+    for (int b = 0x80; b < 0x100; ++b) name += static_cast<char>(b);
+    const QByteArray file = "0\r\n8\r\n128 " + name + "\r\n0\r\n1 0 0 0\r\n";
+    EXPECT_EQ(FormatFontSettings(Parsed(file)), file);
+}
+
 class FontSettingsFileOnDisk : public ::testing::Test {
 protected:
     QString Program() const { return dir_.filePath(QStringLiteral("bin")); }

@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include "tests/support/Corpus.h"
 #include "text_window/RtfReader.h"
@@ -131,6 +135,63 @@ TEST(RtfWriter, NonAsciiAsUnicodeWithAnEightBitFallback) {
     EXPECT_TRUE(rtf.contains("\\u233\\'e9\\u8364\\'80\\u26085?\\u-10179?\\u-8704?")) << rtf.constData();
 }
 
+// A word processor opens what the writer writes with the same text, fonts,
+// sizes, styles and colours: LibreOffice, where it is installed, converts the
+// file to its own flat format, whose spans and their styles are compared.
+TEST(RtfWriter, LibreOfficeShowsWhatWasWritten) {
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    QTemporaryDir dir;
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("Bold red on yellow"),
+                      Format(QStringLiteral("Liberation Serif"), 14, true, false, false, false, qRgb(200, 0, 0),
+                             qRgb(255, 255, 0)));
+    cursor.insertText(QStringLiteral(" caf\u00e9 {x}\\"),
+                      Format(QStringLiteral("DejaVu Sans Mono"), 9, false, true, true, true, qRgb(0, 0, 255)));
+    textdoc::TextDefaults defaults;
+    defaults.Font = QFont(QStringLiteral("Courier New"), 10);
+    defaults.TextColor = Qt::black;
+    defaults.Background = QColor(240, 240, 240);
+    QFile rtf(dir.filePath(QStringLiteral("t.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
+    rtf.write(ToRtf(doc, defaults));
+    rtf.close();
+
+    QProcess office;
+    office.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fodt"),
+                           QStringLiteral("--outdir"), dir.path(), rtf.fileName()});
+    ASSERT_TRUE(office.waitForFinished(180000)) << "LibreOffice did not finish";
+    QFile converted(dir.filePath(QStringLiteral("t.fodt")));
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly)) << office.readAllStandardError().toStdString();
+    const QString xml = QString::fromUtf8(converted.readAll());
+
+    // The properties of the style of the span that holds the text.
+    auto propertiesOf = [&](const QString& text) {
+        const auto span = QRegularExpression(QStringLiteral("<text:span text:style-name=\"([^\"]+)\">") +
+                                             QRegularExpression::escape(text) + QStringLiteral("</text:span>"))
+                              .match(xml);
+        if (!span.hasMatch()) return QString();
+        const auto style = QRegularExpression(QStringLiteral("<style:style style:name=\"") + span.captured(1) +
+                                              QStringLiteral("\"[^>]*>\\s*<style:text-properties([^>]*)>"))
+                               .match(xml);
+        return style.captured(1);
+    };
+    const QString first = propertiesOf(QStringLiteral("Bold red on yellow"));
+    for (const char* p : {"style:font-name=\"Liberation Serif\"", "fo:font-size=\"14pt\"", "fo:font-weight=\"bold\"",
+                          "fo:font-style=\"normal\"", "style:text-underline-style=\"none\"",
+                          "style:text-line-through-style=\"none\"", "fo:color=\"#c80000\"",
+                          "fo:background-color=\"#ffff00\""})
+        EXPECT_TRUE(first.contains(QLatin1String(p))) << p << " in " << first.toStdString();
+    const QString second = propertiesOf(QStringLiteral(" caf\u00e9 {x}\\"));
+    for (const char* p : {"style:font-name=\"DejaVu Sans Mono\"", "fo:font-size=\"9pt\"", "fo:font-weight=\"normal\"",
+                          "fo:font-style=\"italic\"", "style:text-underline-style=\"solid\"",
+                          "style:text-line-through-style=\"solid\"", "fo:color=\"#0000ff\"",
+                          "fo:background-color=\"#f0f0f0\""})
+        EXPECT_TRUE(second.contains(QLatin1String(p))) << p << " in " << second.toStdString();
+}
+
 TEST(RtfWriter, TextColouredCharacterByCharacter) {
     textdoc::RtfWriter w;
     textdoc::RtfStyle style;
@@ -197,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         Construct{"table_cells_become_tabs", R"({\rtf1 \trowd\cellx100\cellx200\pard\intbl A\cell B\cell\row C})",
                   u"A\tB\nC"},
         Construct{"hidden_text", R"({\rtf1 a{\v hidden}b})", u"ab"},
+        Construct{"control_characters_are_not_text", R"({\rtf1\uc0 a\u3 b\'07c\u65532 d\u9 e})", u"abcd\te"},
         Construct{"header_and_footnote_skipped", R"({\rtf1{\header H{\field{\fldrslt R}}}Body{\footnote F}.})", u"Body."},
         Construct{"info_and_stylesheet_skipped", R"({\rtf1{\info{\title T}}{\stylesheet{\s0 Normal;}}x})", u"x"},
         Construct{"unicode_alternative", R"({\rtf1{\upr{ansi}{\*\ud{uni}}}})", u"uni"},
