@@ -178,18 +178,24 @@ TEST(RtfWriter, LibreOfficeShowsWhatWasWritten) {
                                .match(xml);
         return style.captured(1);
     };
-    const QString first = propertiesOf(QStringLiteral("Bold red on yellow"));
-    for (const char* p : {"style:font-name=\"Liberation Serif\"", "fo:font-size=\"14pt\"", "fo:font-weight=\"bold\"",
-                          "fo:font-style=\"normal\"", "style:text-underline-style=\"none\"",
-                          "style:text-line-through-style=\"none\"", "fo:color=\"#c80000\"",
-                          "fo:background-color=\"#ffff00\""})
-        EXPECT_TRUE(first.contains(QLatin1String(p))) << p << " in " << first.toStdString();
-    const QString second = propertiesOf(QStringLiteral(" caf\u00e9 {x}\\"));
-    for (const char* p : {"style:font-name=\"DejaVu Sans Mono\"", "fo:font-size=\"9pt\"", "fo:font-weight=\"normal\"",
-                          "fo:font-style=\"italic\"", "style:text-underline-style=\"solid\"",
-                          "style:text-line-through-style=\"solid\"", "fo:color=\"#0000ff\"",
-                          "fo:background-color=\"#f0f0f0\""})
-        EXPECT_TRUE(second.contains(QLatin1String(p))) << p << " in " << second.toStdString();
+    const struct {
+        QString Text;
+        std::vector<const char*> Properties;
+    } spans[] = {
+        {QStringLiteral("Bold red on yellow"),
+         {"style:font-name=\"Liberation Serif\"", "fo:font-size=\"14pt\"", "fo:font-weight=\"bold\"",
+          "fo:font-style=\"normal\"", "style:text-underline-style=\"none\"", "style:text-line-through-style=\"none\"",
+          "fo:color=\"#c80000\"", "fo:background-color=\"#ffff00\""}},
+        {QStringLiteral(" caf\u00e9 {x}\\"),
+         {"style:font-name=\"DejaVu Sans Mono\"", "fo:font-size=\"9pt\"", "fo:font-weight=\"normal\"",
+          "fo:font-style=\"italic\"", "style:text-underline-style=\"solid\"", "style:text-line-through-style=\"solid\"",
+          "fo:color=\"#0000ff\"", "fo:background-color=\"#f0f0f0\""}},
+    };
+    for (const auto& span : spans) {
+        const QString properties = propertiesOf(span.Text);
+        for (const char* p : span.Properties)
+            EXPECT_TRUE(properties.contains(QLatin1String(p))) << p << " in " << properties.toStdString();
+    }
 }
 
 TEST(RtfWriter, TextColouredCharacterByCharacter) {
