@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/DisplayForm.h"
@@ -110,9 +111,15 @@ struct Program {
     }
 };
 
-Program& TheProgram() {
-    static Program program;
+// Made at the first benchmark, ended by main() while the application lives.
+std::unique_ptr<Program>& ProgramHolder() {
+    static std::unique_ptr<Program> program;
     return program;
+}
+
+Program& TheProgram() {
+    if (!ProgramHolder()) ProgramHolder() = std::make_unique<Program>();
+    return *ProgramHolder();
 }
 
 double ProcessCpuSeconds() {
@@ -296,5 +303,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     PrintSummary();
+    ProgramHolder().reset();
     return 0;
 }
