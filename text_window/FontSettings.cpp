@@ -116,8 +116,10 @@ QString DecodeName(QByteArrayView bytes) {
 QByteArray EncodeNameWhole(const QString& name) {
     QByteArray bytes;
     for (const QChar c : name) {
+        // Byte 0 is U+0000 itself, which the length before the name carries
+        // like any other character; elsewhere 0 means Windows-1252 has no byte.
         const char b = Cp1252ByteOf(c.unicode());
-        if (b == 0) return name.toUtf8();
+        if (b == 0 && !c.isNull()) return name.toUtf8();
         bytes.append(b);
     }
     return IsUtf8Beyond7Bit(bytes) ? name.toUtf8() : bytes;

@@ -104,10 +104,11 @@ TEST(FontSettingsFile, ANameTooLongForTheFileLosesItsEndAndTheFieldsAfterItStill
 }
 
 TEST(FontSettingsFile, ANameOfAnyBytesIsWrittenBackAsTheSameBytes) {
-    // Every byte from 0x80 on, the five that Windows-1252 leaves out among them.
+    // Every byte: NUL and line breaks, which the length before the name
+    // carries, and the five that Windows-1252 leaves out among those from 0x80.
     QByteArray name;
-    for (int b = 0x80; b < 0x100; ++b) name += static_cast<char>(b);
-    const QByteArray file = "0\r\n8\r\n128 " + name + "\r\n0\r\n1 0 0 0\r\n";
+    for (int b = 0; b < 0x100; ++b) name += static_cast<char>(b);
+    const QByteArray file = "0\r\n8\r\n256 " + name + "\r\n0\r\n1 0 0 0\r\n";
     EXPECT_EQ(FormatFontSettings(Parsed(file)), file);
 }
 
