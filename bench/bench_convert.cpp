@@ -214,6 +214,25 @@ void BM_Engine(benchmark::State& state, conversion::OutputKind kind) {
     }
 }
 
+// Times `act` from the result window hidden to its first paint, over the
+// benchmark's iterations; `act` returns false when the run must stop.
+template <typename Act>
+void TimeUntilPainted(benchmark::State& state, Program& p, conversion::OutputKind kind, const char* part, Act act) {
+    QWidget& window = p.ResultWindow(kind);
+    PaintWatch& painted = p.ResultPaint(kind);
+    PartTimer timer(state);
+    for (auto _ : state) {
+        window.hide();
+        QCoreApplication::processEvents();
+        painted.painted = false;
+        timer.Start();
+        if (!act()) return;
+        WaitForPaint(painted);
+        timer.Stop();
+    }
+    timer.Report(std::string(OutputName(kind)) + part);
+}
+
 void BM_WindowShow(benchmark::State& state, conversion::OutputKind kind) {
     Program& p = TheProgram();
     if (StopOnBox(state, p)) return;
@@ -226,43 +245,24 @@ void BM_WindowShow(benchmark::State& state, conversion::OutputKind kind) {
     const conversion::ConversionSettings settings = p.Main().ReadSettings();
     platform::Font font = p.windows->Text->RichEdit->FontValue();
     conversion::ApplyFontSettings(settings, font);
-    QWidget& window = p.ResultWindow(kind);
-    PaintWatch& painted = p.ResultPaint(kind);
-    PartTimer timer(state);
-    for (auto _ : state) {
-        window.hide();
-        QCoreApplication::processEvents();
-        painted.painted = false;
-        timer.Start();
+    TimeUntilPainted(state, p, kind, "/WindowShow", [&] {
         if (kind == conversion::OutputKind::Text)
             p.windows->Text->ShowResult(text, font, settings.BackColour.Packed());
         else
             p.windows->Picture->ShowConversion(picture);
-        WaitForPaint(painted);
-        timer.Stop();
-    }
-    timer.Report(std::string(OutputName(kind)) + "/WindowShow");
+        return true;
+    });
 }
 
 void BM_Click(benchmark::State& state, conversion::OutputKind kind) {
     Program& p = TheProgram();
     if (StopOnBox(state, p)) return;
     p.ChooseOutput(kind);
-    QWidget& window = p.ResultWindow(kind);
-    PaintWatch& painted = p.ResultPaint(kind);
     p.Main().ConvertBtn->click();  // warm, as the engine's own figure is
-    PartTimer timer(state);
-    for (auto _ : state) {
-        window.hide();
-        QCoreApplication::processEvents();
-        painted.painted = false;
-        timer.Start();
+    TimeUntilPainted(state, p, kind, "/Click", [&] {
         p.Main().ConvertBtn->click();
-        if (StopOnBox(state, p)) return;
-        WaitForPaint(painted);
-        timer.Stop();
-    }
-    timer.Report(std::string(OutputName(kind)) + "/Click");
+        return !StopOnBox(state, p);
+    });
 }
 
 void Register(conversion::OutputKind kind) {
