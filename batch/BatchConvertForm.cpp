@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "batch/FileList.h"
+#include "platform/Font.h"
 #include "platform/ScreenCursor.h"
 
 namespace batch {
@@ -78,11 +79,7 @@ TBatchConvertForm::TBatchConvertForm(platform::Dialogs& dialogs, MainWindowLink 
     setWindowOpacity(243.0 / 255.0);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
-    // Tahoma is rarely installed on Linux; the desktop's usual stand-in (DejaVu
-    // Sans) is too wide for the fixed places of the controls, Liberation Sans
-    // (one of our dependencies) fits them.
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+    QFont font(platform::SubstituteFamily(QStringLiteral("Tahoma")));
     font.setPixelSize(13);
     setFont(font);
     setMouseTracking(true);

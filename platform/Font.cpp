@@ -19,7 +19,9 @@ QString SubstituteFamily(const QString& name) {
         {QStringLiteral("fixedsys"), QStringLiteral("DejaVu Sans Mono")},
         {QStringLiteral("lucida console"), QStringLiteral("DejaVu Sans Mono")},
         {QStringLiteral("terminal"), QStringLiteral("DejaVu Sans Mono")},
-        {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans")},
+        // The windows' controls sit at fixed places sized for Tahoma; DejaVu
+        // Sans, the desktop's usual stand-in, is too wide for them.
+        {QStringLiteral("tahoma"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("ms sans serif"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
         {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
