@@ -19,10 +19,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The libraries the programs link come from dpkg-shlibdeps. What they load by
-# name at run time is listed here: Qt's TIFF reader and the fonts the
-# characters are drawn in (Courier New and the others map to Liberation Mono
-# and DejaVu Sans Mono; WMF text is drawn in the URW base-35 fonts).
+# name at run time is listed here: the fonts the characters and the windows
+# are drawn in (Courier New and the others map to Liberation Mono and DejaVu
+# Sans Mono, Tahoma to Liberation Sans; WMF text is drawn in the URW base-35
+# fonts). Qt's own readers for BMP, GIF and ICO come with its GUI library.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, fonts-liberation, fonts-dejavu-core, fonts-urw-base35")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, fonts-urw-base35")
 
 include(CPack)

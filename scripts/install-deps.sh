@@ -5,7 +5,9 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libqt6svg6
+  qt6-base-dev qt6-svg-dev libqt6svg6
+  # the tests write their TIFF pictures with Qt's TIFF writer
+  qt6-image-formats-plugins
   libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libgif-dev libimagequant-dev libpng-dev
