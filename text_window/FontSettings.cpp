@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 
@@ -56,7 +58,10 @@ public:
         }
         i_ = j;
         SkipWord();
-        return std::strtod(s_.sliced(start, j - start).toByteArray().constData(), nullptr);
+        // Read in the C locale: the file's decimal mark is "." whatever the
+        // user's locale says (strtod alone would stop at it where it is a comma).
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+        return strtod_l(s_.sliced(start, j - start).toByteArray().constData(), nullptr, cLocale);
     }
 
     // An integer; with wholeWord, whatever follows its digits up to the next
@@ -197,6 +202,11 @@ QByteArray FormatFontSettings(const platform::Font& font) {
 }
 
 QString FontSettingsFileToRead(const QString& programDir, const QString& configDir) {
+    // The file Save Font writes comes first, so a saved font is the one the next
+    // start reads; a file beside a program folder the user cannot write (put
+    // there for everyone) counts until the user saves one of their own.
+    const QString written = FontSettingsFileToWrite(programDir, configDir);
+    if (QFileInfo::exists(written)) return written;
     const QString beside = QDir(programDir).filePath(QLatin1String(kFontSettingsName));
     if (QFileInfo::exists(beside)) return beside;
     if (!configDir.isEmpty()) {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <clocale>
+#include <string>
 
 #include "tests/support/ScriptedDialogs.h"
 #include "text_window/FontSettings.h"
@@ -88,6 +90,22 @@ TEST(FontSettingsFile, WhatTheReaderTakes) {
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.Bytes), c.Expected) << c.Bytes;
 }
 
+// The windows' application takes the user's locale, where the decimal mark may
+// be a comma; the file's is always a point.
+TEST(FontSettingsFile, TheColourReadsAlikeWhereTheDecimalMarkIsAComma) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE.utf8", "fr_FR.utf8", "de_DE", "fr_FR"})
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            comma = name;
+            break;
+        }
+    if (comma == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const Font got = Parsed("2.55e2 10 5 Arial 0 0 0 0 0");
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(got.FontColor, 255u) << comma;
+}
+
 TEST(FontSettingsFile, ANameLongerThan999TakesItsFirst999Characters) {
     const QByteArray name(1200, 'n');
     const Font f = Parsed("0\r\n8\r\n1200 " + name + "\r\n0\r\n1 0 0 0\r\n");
@@ -135,7 +153,7 @@ protected:
     testing_support::ScriptedDialogs dialogs_;
 };
 
-TEST_F(FontSettingsFileOnDisk, BesideTheProgramFirstThenTheConfigurationFolder) {
+TEST_F(FontSettingsFileOnDisk, TheFileSaveFontWritesIsTheOneReadFirst) {
     const QString configured = Config() + QStringLiteral("/ViewFont.set");
     EXPECT_EQ(textdoc::FontSettingsFileToRead(Program(), Config()), QString());
     Put(configured, "x");
@@ -144,10 +162,15 @@ TEST_F(FontSettingsFileOnDisk, BesideTheProgramFirstThenTheConfigurationFolder) 
     EXPECT_EQ(textdoc::FontSettingsFileToRead(Program(), Config()), Beside());
 
     EXPECT_EQ(textdoc::FontSettingsFileToWrite(Program(), Config()), Beside());
-    // A program folder that cannot be written (an installed program).
+    // A program folder that cannot be written (an installed program) with a
+    // file beside it: the user's saved font is in the configuration folder,
+    // and that is what the next start must read.
     QFile::setPermissions(Program(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     if (!QFileInfo(Program()).isWritable()) {  // root writes everywhere
         EXPECT_EQ(textdoc::FontSettingsFileToWrite(Program(), Config()), configured);
+        EXPECT_EQ(textdoc::FontSettingsFileToRead(Program(), Config()), configured);
+        QFile::remove(configured);
+        EXPECT_EQ(textdoc::FontSettingsFileToRead(Program(), Config()), Beside()) << "the file put there for everyone";
     }
     QFile::setPermissions(Program(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
