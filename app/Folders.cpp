@@ -17,6 +17,10 @@ SystemFolders SystemFolders::FromSystem() {
     SystemFolders f;
     f.ProgramFile = QCoreApplication::applicationFilePath();
     f.Documents = ExistingFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // Many Linux homes have no documents folder; the home folder is then the
+    // user's own place for the batch run's output and the file dialogs, where an
+    // empty one would leave them in the program's folder.
+    if (f.Documents.isEmpty()) f.Documents = ExistingFolder(QDir::homePath());
     f.Pictures = ExistingFolder(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     f.Temp = ExistingFolder(QDir::tempPath());
     return f;

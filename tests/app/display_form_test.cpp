@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
@@ -230,6 +232,22 @@ TEST_F(FormTest, FolderStateAndCurrentDirectory) {
     EXPECT_EQ(f.TempDir, Path(QStringLiteral("tmp/GlyphorizerTmp/")));
     EXPECT_FALSE(QFileInfo::exists(f.TempDir)) << "no folder is created";
     EXPECT_EQ(QDir::currentPath(), Path(QStringLiteral("bin")));
+}
+
+// Many Linux homes have no documents folder; the batch run's output and the
+// file dialogs then start in the home folder, not in the program's.
+TEST(SystemFolders, WithoutADocumentsFolderTheHomeFolderServes) {
+    QTemporaryDir home;
+    const QByteArray homeBefore = qgetenv("HOME"), configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const QString without = app::SystemFolders::FromSystem().Documents;
+    QDir(home.path()).mkdir(QStringLiteral("Documents"));
+    const QString with = app::SystemFolders::FromSystem().Documents;
+    qputenv("HOME", homeBefore);
+    configBefore.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", configBefore);
+    EXPECT_EQ(without, home.path());
+    EXPECT_EQ(with, home.filePath(QStringLiteral("Documents")));
 }
 
 TEST_F(FormTest, NetworkStartWorksInTheDocumentsFolder) {
