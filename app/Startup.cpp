@@ -38,7 +38,7 @@ StartArguments SortArguments(const QStringList& arguments, const QString& ownExt
     const QDir start(startDir);
     for (const QString& argument : arguments) {
         if (argument.isEmpty()) continue;
-        const QString path = QDir::isAbsolutePath(argument) ? argument : start.filePath(argument);
+        const QString path = QDir::cleanPath(QDir::isAbsolutePath(argument) ? argument : start.filePath(argument));
         const QFileInfo info(path);
         if (info.isFile()) {
             // The extension of the file's name: a "." in a folder's name is none.
@@ -104,7 +104,7 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
 
     const StartArguments args = SortArguments(arguments, main.FileExtension, startDir);
     if (!args.Picture.isEmpty()) main.SourceImagePath = args.Picture;
-    if (!args.TextFile.isEmpty()) text->OpenFromCommandLine(args.TextFile);
+    if (!args.TextFile.isEmpty()) text->OpenFromCommandLine(args.TextFile, args.PlainText);
     if (!args.Folder.isEmpty()) batchForm->SetSourceFolder(args.Folder);
     return windows;
 }

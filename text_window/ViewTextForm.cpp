@@ -199,11 +199,10 @@ void TViewTextForm::ShowWindow() {
     activateWindow();
 }
 
-void TViewTextForm::OpenFromCommandLine(const QString& path) {
+void TViewTextForm::OpenFromCommandLine(const QString& path, bool plainText) {
     CurrentTextFile = path;
-    const bool rich = QFileInfo(path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
-    RichEdit->PlainText = !rich;
-    (rich ? MnuRichText : MnuPlainText)->setChecked(true);
+    RichEdit->PlainText = plainText;
+    (plainText ? MnuPlainText : MnuRichText)->setChecked(true);
 }
 
 void TViewTextForm::SetDialogFolder(const QString& folder) {

@@ -47,7 +47,7 @@ public:
     void ShowWindow();
     // A text file named on the command line: Save writes it; its extension
     // decides the mode (rich text only for ".rtf"). Loading is the caller's.
-    void OpenFromCommandLine(const QString& path);
+    void OpenFromCommandLine(const QString& path, bool plainText);
     // The starting folder of the open and save dialogs.
     void SetDialogFolder(const QString& folder);
 

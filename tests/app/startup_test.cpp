@@ -73,6 +73,7 @@ TEST_F(StartupTest, EachArgumentGoesWhereItBelongs) {
         {{"dotted.dir/readme"}, "", "", true, false},  // the "." is the folder's, not the file's
         {{"my folder/"}, "", "", true, true},
         {{"my folder//"}, "", "", true, true},
+        {{"my folder/../a.jpg", "./my folder/."}, "a.jpg", "", true, true},  // "." and ".." are resolved
     };
     for (const auto& c : cases) {
         const app::StartArguments got = Sort(c.arguments);

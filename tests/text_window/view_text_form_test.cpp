@@ -410,11 +410,11 @@ TEST_F(TextWindowTest, WordWrapTradesTheHorizontalScrollBar) {
 
 TEST_F(TextWindowTest, TheCommandLineChoosesTheFileAndItsMode) {
     TViewTextForm& f = Open();
-    f.OpenFromCommandLine(QStringLiteral("/some/where/notes.txt"));
+    f.OpenFromCommandLine(QStringLiteral("/some/where/notes.txt"), true);
     EXPECT_EQ(f.CurrentTextFile, QStringLiteral("/some/where/notes.txt"));
     EXPECT_TRUE(f.RichEdit->PlainText);
     EXPECT_TRUE(f.MnuPlainText->isChecked());
-    f.OpenFromCommandLine(QStringLiteral("/some/where/ART.RTF"));
+    f.OpenFromCommandLine(QStringLiteral("/some/where/ART.RTF"), false);
     EXPECT_FALSE(f.RichEdit->PlainText);
     EXPECT_TRUE(f.MnuRichText->isChecked());
     EXPECT_FALSE(f.MnuSaveText->isEnabled());
