@@ -1,8 +1,10 @@
 #include "engine/ASCIIToText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "platform/Dialogs.h"
@@ -131,6 +133,17 @@ bool CQOR_ASCIIToText::GridSize(std::int32_t width, std::uint32_t height, const 
 }
 
 std::uint32_t CQOR_ASCIIToText::ConvertToText() {
+    // The grid's buffers refuse what they cannot have, and the stages give 1;
+    // the resampler's row tables come from the heap, and a heap that has run
+    // out is the same failure, not an exception left for the window to catch.
+    try {
+        return ConvertStages();
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+std::uint32_t CQOR_ASCIIToText::ConvertStages() {
     AbortRequested = false;
     Columns = CharsPerRow;
     std::uint32_t columns = 0, rows = 0;
@@ -218,8 +231,12 @@ std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, s
     // ConvertToText gives up before resampling when the grid's buffers are refused.
     if (columns == 0 || rows == 0 || static_cast<std::uint64_t>(columns) * rows > kMaxBufferElements) return read;
     float scale = 0;
-    const std::unique_ptr<Tap[]> taps = Taps(height, rows, scale);
-    for (std::uint32_t k = 0; k < rows; ++k) read[taps[k].i0] = read[taps[k].i1] = 1;
+    try {
+        const std::unique_ptr<Tap[]> taps = Taps(height, rows, scale);
+        for (std::uint32_t k = 0; k < rows; ++k) read[taps[k].i0] = read[taps[k].i1] = 1;
+    } catch (const std::bad_alloc&) {
+        std::fill(read.begin(), read.end(), 1);  // every row, then: the conversion decides
+    }
     return read;
 }
 

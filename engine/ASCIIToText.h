@@ -138,6 +138,8 @@ private:
     bool GridSize(std::int32_t width, std::uint32_t height, const platform::Font& font, std::uint32_t& columns,
                   std::uint32_t& rows) const;
     std::uint32_t RenderCells(platform::Bitmap& picture, bool sourceFontColor);
+    // ConvertToText's stages; they may throw std::bad_alloc.
+    std::uint32_t ConvertStages();
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -222,6 +227,35 @@ TEST(ConvertToText, RowsBeyondAnyBufferFailWithOne) {
     e.engine.CharsPerRow = 15000;
     e.engine.HeightRatio = 250;
     EXPECT_EQ(e.engine.ConvertToText(), 1u);
+}
+
+// Running out of memory in the resampler's row tables (a tall grid on a machine
+// short of memory) is the engine's failure 1, like a buffer it cannot have.
+TEST(ConvertToTextDeathTest, RunningOutOfMemoryGivesOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer maps far more address space than the limit leaves";
+#endif
+    EXPECT_EXIT(
+        {
+            FixedCellEngine e(1, 1);
+            e.CaptureSolid(1, 30000, qRgb(10, 10, 10));
+            e.engine.CharsPerRow = 8;
+            e.engine.HeightRatio = 34;  // 8,160,000 rows
+            // Room for the cells (4 bytes each) and a quarter more, not for
+            // the row taps (16 bytes a row) that the resampler asks for next.
+            const std::uint64_t cells = std::uint64_t{8} * 8'160'000;
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max =
+                static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + cells * 5;
+            if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+            std::_Exit(e.engine.ConvertToText() == 1 ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // After Reset an engine that has converted with other settings converts as a
