@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/Error.h"
 #include "platform/LargeBuffer.h"
@@ -245,9 +246,17 @@ void Bitmap::SetSize(int width, int height) {
         next.fill(ToQColor(brush_));
     }
     const int keepW = std::min(width, width_), keepH = std::min(height, height_);
-    if (keepW > 0 && keepH > 0 && !image_.isNull() && image_.format() == next.format()) {
+    // A picture with transparency is held as ARGB32 in a 32-bit bitmap; it
+    // keeps its colours, made opaque like every pixel of the new size.
+    const bool opaqued = image_.format() == QImage::Format_ARGB32 && next.format() == QImage::Format_RGB32;
+    if (keepW > 0 && keepH > 0 && !image_.isNull() && (image_.format() == next.format() || opaqued)) {
         const int bytes = next.depth() / 8 * keepW;
-        for (int y = 0; y < keepH; ++y) std::memcpy(next.scanLine(y), image_.constScanLine(y), bytes);
+        for (int y = 0; y < keepH; ++y) {
+            std::memcpy(next.scanLine(y), image_.constScanLine(y), bytes);
+            if (opaqued)
+                for (QRgb& p : std::span(reinterpret_cast<QRgb*>(next.scanLine(y)), static_cast<std::size_t>(keepW)))
+                    p |= 0xFF000000u;
+        }
     }
     image_ = std::move(next);
     width_ = width;

@@ -28,6 +28,19 @@ TEST(Bitmap, EnlargingFillsNewAreaWithTheBrushAndKeepsOldPixels) {
     }
 }
 
+TEST(Bitmap, APictureWithTransparencyKeepsItsColoursWhenEnlarged) {
+    QImage img(2, 1, QImage::Format_ARGB32);
+    img.setPixel(0, 0, qRgba(10, 20, 30, 0));
+    img.setPixel(1, 0, qRgba(200, 100, 50, 128));
+    Bitmap b(img);
+    ASSERT_EQ(b.Format(), PixelFormat::Bits32);
+    b.SetBrushColor(0x00FF0000);  // blue
+    b.SetSize(3, 2);
+    EXPECT_EQ(b.Image().pixel(0, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(b.Image().pixel(1, 0), qRgb(200, 100, 50));
+    EXPECT_EQ(b.Image().pixel(2, 1), qRgb(0, 0, 255));
+}
+
 TEST(Bitmap, ThirtyTwoBitRowsAreBlueGreenRedFourth) {
     QImage img(2, 1, QImage::Format_Indexed8);
     img.setColorTable({qRgb(10, 20, 30), qRgb(200, 100, 50)});
