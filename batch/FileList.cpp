@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <initializer_list>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,20 @@ char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<
 
 bool EndsItem(QStringView list, qsizetype at) {
     return at >= list.size() || list[at] == u',' || list[at] == u' ';
+}
+
+// Whether item (lower case) ends with the pieces one after another, their
+// letters A to Z folded. An item holds no comma or space, so a pattern that
+// does never matches, as no occurrence may run over a separator.
+bool EndsWithFolded(const QString& item, std::initializer_list<QStringView> pieces) {
+    qsizetype length = 0;
+    for (QStringView piece : pieces) length += piece.size();
+    if (item.size() < length) return false;
+    const QChar* at = item.constData() + (item.size() - length);
+    for (QStringView piece : pieces)
+        for (QChar c : piece)
+            if (LowerAscii(c.unicode()) != (at++)->unicode()) return false;
+    return true;
 }
 
 bool IsDotEntry(const char* name) {
@@ -47,27 +62,43 @@ void AppendName(QString& out, const char* bytes, qsizetype length) {
 
 }  // namespace
 
-bool IsInMaskList(QStringView pattern, QStringView maskList) {
-    const qsizetype pl = pattern.size(), ml = maskList.size();
-    if (pl == 0) return false;
-    for (qsizetype start = 0; start + pl <= ml; ++start) {
-        qsizetype i = 0;
-        for (; i < pl; ++i) {
-            const char16_t c = LowerAscii(maskList[start + i].unicode());
-            if (c == u',' || c == u' ' || c != LowerAscii(pattern[i].unicode())) break;
+ExtensionMasks::ExtensionMasks(QStringView maskList) {
+    qsizetype start = 0;
+    for (qsizetype at = 0; at <= maskList.size(); ++at) {
+        if (!EndsItem(maskList, at)) continue;
+        if (at > start) {
+            QString item = maskList.mid(start, at - start).toString();
+            for (QChar& c : item) c = QChar(LowerAscii(c.unicode()));
+            items_.push_back(std::move(item));
         }
-        if (i == pl && EndsItem(maskList, start + pl)) return true;
+        start = at + 1;
     }
-    return false;
+    everyFile_ = Holds(u"*.*");
 }
 
-bool MatchesMasks(QStringView path, QStringView maskList) {
-    if (IsInMaskList(u"*.*", maskList)) return true;
-    const qsizetype dot = path.lastIndexOf(u'.');
-    QString pattern = QStringLiteral("*");
-    pattern += dot < 0 ? path : path.mid(dot);
-    return IsInMaskList(pattern, maskList);
+bool ExtensionMasks::Holds(QStringView pattern) const {
+    return !pattern.isEmpty() && std::any_of(items_.begin(), items_.end(), [&](const QString& item) {
+               return EndsWithFolded(item, {pattern});
+           });
 }
+
+bool ExtensionMasks::Matches(QStringView folder, QStringView name) const {
+    if (everyFile_) return true;
+    // The extension's text as up to two pieces of the path, without joining them.
+    QStringView head, tail = name;
+    if (const qsizetype dot = name.lastIndexOf(u'.'); dot >= 0) {
+        tail = name.mid(dot);
+    } else {
+        const qsizetype folderDot = folder.lastIndexOf(u'.');
+        head = folderDot < 0 ? folder : folder.mid(folderDot);
+    }
+    return std::any_of(items_.begin(), items_.end(),
+                       [&](const QString& item) { return EndsWithFolded(item, {u"*", head, tail}); });
+}
+
+bool IsInMaskList(QStringView pattern, QStringView maskList) { return ExtensionMasks(maskList).Holds(pattern); }
+
+bool MatchesMasks(QStringView path, QStringView maskList) { return ExtensionMasks(maskList).Matches({}, path); }
 
 // What one pass keeps while it walks.
 struct FolderWalk::Pass {
@@ -76,11 +107,11 @@ struct FolderWalk::Pass {
     qsizetype MaxImages;
     std::set<std::pair<dev_t, ino_t>> Walked;
     int ParentFd = AT_FDCWD;
-    QString Pattern;  // "*" + the extension of the file at hand
+    QString Name;  // the name of the file at hand, as text
 };
 
-FolderWalk::FolderWalk(QString maskList, bool includeSubFolders)
-    : masks_(std::move(maskList)), everyFile_(IsInMaskList(u"*.*", masks_)), subFolders_(includeSubFolders) {}
+FolderWalk::FolderWalk(QStringView maskList, bool includeSubFolders)
+    : masks_(maskList), subFolders_(includeSubFolders) {}
 
 int FolderWalk::GetTotalFiles(const QString& folder, WalkCounts& counts) {
     Pass pass{counts, nullptr, -1, {}, AT_FDCWD, {}};
@@ -126,8 +157,6 @@ int FolderWalk::Walk(Pass& pass, const QByteArray& folder, const QString& folder
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return std::strcmp(a.Name.constData(), b.Name.constData()) < 0; });
 
-    // The last dot of the folder's path, for the extension of a file without one.
-    const qsizetype prefixDot = prefix.lastIndexOf(u'.');
     int result = kWalkDone;
     for (const Entry& entry : entries) {
         bool isFolder = entry.Type == DT_DIR;
@@ -152,27 +181,13 @@ int FolderWalk::Walk(Pass& pass, const QByteArray& folder, const QString& folder
             stopped_ = true;
             break;
         }
-        bool matches = everyFile_;
-        if (!matches) {
-            const char* name = entry.Name.constData();
-            const char* dot = std::strrchr(name, '.');
-            QString& pattern = pass.Pattern;
-            pattern.resize(1);
-            pattern[0] = u'*';
-            if (dot != nullptr) {
-                AppendName(pattern, dot, static_cast<qsizetype>(std::strlen(dot)));
-            } else {
-                pattern += prefixDot < 0 ? QStringView(prefix) : QStringView(prefix).mid(prefixDot);
-                AppendName(pattern, name, entry.Name.size());
-            }
-            matches = IsInMaskList(pattern, masks_);
-        }
-        if (!matches) continue;
+        // resize keeps the buffer: no allocation per file.
+        pass.Name.resize(0);
+        AppendName(pass.Name, entry.Name.constData(), entry.Name.size());
+        if (!masks_.Matches(prefix, pass.Name)) continue;
         ++pass.Counts.Matched;
         if (pass.List != nullptr) {
-            QString path = prefix;
-            AppendName(path, entry.Name.constData(), entry.Name.size());
-            pass.List->append(std::move(path));
+            pass.List->append(prefix + pass.Name);
             if (pass.MaxImages >= 0 && pass.List->size() >= pass.MaxImages) {
                 result = kListFull;
                 break;

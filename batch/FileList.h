@@ -12,22 +12,41 @@
 #include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace batch {
 
 // The mask list a run starts with, and the first item of the window's list.
 inline const QString kDefaultMasks = QStringLiteral("*.jpg,*.jpeg,*.bmp,*.gif,*.png,*.tif,*.tiff,*.ico,*.emf,*.wmf");
 
-// Whether pattern ("*.jpg") occurs in maskList followed by its end, a comma or
-// a space. ASCII letters A to Z compare without regard to case. The occurrence
-// need not begin an item, so "photo*.jpg" holds "*.jpg"; it must not run over a
-// comma or a space.
-bool IsInMaskList(QStringView pattern, QStringView maskList);
+// A mask list split into its items once, so a walk over many files compares
+// each file's extension with the items without reading the list again. Items
+// are separated by commas and spaces; ASCII letters A to Z compare without
+// regard to case.
+class ExtensionMasks {
+public:
+    explicit ExtensionMasks(QStringView maskList);
 
-// A file matches when the list holds "*.*", or "*" followed by the file's
-// extension: the text from the last "." of the whole path to its end (the
-// whole path when it has no dot). So "/pics.old/readme" has the extension
-// ".old/readme" and matches only "*.*".
+    // Whether pattern ("*.jpg") occurs in the list followed by its end, a comma
+    // or a space. The occurrence need not begin an item, so "photo*.jpg" holds
+    // "*.jpg"; it must not run over a comma or a space.
+    bool Holds(QStringView pattern) const;
+
+    // A file matches when the list holds "*.*", or "*" followed by the file's
+    // extension: the text from the last "." of the whole path to its end (the
+    // whole path when it has no dot). So "/pics.old/readme" has the extension
+    // ".old/readme" and matches only "*.*". The path comes in two parts that
+    // count as one (a folder and a name within it), so a walk need not join
+    // them for files it leaves out.
+    bool Matches(QStringView folder, QStringView name) const;
+
+private:
+    std::vector<QString> items_;  // lower case, none empty
+    bool everyFile_;              // the list holds "*.*"
+};
+
+// The mask rule on a whole list text, for a single question.
+bool IsInMaskList(QStringView pattern, QStringView maskList);
 bool MatchesMasks(QStringView path, QStringView maskList);
 
 struct WalkCounts {
@@ -52,7 +71,7 @@ enum WalkResult : int {
 // whole, whatever their length.
 class FolderWalk {
 public:
-    FolderWalk(QString maskList, bool includeSubFolders);
+    FolderWalk(QStringView maskList, bool includeSubFolders);
 
     // Called once for every folder the walk enters (the window pulses its
     // status colour).
@@ -74,8 +93,7 @@ private:
     struct Pass;
     int Walk(Pass& pass, const QByteArray& folder, const QString& folderText);
 
-    QString masks_;
-    bool everyFile_;
+    ExtensionMasks masks_;
     bool subFolders_;
     bool stopped_ = false;
 };

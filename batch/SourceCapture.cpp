@@ -3,7 +3,7 @@
 #include <QFile>
 #include <optional>
 
-#include "cli/JpegCapture.h"
+#include "conversion/JpegCapture.h"
 #include "conversion/LoadImage.h"
 #include "engine/ASCIIToText.h"
 #include "platform/PictureHolder.h"
@@ -11,11 +11,11 @@
 namespace batch {
 
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
-                                platform::Dialogs& dialogs, std::uint32_t& loadError, cli::JpegCapture* early) {
+                                platform::Dialogs& dialogs, std::uint32_t& loadError, conversion::JpegCapture* early) {
     return [&settings, &dialogs, &loadError, path, early](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
         loadError = 0;
-        std::optional<cli::JpegCapture> own;
-        cli::JpegCapture* jpeg = early;
+        std::optional<conversion::JpegCapture> own;
+        conversion::JpegCapture* jpeg = early;
         if (jpeg == nullptr && conversion::LoadsAsJpeg(path))
             jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
         int width = 0, height = 0;

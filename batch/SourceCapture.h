@@ -1,6 +1,6 @@
 // How a picture file of a batch gets into the engine, for the batch window and
 // the command line tool alike: a JPEG file straight from its decoder, only the
-// rows the conversion reads (cli/JpegCapture.h); any other file, or a JPEG
+// rows the conversion reads (conversion/JpegCapture.h); any other file, or a JPEG
 // file that way does not take, through LoadImage and CopyBitmapToBGRA. The
 // results are the same either way; the first is several times faster on
 // photos.
@@ -12,7 +12,7 @@
 #include "conversion/ConversionSettings.h"
 #include "platform/Dialogs.h"
 
-namespace cli {
+namespace conversion {
 class JpegCapture;
 }
 
@@ -24,6 +24,6 @@ namespace batch {
 // already under way, or null.
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
                                 platform::Dialogs& dialogs, std::uint32_t& loadError,
-                                cli::JpegCapture* early = nullptr);
+                                conversion::JpegCapture* early = nullptr);
 
 }  // namespace batch

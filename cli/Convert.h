@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "cli/ConsoleDialogs.h"
-#include "cli/JpegCapture.h"
+#include "conversion/JpegCapture.h"
 #include "cli/Options.h"
 #include "batch/TextFile.h"
 #include "engine/ASCIIToText.h"
@@ -30,7 +30,7 @@ struct Item {
     QString OutputPath;        // empty: standard output
     // Set: the decoding of Source started at the program's start (a single
     // JPEG picture); it lives as long as the run.
-    JpegCapture* EarlyCapture = nullptr;
+    conversion::JpegCapture* EarlyCapture = nullptr;
 };
 
 struct ItemResult {

@@ -17,7 +17,7 @@
 #include <ctime>
 #include <memory>
 
-#include "cli/JpegCapture.h"
+#include "conversion/JpegCapture.h"
 #include "cli/Run.h"
 #include "conversion/LoadImage.h"
 #include "platform/BuildInfo.h"
@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
     }
 
     // A single JPEG picture decodes while Qt starts.
-    std::unique_ptr<cli::JpegCapture> early;
+    std::unique_ptr<conversion::JpegCapture> early;
     if (plan.Items.size() == 1 && !plan.Items.front().Placeholder &&
         conversion::LoadsAsJpeg(plan.Items.front().Source)) {
         cli::Item& item = plan.Items.front();
-        early = std::make_unique<cli::JpegCapture>(QFile::encodeName(item.Source).toStdString(),
+        early = std::make_unique<conversion::JpegCapture>(QFile::encodeName(item.Source).toStdString(),
                                                    static_cast<std::uint32_t>(settings.Conversion.LettersPerRow), true);
         item.EarlyCapture = early.get();
     }

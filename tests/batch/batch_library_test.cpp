@@ -46,37 +46,51 @@ TwoPasses Walk(const QString& folder, const QString& masks, bool subFolders) {
 
 }  // namespace
 
+struct MaskCase {
+    const char* path;
+    QString masks;
+    bool matches;
+};
+
+const MaskCase kMaskCases[] = {
+    {"/p/photo.jpg", "*.JPG", true},
+    {"/p/PHOTO.JPG", "*.jpg", true},
+    {"/p/archive.tar.jpg", "*.jpg", true},
+    {"/p/a.jpeg", "*.jpg", false},  // the item must end where the pattern ends
+    {"/p/a.jp", "*.jpg", false},
+    {"/p/a.png", "*.png *.gif", true},  // items separated by spaces
+    {"/p/a.gif", "*.png, *.gif", true},
+    {"/p/a.jpg", "photo*.jpg", true},  // an occurrence inside an item counts
+    {"/p/a.jpg", "*.jpgx", false},
+    {"/p/a.jpg", "", false},
+    {"/p/readme", "*.*", true},
+    {"/p/readme", kDefaultMasks, false},
+    {"/pics.old/readme", "*.old", false},  // the dot is sought in the whole path
+    {"/pics.old/readme", "*.old/readme", true},
+    {"/pics.old/readme", "*.bmp *.*", true},
+    {"/p/a.tiff", kDefaultMasks, true},
+    {"/p/a.wmf", kDefaultMasks, true},
+    {"/p/a.txt", kDefaultMasks, false},
+    {"/p/\u00c9T\u00c9.PNG", "*.png", true},
+    {"/p/a.\u00c9", "*.\u00e9", false},  // only A to Z are folded
+};
+
 TEST(MaskList, MatchesByExtension) {
-    struct Case {
-        const char* path;
-        QString masks;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"/p/photo.jpg", "*.JPG", true},
-        {"/p/PHOTO.JPG", "*.jpg", true},
-        {"/p/archive.tar.jpg", "*.jpg", true},
-        {"/p/a.jpeg", "*.jpg", false},  // the item must end where the pattern ends
-        {"/p/a.jp", "*.jpg", false},
-        {"/p/a.png", "*.png *.gif", true},  // items separated by spaces
-        {"/p/a.gif", "*.png, *.gif", true},
-        {"/p/a.jpg", "photo*.jpg", true},  // an occurrence inside an item counts
-        {"/p/a.jpg", "*.jpgx", false},
-        {"/p/a.jpg", "", false},
-        {"/p/readme", "*.*", true},
-        {"/p/readme", kDefaultMasks, false},
-        {"/pics.old/readme", "*.old", false},  // the dot is sought in the whole path
-        {"/pics.old/readme", "*.old/readme", true},
-        {"/pics.old/readme", "*.bmp *.*", true},
-        {"/p/a.tiff", kDefaultMasks, true},
-        {"/p/a.wmf", kDefaultMasks, true},
-        {"/p/a.txt", kDefaultMasks, false},
-        {"/p/\u00c9T\u00c9.PNG", "*.png", true},
-        {"/p/a.\u00c9", "*.\u00e9", false},  // only A to Z are folded
-    };
-    for (const Case& c : cases)
+    for (const MaskCase& c : kMaskCases)
         EXPECT_EQ(MatchesMasks(QString::fromUtf8(c.path), c.masks), c.matches)
             << c.path << " with " << c.masks.toStdString();
+}
+
+// The walk a run makes takes a file exactly when the rule above does.
+TEST(MaskList, TheWalkTakesWhatTheRuleTakes) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (const MaskCase& c : kMaskCases) {
+        const QString path = root + QString::fromUtf8(c.path);
+        Touch(path);
+        const QStringList found = CollectPictures(QFileInfo(path).path(), c.masks, false);
+        EXPECT_EQ(found.contains(path), MatchesMasks(path, c.masks)) << c.path << " with " << c.masks.toStdString();
+    }
 }
 
 TEST(MaskList, APatternNeverRunsOverASeparator) {

@@ -1,8 +1,8 @@
-#include "cli/JpegCapture.h"
+#include "conversion/JpegCapture.h"
 
 #include <utility>
 
-namespace cli {
+namespace conversion {
 
 JpegCapture::JpegCapture(std::string path, std::uint32_t columns, bool early)
     : path_(std::move(path)), columns_(columns) {
@@ -75,4 +75,4 @@ bool JpegCapture::Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYP
     return true;
 }
 
-}  // namespace cli
+}  // namespace conversion

@@ -28,7 +28,7 @@
 #include "engine/Resample.h"
 #include "platform/picture_io/JpegRows.h"
 
-namespace cli {
+namespace conversion {
 
 class JpegCapture {
 public:
@@ -79,4 +79,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace cli
+}  // namespace conversion
