@@ -13,6 +13,7 @@
 #include "platform/Error.h"
 #include "platform/PictureHolder.h"
 #include "text_window/RtfWriter.h"
+#include "text_window/TextFiles.h"
 
 namespace cli {
 
@@ -40,13 +41,6 @@ QString AnsiText(const engine::CQOR_ASCIIToText& e) {
         }
         out += QStringLiteral("\x1b[0m\n");
     }
-    return out;
-}
-
-// The engine's text (rows ending in CR LF) with LF row ends, for a terminal.
-QString WithLineFeeds(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return out;
 }
 
@@ -134,7 +128,7 @@ bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std
     if (job_.Format == OutputFormat::Rtf) return WriteRichText(item, result, beforeWrite);
     if (item.OutputPath.isEmpty()) {
         if (job_.Options.Info) return true;  // the line replaces the text
-        const QString text = job_.Options.Ansi ? AnsiText(e) : WithLineFeeds(e.TextString());
+        const QString text = job_.Options.Ansi ? AnsiText(e) : textdoc::WithLineFeeds(e.TextString());
         result.Stdout = job_.Encoder.Encode(text);
         return true;
     }

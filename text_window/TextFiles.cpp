@@ -43,10 +43,21 @@ QString DecodePlainText(QByteArrayView bytes) {
     }
     // Paragraphs end in a line feed inside the program, whatever the file used.
     if (text.contains(u'\r')) {
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text = WithLineFeeds(text);
         text.replace(u'\r', u'\n');
     }
     return text;
+}
+
+QString WithLineFeeds(const QString& text) {
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* from = text.constData();
+    const QChar* const end = from + text.size();
+    for (; from != end; ++from)
+        if (!(*from == u'\r' && from + 1 != end && from[1] == u'\n')) *to++ = *from;
+    out.truncate(to - out.constData());
+    return out;
 }
 
 void WritePlainText(const QTextDocument& document, QIODevice& out) {

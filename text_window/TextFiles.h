@@ -23,6 +23,11 @@ class QTextDocument;
 
 namespace textdoc {
 
+// The text with every CR LF pair made a single LF, in one pass (QString::replace
+// moves the rest of the text again for every thousand shorter matches, which
+// grows with the square of a tall text's rows).
+QString WithLineFeeds(const QString& text);
+
 QString DecodePlainText(QByteArrayView bytes);
 void WritePlainText(const QTextDocument& document, QIODevice& out);
 

@@ -186,9 +186,7 @@ void TViewTextForm::ConnectHandlers() {
 void TViewTextForm::ShowResult(const QString& text, const platform::Font& font, platform::Color backColor) {
     RichEdit->SetFontValue(font);
     RichEdit->SetBackColor(backColor);
-    QString rows = text;
-    rows.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    RichEdit->SetText(rows);
+    RichEdit->SetText(textdoc::WithLineFeeds(text));
     ShowWindow();
 }
 

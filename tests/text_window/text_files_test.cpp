@@ -41,6 +41,13 @@ TEST(PlainText, EncodingsItRecognises) {
     EXPECT_EQ(DecodePlainText("caf\xE9 \x80"), QStringLiteral("caf\u00e9 \u20ac"));
     // Every kind of line end is a paragraph.
     EXPECT_EQ(DecodePlainText("a\r\nb\rc\n"), QStringLiteral("a\nb\nc\n"));
+    EXPECT_EQ(DecodePlainText("\r\r\n\n\r"), QStringLiteral("\n\n\n\n"));
+}
+
+TEST(PlainText, OnlyCarriageReturnLineFeedPairsBecomeLineFeeds) {
+    EXPECT_EQ(textdoc::WithLineFeeds(QStringLiteral("ab\r\ncd\r\n")), QStringLiteral("ab\ncd\n"));
+    EXPECT_EQ(textdoc::WithLineFeeds(QStringLiteral("\r\r\n\n\r")), QStringLiteral("\r\n\n\r"));
+    EXPECT_EQ(textdoc::WithLineFeeds(QString()), QString());
 }
 
 TEST(TextFiles, PlainTextSavesAsUtf8WithoutAMarkAndLoadsBackUnchanged) {
