@@ -118,8 +118,11 @@ void ColorRow::ListChange() {
         ApplyNamedColor(text, c_.Red, c_.Green, c_.Blue);
     }
 
-    PaintPreview(text);
-    previous_ = text;
+    // A write into the field the user is in switches the list to "Custom" on
+    // the way (that field's change handling): what counts is the entry shown now.
+    const QString shown = c_.List->currentText();
+    PaintPreview(shown);
+    previous_ = shown;
 }
 
 void ColorRow::DrawRandomComponents() {
