@@ -1,8 +1,11 @@
 #include "app/Startup.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
+#include <QWindow>
 
 #include "about/AboutForm.h"
 #include "app/DisplayForm.h"
@@ -30,6 +33,28 @@ QString WithOneSeparator(QString folder) {
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder;
 }
+
+// Keeps a window above the main window, as its transient, without making it
+// the main window's child: a batch run disables the main window, and Qt
+// disables child windows with their parent, while the batch window, the JPEG
+// quality dialog and the result windows must still take input then. The
+// window system learns of the owner each time the window is shown, before it
+// appears.
+class StayAbove : public QObject {
+public:
+    StayAbove(QWidget& window, QWidget& owner) : QObject(&window), owner_(&owner) { window.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && owner_ != nullptr) {
+            QWindow* own = static_cast<QWidget*>(watched)->windowHandle();
+            if (own != nullptr && owner_->windowHandle() != nullptr) own->setTransientParent(owner_->windowHandle());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
 
 }  // namespace
 
@@ -69,16 +94,19 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
     auto windows = std::make_unique<Windows>();
     windows->Main = std::make_unique<TDisplayForm>(dialogs, folders);
     TDisplayForm& main = *windows->Main;
-    windows->JpegQuality = std::make_unique<picture_window::TJPEGForm>(&main);
+    // None of the other windows is the main window's child (see StayAbove).
+    windows->JpegQuality = std::make_unique<picture_window::TJPEGForm>();
     windows->Batch = std::make_unique<batch::TBatchConvertForm>(
         dialogs,
         batch::MainWindowLink{.Window = &main,
                               .DocumentsDir = main.DocumentsDir,
                               .ReadSettings = [&main] { return main.ReadSettings(); }},
         *windows->JpegQuality);
-    windows->Picture =
-        std::make_unique<picture_window::TViewImageForm>(dialogs, *windows->JpegQuality, main.OpenPicDlg, &main);
-    windows->Text = std::make_unique<textwin::TViewTextForm>(dialogs, main.ProgramDir, &main);
+    windows->Picture = std::make_unique<picture_window::TViewImageForm>(dialogs, *windows->JpegQuality, main.OpenPicDlg);
+    windows->Text = std::make_unique<textwin::TViewTextForm>(dialogs, main.ProgramDir);
+    for (QWidget* window : std::initializer_list<QWidget*>{windows->Batch.get(), windows->JpegQuality.get(),
+                                                           windows->Picture.get(), windows->Text.get()})
+        new StayAbove(*window, main);
 
     batch::TBatchConvertForm* batchForm = windows->Batch.get();
     picture_window::TViewImageForm* picture = windows->Picture.get();

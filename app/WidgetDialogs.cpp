@@ -71,6 +71,10 @@ platform::Answer WidgetDialogs::Message(platform::MessageKind kind, const QStrin
     if (buttons == platform::Buttons::YesNo) set = QMessageBox::Yes | QMessageBox::No;
     if (buttons == platform::Buttons::AbortRetryIgnore) set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     QMessageBox box(icon, title_, text, set, DialogParent());
+    // Qt would make Abort the answer to Esc and to the title bar's close; a
+    // prompt put away without a choice skips the file instead of ending the
+    // whole run.
+    if (buttons == platform::Buttons::AbortRetryIgnore) box.setEscapeButton(QMessageBox::Ignore);
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
@@ -80,9 +84,10 @@ platform::Answer WidgetDialogs::Message(platform::MessageKind kind, const QStrin
         case QMessageBox::Ok: return Answer::Ok;
         default: break;
     }
-    // Closed from its title bar: a question counts as No, anything else as its only button.
+    // Closed from its title bar: a question counts as No, a prompt as Ignore,
+    // anything else as its only button.
     if (buttons == platform::Buttons::YesNo) return Answer::No;
-    if (buttons == platform::Buttons::AbortRetryIgnore) return Answer::Abort;
+    if (buttons == platform::Buttons::AbortRetryIgnore) return Answer::Ignore;
     return Answer::Ok;
 }
 

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
-#include <QWindow>
 
 #include "batch/FileList.h"
 #include "platform/Font.h"
@@ -208,14 +207,6 @@ void TBatchConvertForm::ConnectHandlers() {
     connect(StopBtn, &QPushButton::clicked, this, [this] { StopBtnClick(); });
     SourceDirEdit->installEventFilter(this);
     OutputEdit->installEventFilter(this);
-}
-
-void TBatchConvertForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Kept above the main window, without being its child: the main window is
-    // disabled during a run, and a child would be disabled with it.
-    if (main_.Window != nullptr && main_.Window->windowHandle() != nullptr && windowHandle() != nullptr)
-        windowHandle()->setTransientParent(main_.Window->windowHandle());
 }
 
 // ---------------------------------------------------------------------------

@@ -50,7 +50,7 @@ namespace batch {
 
 // The main window as the batch converter uses it.
 struct MainWindowLink {
-    QWidget* Window = nullptr;  // placed above; disabled while a run goes on
+    QWidget* Window = nullptr;  // this window starts just below it; disabled while a run goes on
     QString DocumentsDir;       // ends with "/" (or is empty)
     // The conversion settings as the main window's controls hold them now;
     // throws platform::Error when a field holds no number.
@@ -135,7 +135,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

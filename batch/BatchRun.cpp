@@ -17,7 +17,6 @@
 #include "picture_window/JPEGForm.h"
 #include "picture_window/PictureSave.h"
 #include "platform/Error.h"
-#include "platform/picture_io/Encoders.h"
 
 namespace batch {
 
@@ -260,43 +259,32 @@ TBatchConvertForm::FileOutcome TBatchConvertForm::ConvertFile(qsizetype i) {
 
 // The rendered picture at the chosen pixel format, in the chosen format. A
 // BMP, GIF or PNG that cannot be written ends the run (platform::Error); a
-// JPEG is tried at lower qualities and then offered as a prompt.
+// JPEG is tried at lower qualities, and one still not written, or refused by
+// the system, is offered as a prompt.
 TBatchConvertForm::FileOutcome TBatchConvertForm::SavePicture(const QString& output) {
-    namespace io = platform::picture_io;
-    platform::Bitmap out;
-    out.SetPixelFormat(platform::PixelFormat::Bits24);
-    out.SetSize(Converter.Picture->Width(), Converter.Picture->Height());
-    out.Draw(0, 0, *Converter.Picture);
+    namespace save = picture_window;
     const int pixelFormat = PixelFormatBox->currentIndex();
-    const int bits = pixelFormat == 0 ? 4 : pixelFormat == 1 ? 8 : 24;
-    out.SetPixelFormat(bits == 4 ? platform::PixelFormat::Bits4
-                       : bits == 8 ? platform::PixelFormat::Bits8
-                                   : platform::PixelFormat::Bits24);
-
-    const QString format = OutputFormatBox->currentText();
-    if (format == QLatin1String(".bmp")) {
-        io::SaveBmp(out, output, bits);
-    } else if (format == QLatin1String(".gif")) {
-        io::SaveGif(out, output);
-    } else if (format == QLatin1String(".jpg")) {
-        if (askJpegQuality_) {
-            jpegForm_.ShowModal();
-            askJpegQuality_ = false;
-        }
-        const picture_window::JpegSaveResult saved =
-            picture_window::SaveJpegWithRetry(out, output, jpegForm_.Quality(), JpegWriter,
-                                              [this](int) { ProcessEvents(); });
-        if (!saved.Saved) {
-            const FileOutcome answer = Prompt(QStringLiteral("Error saving JPEG image:\n\n") + output +
-                                              QStringLiteral("\n\nReason unknown. Trysaving at a lesser quality.\n\n"
-                                                             "What would you like to do? "));
-            if (answer == FileOutcome::Retry) askJpegQuality_ = true;
-            return answer;
-        }
-    } else {
-        io::SavePng(out, output);
+    const platform::Bitmap out =
+        save::OutputPicture(*Converter.Picture, pixelFormat == 0 ? 4 : pixelFormat == 1 ? 8 : 24);
+    const save::SaveFormat format = save::FormatOfExtension(OutputFormatBox->currentText());
+    if (format == save::SaveFormat::Jpeg && askJpegQuality_) {
+        jpegForm_.ShowModal();
+        askJpegQuality_ = false;
     }
-    return FileOutcome::Next;
+    bool saved = false;
+    try {
+        saved = save::SaveOutputPicture(out, output, format, jpegForm_.Quality(), JpegWriter,
+                                        [this](int) { ProcessEvents(); })
+                    .Saved;
+    } catch (const platform::FileWriteError&) {
+        if (format != save::SaveFormat::Jpeg) throw;
+    }
+    if (saved) return FileOutcome::Next;
+    const FileOutcome answer = Prompt(QStringLiteral("Error saving JPEG image:\n\n") + output +
+                                      QStringLiteral("\n\nReason unknown. Trysaving at a lesser quality.\n\n"
+                                                     "What would you like to do? "));
+    if (answer == FileOutcome::Retry) askJpegQuality_ = true;
+    return answer;
 }
 
 void TBatchConvertForm::OpenOutputFolder() {

@@ -8,57 +8,49 @@
 namespace cli {
 
 bool PictureConverter::WritePicture(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
+    namespace save = picture_window;
     engine::CQOR_ASCIIToText& e = engine_;
 
-    platform::Bitmap out;
-    out.SetPixelFormat(platform::PixelFormat::Bits24);
-    out.SetSize(e.Picture->Width(), e.Picture->Height());
-    out.Draw(0, 0, *e.Picture);
-    e.Picture->Clear();
-    const int bits = job_.Options.PixelFormat;
-    out.SetPixelFormat(bits == 4 ? platform::PixelFormat::Bits4
-                       : bits == 8 ? platform::PixelFormat::Bits8
-                                   : platform::PixelFormat::Bits24);
+    const platform::Bitmap out = save::OutputPicture(*e.Picture, job_.Options.PixelFormat);
+    e.Picture->Clear();  // one large picture held at a time while the file is written
+
+    save::SaveFormat format = save::SaveFormat::Png;
+    switch (job_.Format) {
+        case OutputFormat::Bmp: format = save::SaveFormat::Bmp; break;
+        case OutputFormat::Jpg: format = save::SaveFormat::Jpeg; break;
+        case OutputFormat::Gif: format = save::SaveFormat::Gif; break;
+        case OutputFormat::Png:
+        case OutputFormat::Txt:
+        case OutputFormat::Rtf: break;
+    }
 
     const QString& path = item.OutputPath;
     beforeWrite();
-    namespace io = platform::picture_io;
-    try {
-        switch (job_.Format) {
-            case OutputFormat::Bmp: io::SaveBmp(out, path, bits); break;
-            case OutputFormat::Gif: io::SaveGif(out, path); break;
-            case OutputFormat::Png: io::SavePng(out, path); break;
-            case OutputFormat::Jpg: {
-                // The retry rule of every JPEG save; the tool words its
-                // outcome as a line of its own.
-                QString lastError;
-                const auto encode = [&lastError](const platform::Bitmap& picture, const QString& to, int quality) {
-                    try {
-                        io::SaveJpeg(picture, to, quality);
-                    } catch (const platform::Error& error) {
-                        lastError = OneLine(error.Message());
-                        throw;
-                    } catch (const std::bad_alloc&) {
-                        lastError = QStringLiteral("out of memory");
-                        throw;
-                    }
-                };
-                const picture_window::JpegSaveResult saved =
-                    picture_window::SaveJpegWithRetry(out, path, job_.Options.Quality, encode);
-                if (!saved.Saved) {
-                    Fail(result, QStringLiteral("error saving JPEG image %1: %2").arg(path, lastError));
-                    return false;
-                }
-                if (saved.FailedAttempts > 0)
-                    result.Notes << QStringLiteral("saved %1 at JPEG quality %2 after the encoder failed: %3")
-                                        .arg(path)
-                                        .arg(saved.Quality)
-                                        .arg(lastError);
-                break;
-            }
-            case OutputFormat::Txt:
-            case OutputFormat::Rtf: break;
+    // The retry rule of every JPEG save; the tool words its outcome as a line
+    // of its own, with the encoder's last reason.
+    QString lastError;
+    const auto encode = [&lastError](const platform::Bitmap& picture, const QString& to, int quality) {
+        try {
+            platform::picture_io::SaveJpeg(picture, to, quality);
+        } catch (const platform::Error& error) {
+            lastError = OneLine(error.Message());
+            throw;
+        } catch (const std::bad_alloc&) {
+            lastError = QStringLiteral("out of memory");
+            throw;
         }
+    };
+    try {
+        const save::JpegSaveResult saved = save::SaveOutputPicture(out, path, format, job_.Options.Quality, encode);
+        if (!saved.Saved) {
+            Fail(result, QStringLiteral("error saving JPEG image %1: %2").arg(path, lastError));
+            return false;
+        }
+        if (saved.FailedAttempts > 0)
+            result.Notes << QStringLiteral("saved %1 at JPEG quality %2 after the encoder failed: %3")
+                                .arg(path)
+                                .arg(saved.Quality)
+                                .arg(lastError);
     } catch (const platform::Error& error) {
         // The batch window ends the whole run here; the tool reports this
         // picture and goes on with the others.

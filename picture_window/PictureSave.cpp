@@ -20,6 +20,13 @@ SaveFormat FormatOfFilterIndex(int filterIndex) {
     }
 }
 
+SaveFormat FormatOfExtension(const QString& extension) {
+    if (extension == QLatin1String(".bmp")) return SaveFormat::Bmp;
+    if (extension == QLatin1String(".jpg")) return SaveFormat::Jpeg;
+    if (extension == QLatin1String(".gif")) return SaveFormat::Gif;
+    return SaveFormat::Png;
+}
+
 QString DefaultExtension(SaveFormat format) {
     switch (format) {
         case SaveFormat::Jpeg: return QStringLiteral("jpg");
@@ -58,6 +65,29 @@ JpegSaveResult SaveJpegWithRetry(const platform::Bitmap& picture, const QString&
         if (afterFailure) afterFailure(result.Quality);
         if (result.FailedAttempts >= 10 || result.FailedAttempts >= result.Quality) return result;
     }
+}
+
+platform::Bitmap OutputPicture(const platform::Bitmap& rendered, int bitsPerPixel) {
+    platform::Bitmap out;
+    out.SetPixelFormat(PixelFormat::Bits24);
+    out.SetSize(rendered.Width(), rendered.Height());
+    out.Draw(0, 0, rendered);
+    out.SetPixelFormat(bitsPerPixel == 4   ? PixelFormat::Bits4
+                       : bitsPerPixel == 8 ? PixelFormat::Bits8
+                                           : PixelFormat::Bits24);
+    return out;
+}
+
+JpegSaveResult SaveOutputPicture(const platform::Bitmap& picture, const QString& path, SaveFormat format,
+                                 int jpegQuality, const JpegEncoder& encode,
+                                 const std::function<void(int)>& afterFailure) {
+    switch (format) {
+        case SaveFormat::Jpeg: return SaveJpegWithRetry(picture, path, jpegQuality, encode, afterFailure);
+        case SaveFormat::Bmp: SaveBmpFile(picture, path); break;
+        case SaveFormat::Gif: io::SaveGif(picture, path); break;
+        case SaveFormat::Png: io::SavePng(picture, path); break;
+    }
+    return JpegSaveResult{.Saved = true};
 }
 
 void ReportJpegSave(const JpegSaveResult& result, platform::Dialogs& dialogs) {

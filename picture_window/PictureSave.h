@@ -1,5 +1,6 @@
 // Saving a picture in the four formats the program writes, without widgets:
-// the picture window's Save Image As and the batch run both call this.
+// the picture window's Save Image As, the batch run and the command line tool
+// all call this.
 //
 //   BMP   SaveBmpFile: at the bitmap's own depth (4, 8 or 24 bits); a 32-bit
 //         bitmap (pasted, opened) is written as 24 bits.
@@ -34,6 +35,9 @@ enum class SaveFormat { Bmp = 1, Jpeg = 2, Gif = 3, Png = 4 };
 
 // Filter index 2, 3 and 4 are JPEG, GIF and PNG; anything else is BMP.
 SaveFormat FormatOfFilterIndex(int filterIndex);
+// ".bmp", ".jpg" and ".gif" (the batch window's format list) are BMP, JPEG and
+// GIF; anything else is PNG.
+SaveFormat FormatOfExtension(const QString& extension);
 // "bmp", "jpg", "gif" or "png": the save dialog's default extension after a save.
 QString DefaultExtension(SaveFormat format);
 
@@ -68,6 +72,27 @@ struct JpegSaveResult {
 // the system refuses the file, so it is thrown on to the caller.
 JpegSaveResult SaveJpegWithRetry(const platform::Bitmap& picture, const QString& path, int quality,
                                  const JpegEncoder& encode = DefaultJpegEncoder(),
+                                 const std::function<void(int loweredQuality)>& afterFailure = {});
+
+// ---- A converted picture, as the batch run and the command line tool write it ----
+//
+//   rendered --OutputPicture--> 24-bit copy, reduced to 4 or 8 bits when asked
+//            --SaveOutputPicture--> BMP at that depth, JPEG with retries, GIF, PNG
+//
+// Each caller words the failures itself: the batch run with its prompts and
+// exception box, the command line tool as a line for the picture.
+
+// A 24-bit copy of rendered, then reduced to bitsPerPixel: 4 or 8 give a
+// palette picture, anything else stays 24 bits.
+platform::Bitmap OutputPicture(const platform::Bitmap& rendered, int bitsPerPixel);
+
+// Writes picture (made by OutputPicture) in format. BMP (at the picture's
+// depth), GIF and PNG write the file or throw platform::Error and come back
+// Saved. JPEG is SaveJpegWithRetry at jpegQuality with encode and
+// afterFailure, whose result comes back; a platform::FileWriteError is thrown
+// on as it does.
+JpegSaveResult SaveOutputPicture(const platform::Bitmap& picture, const QString& path, SaveFormat format,
+                                 int jpegQuality, const JpegEncoder& encode = DefaultJpegEncoder(),
                                  const std::function<void(int loweredQuality)>& afterFailure = {});
 
 // The picture window's account of a JPEG save, as an error box:

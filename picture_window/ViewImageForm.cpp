@@ -91,8 +91,8 @@ QImage ClipboardPicture() {
 }  // namespace
 
 TViewImageForm::TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm,
-                               platform::FileDialogRequest& openPicDlg, QWidget* mainWindow)
-    : QMainWindow(mainWindow, Qt::Window), dialogs_(dialogs), jpegForm_(jpegForm), openPicDlg_(openPicDlg) {
+                               platform::FileDialogRequest& openPicDlg)
+    : QMainWindow(nullptr, Qt::Window), dialogs_(dialogs), jpegForm_(jpegForm), openPicDlg_(openPicDlg) {
     setObjectName(QStringLiteral("ViewImageForm"));
     setWindowTitle(QStringLiteral("View Image"));
     setWindowState(Qt::WindowMaximized);

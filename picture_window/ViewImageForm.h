@@ -9,7 +9,7 @@
 //                 JPEG: TJPEGForm's quality, retried lower on failure
 //
 // The window is built once, hidden, and lives for the run; closing it only
-// hides it. Its parent is the main window, above which it stays. It takes what
+// hides it. It stays above the main window (start-up sees to that). It takes what
 // it shares with the main window (the picture open dialog, with its filter and
 // last folder) as a reference; every box and dialog goes through Dialogs.
 #pragma once
@@ -37,11 +37,10 @@ class TViewImageForm : public QMainWindow {
 public:
     // openPicDlg is the main window's picture open dialog, shared so both
     // windows open pictures from the same filter and folder; it must outlive
-    // this window. mainWindow becomes the parent the window stays above (null
-    // in tests); as its child, this window is deleted with it unless deleted
-    // first.
-    TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm, platform::FileDialogRequest& openPicDlg,
-                   QWidget* mainWindow = nullptr);
+    // this window. The window is nobody's child: start-up keeps it above the
+    // main window (a child would be disabled with the main window during a
+    // batch run).
+    TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm, platform::FileDialogRequest& openPicDlg);
     ~TViewImageForm() override;
 
     // ---- For the Convert command and the main window ----

@@ -8,11 +8,16 @@
 #include <QDialog>
 #include <QDir>
 #include <QTimer>
+#include <QWindow>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QFile>
 #include <stdexcept>
 
 #include "app/Startup.h"
 #include "batch/BatchConvertForm.h"
+#include "picture_window/JPEGForm.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
@@ -113,6 +118,68 @@ TEST_F(StartupTest, RelativePathsAreTheStartingFoldersEvenAfterTheMainWindowMove
     });
     f.About1->trigger();
     EXPECT_EQ(shown, QStringLiteral("about::TAboutForm DisplayForm"));
+}
+
+// A batch run takes input from the main window only: the quality dialog it
+// shows for JPEG output, and the picture and text windows, stay usable, and
+// every one of them stays above the main window.
+TEST_F(StartupTest, ABatchRunLeavesEveryWindowButTheMainWindowUsable) {
+    QDir(dir_.path()).mkpath(QStringLiteral("batch"));
+    WritePicture(Path(QStringLiteral("batch/a.png")), 8, 8, qRgb(4, 4, 4));
+    const std::unique_ptr<app::Windows> windows = app::StartUp(dialogs_, {}, folders_, dir_.path());
+    app::TDisplayForm& f = *windows->Main;
+    batch::TBatchConvertForm& b = *windows->Batch;
+    picture_window::TJPEGForm& quality = *windows->JpegQuality;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.OutputBox->setCurrentIndex(1);  // picture output: the batch window offers the picture formats
+    f.OutputBoxChange();
+    b.SetSourceFolder(Path(QStringLiteral("batch/")));
+    b.OutputEdit->setText(Path(QStringLiteral("out/")));
+    b.OutputFormatBox->setCurrentText(QStringLiteral(".jpg"));
+    b.OpenFinChkBox->setChecked(false);
+    b.show();
+    windows->Picture->show();
+    windows->Text->show();
+
+    struct Seen {
+        bool up = false, main = true, quality = false, picture = false, text = false, okClosed = false;
+    } seen;
+    auto* poll = new QTimer(&f);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        if (!quality.isVisible()) return;
+        poll->stop();
+        seen = {.up = true,
+                .main = f.isEnabled(),
+                .quality = quality.isEnabled(),
+                .picture = windows->Picture->isEnabled(),
+                .text = windows->Text->isEnabled()};
+        QTest::keyClick(quality.CompressValEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(quality.CompressValEdit, QStringLiteral("50"));
+        QTest::mouseClick(quality.OkBtn, Qt::LeftButton);
+        seen.okClosed = !quality.isVisible();
+        if (quality.isVisible()) quality.reject();  // a disabled dialog: put it away so the test ends
+    });
+    poll->start();
+    dialogs_.ExpectMessage(platform::MessageKind::Plain, QStringLiteral("Process complete.\n\nTotal images processed: 1"));
+    QTest::mouseClick(b.StartBtn, Qt::LeftButton);
+
+    ASSERT_TRUE(seen.up) << "the run showed the quality dialog";
+    EXPECT_FALSE(seen.main);
+    EXPECT_TRUE(seen.quality);
+    EXPECT_TRUE(seen.picture);
+    EXPECT_TRUE(seen.text);
+    EXPECT_TRUE(seen.okClosed);
+    EXPECT_EQ(quality.Quality(), 50);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("out/Runeprint_a.jpg"))).isFile());
+    EXPECT_TRUE(dialogs_.AllConsumed());
+    EXPECT_TRUE(f.isEnabled());
+    for (QWidget* window : {static_cast<QWidget*>(&b), static_cast<QWidget*>(&quality),
+                            static_cast<QWidget*>(windows->Picture.get()), static_cast<QWidget*>(windows->Text.get())}) {
+        ASSERT_NE(window->windowHandle(), nullptr) << window->objectName().toStdString();
+        EXPECT_EQ(window->windowHandle()->transientParent(), f.windowHandle()) << window->objectName().toStdString();
+    }
 }
 
 TEST(ErrorDisplay, ErrorsThatEscapeAreShownAndTheProgramGoesOn) {

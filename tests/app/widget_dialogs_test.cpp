@@ -10,6 +10,7 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -68,6 +69,26 @@ TEST(WidgetDialogs, MessageBoxesShowTheTextAndReturnTheButtonPressed) {
         EXPECT_EQ(text, QStringLiteral("line 1\n\nline 2"));
         EXPECT_EQ(title, QStringLiteral("Glyphorizer"));
         EXPECT_EQ(icon, c.icon);
+    }
+}
+
+// A prompt put away without a choice (Esc, or the title bar's close) skips the
+// file: it must not end a whole batch run as Abort would.
+TEST(WidgetDialogs, APromptClosedWithoutAChoiceCountsAsIgnore) {
+    app::WidgetDialogs dialogs;
+    const std::function<void(QMessageBox*)> ways[] = {
+        [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+        [](QMessageBox* box) { box->close(); },
+    };
+    for (const auto& putAway : ways) {
+        WhenModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            putAway(box);
+        });
+        EXPECT_EQ(dialogs.Message(platform::MessageKind::Error, QStringLiteral("Error saving JPEG image"),
+                                  platform::Buttons::AbortRetryIgnore),
+                  platform::Answer::Ignore);
     }
 }
 

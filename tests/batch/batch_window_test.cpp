@@ -543,4 +543,57 @@ TEST_F(BatchTest, AJpegThatCannotBeSavedAsksAgainWithTheQualityDialog) {
     EXPECT_EQ(OutputFiles(), QStringList{"Runeprint_a.jpg"});
 }
 
+// The system refusing a JPEG file (here a folder stands where it would go) is
+// a JPEG failure like any other: a prompt, not the end of the run.
+TEST_F(BatchTest, AJpegFileTheSystemRefusesIsOfferedAsAPrompt) {
+    Folders();
+    WritePng(Path("src/a.png"), 8, 8);
+    WritePng(Path("src/b.png"), 8, 8);
+    form_->SetOutputKind(false);
+    form_->OutputFormatBox->setCurrentText(QStringLiteral(".jpg"));
+    form_->OpenFinChkBox->setChecked(false);
+    ASSERT_TRUE(QDir().mkpath(Path("out/Runeprint_a.jpg")));
+    int dialogShown = 0;
+    onEvents_ = [&] {
+        if (!jpeg_.isVisible()) return;
+        // The second time (after Retry) the way is clear.
+        if (++dialogShown == 2) QDir(Path("out/Runeprint_a.jpg")).removeRecursively();
+        jpeg_.accept();
+    };
+    const QString prompt = QStringLiteral("Error saving JPEG image:\n\n") + Path("out/Runeprint_a.jpg") +
+                           QStringLiteral("\n\nReason unknown. Trysaving at a lesser quality.\n\nWhat would you "
+                                          "like to do? ");
+
+    // Ignore: nothing for a, the run goes on with b.
+    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    dialogs_.ExpectMessage(MessageKind::Error, prompt, Answer::Ignore);
+    dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "2");
+    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.AllConsumed());
+    EXPECT_EQ(dialogShown, 1);
+    EXPECT_EQ(OutputFiles(), QStringList{"Runeprint_b.jpg"});
+
+    // Retry: the quality dialog again, then the file under the same name.
+    dialogShown = 0;
+    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    dialogs_.ExpectMessage(MessageKind::Error, prompt, Answer::Retry);
+    dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "2");
+    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.AllConsumed());
+    EXPECT_EQ(dialogShown, 2);
+    EXPECT_EQ(OutputFiles(), (QStringList{"Runeprint_a.jpg", "Runeprint_b.jpg"}));
+
+    // Abort ends the run there.
+    QFile::remove(Path("out/Runeprint_a.jpg"));
+    QFile::remove(Path("out/Runeprint_b.jpg"));
+    ASSERT_TRUE(QDir().mkpath(Path("out/Runeprint_a.jpg")));
+    dialogShown = 10;  // no more clearing of the way
+    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    dialogs_.ExpectMessage(MessageKind::Error, prompt, Answer::Abort);
+    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.AllConsumed());
+    EXPECT_TRUE(OutputFiles().isEmpty());
+    EXPECT_TRUE(main_.isEnabled());
+}
+
 #include "batch_window_test.moc"

@@ -109,12 +109,10 @@ protected:
 // ---------------------------------------------------------------------------
 // The window and its menus
 
-TEST_F(ViewImageFormTest, OpensMaximisedAboveItsMainWindow) {
-    QWidget mainWindow;
-    TViewImageForm form(dialogs_, jpeg_, openPicDlg_, &mainWindow);
+TEST_F(ViewImageFormTest, OpensMaximised) {
+    TViewImageForm form(dialogs_, jpeg_, openPicDlg_);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("View Image"));
     EXPECT_TRUE(form.isWindow());
-    EXPECT_EQ(form.parentWidget(), &mainWindow);
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(form.isVisible());
 }
