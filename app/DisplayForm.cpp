@@ -111,10 +111,6 @@ QString FirstLocalFile(const QList<QUrl>& urls) {
     return QString();
 }
 
-void Select(QComboBox* list, const QString& text) {
-    list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
 QFont WindowFont(int pixels) {
     QFont f(platform::SubstituteFamily(QStringLiteral("Tahoma")));
     f.setPixelSize(pixels);
@@ -145,12 +141,12 @@ TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& fold
 
     // The default entries, selected from code: no change handling runs...
     const conversion::ConversionSettings defaults;
-    Select(OutputBox, conversion::OutputKindName(defaults.Output));
-    Select(FontNameBox, defaults.FontName);
-    Select(FontStyleBox, defaults.Style);
-    Select(FontStyle2Box, defaults.Style2);
-    Select(FontColorBox, defaults.FontColour.Choice);
-    Select(BackColorBox, defaults.BackColour.Choice);
+    colour::SelectExactText(OutputBox, conversion::OutputKindName(defaults.Output));
+    colour::SelectExactText(FontNameBox, defaults.FontName);
+    colour::SelectExactText(FontStyleBox, defaults.Style);
+    colour::SelectExactText(FontStyle2Box, defaults.Style2);
+    colour::SelectExactText(FontColorBox, defaults.FontColour.Choice);
+    colour::SelectExactText(BackColorBox, defaults.BackColour.Choice);
     // ...until now: the colour fields take the entries' values and both previews are painted.
     OutputBoxChange();
     FontColorBoxChange();
@@ -433,7 +429,7 @@ void TDisplayForm::SetTabOrder() {
 
 void TDisplayForm::ConnectHandlers() {
     const auto sourcePicture = [this]() -> const platform::Bitmap& { return SourceImage->GetBitmap(); };
-    const auto textOutput = [this] { return OutputBox->currentIndex() == 0; };
+    const auto textOutput = [this] { return OutputShown() == conversion::OutputKind::Text; };
     fontRow_ = std::make_unique<colour::ColorRow>(
         colour::RowKind::Font,
         colour::RowControls{FontColorBox, RedFontEdit, GreenFontEdit, BlueFontEdit, &FontColorImage->Picture(),
@@ -714,11 +710,6 @@ namespace {
 
 const QString kConvertFailed = QStringLiteral("\n\nConvertBtn->Click() - Error number: ");
 
-// Three draws of the colour random source into the fields, red first.
-void WriteRandomComponents(engine::QOR_RANDOM_CLASS& random, QLineEdit* red, QLineEdit* green, QLineEdit* blue) {
-    for (QLineEdit* field : {red, green, blue}) field->setText(QString::number(random.Next(256)));
-}
-
 }  // namespace
 
 void TDisplayForm::ConvertBtnClick() {
@@ -729,12 +720,12 @@ void TDisplayForm::ConvertBtnClick() {
         // so each conversion's colours stay visible there afterwards.
         conversion::RandomColourHooks random;
         random.DrawFontColour = [this](conversion::ColourSetting& font) {
-            WriteRandomComponents(ColorRandom, RedFontEdit, GreenFontEdit, BlueFontEdit);
+            fontRow_->DrawRandomComponents();
             FontColorBoxChange();
             font = ReadFontColour();
         };
         random.DrawBackColour = [this](conversion::ColourSetting& back) {
-            WriteRandomComponents(ColorRandom, RedBackEdit, GreenBackEdit, BlueBackEdit);
+            backRow_->DrawRandomComponents();
             BackColorBoxChange();
             back = ReadBackColour();
         };
@@ -894,9 +885,14 @@ conversion::ColourSetting TDisplayForm::ReadBackColour() const {
     return ReadColour(BackColorBox, RedBackEdit, GreenBackEdit, BlueBackEdit);
 }
 
+conversion::OutputKind TDisplayForm::OutputShown() const {
+    // The first item is "ASCII text"; any other counts as a picture.
+    return OutputBox->currentIndex() == 0 ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+}
+
 conversion::ConversionSettings TDisplayForm::ReadSettings() const {
     conversion::ConversionSettings settings;
-    settings.Output = OutputBox->currentIndex() == 0 ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    settings.Output = OutputShown();
     ReadGridSettings(settings);
     ReadFontSettings(settings);
     settings.BackColour = ReadBackColour();
@@ -904,8 +900,8 @@ conversion::ConversionSettings TDisplayForm::ReadSettings() const {
 }
 
 void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings) {
-    const bool outputChanged = OutputBox->currentIndex() != (settings.Output == conversion::OutputKind::Text ? 0 : 1);
-    Select(OutputBox, conversion::OutputKindName(settings.Output));
+    const bool outputChanged = OutputShown() != settings.Output;
+    colour::SelectExactText(OutputBox, conversion::OutputKindName(settings.Output));
 
     const auto number = [](QLineEdit* field, QString& lastAccepted, const QString& text, bool inRange) {
         field->setText(text);
@@ -918,27 +914,15 @@ void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings)
     number(HeightStretchEdit, LastHeightStretch, platform::FloatToStr(settings.HeightRatio),
            conversion::kHeightRatioRange.Holds(settings.HeightRatio));
     CharSetEdit->setText(settings.CharSet);
-    Select(FontNameBox, settings.FontName);
-    Select(FontStyleBox, settings.Style);
-    Select(FontStyle2Box, settings.Style2);
+    colour::SelectExactText(FontNameBox, settings.FontName);
+    colour::SelectExactText(FontStyleBox, settings.Style);
+    colour::SelectExactText(FontStyle2Box, settings.Style2);
 
-    const auto colourRow = [this](colour::ColorRow& row, QComboBox* list, QLineEdit* red, QLineEdit* green,
-                                  QLineEdit* blue, std::uint32_t& custom, const conversion::ColourSetting& c) {
-        Select(list, c.Choice);
-        red->setText(QString::number(c.Red));
-        green->setText(QString::number(c.Green));
-        blue->setText(QString::number(c.Blue));
-        if (c.Choice == colour::kCustom)
-            custom = colour::PackRgb(static_cast<std::uint8_t>(c.Red & 0xFF), static_cast<std::uint8_t>(c.Green & 0xFF),
-                                     static_cast<std::uint8_t>(c.Blue & 0xFF));
-        // A picture preview is the list's own business; a solid one shows the fields.
-        if (c.Choice == colour::kMapToSource || c.Choice == colour::kRandomBrush) row.ListChange();
-        else row.PaintSolidPreview();
+    const auto colourRow = [](colour::ColorRow& row, const conversion::ColourSetting& c) {
+        row.Show(c.Choice, c.Red, c.Green, c.Blue);
     };
-    colourRow(*fontRow_, FontColorBox, RedFontEdit, GreenFontEdit, BlueFontEdit, CustomFontColor,
-              settings.FontColour);
-    colourRow(*backRow_, BackColorBox, RedBackEdit, GreenBackEdit, BlueBackEdit, CustomBackColor,
-              settings.BackColour);
+    colourRow(*fontRow_, settings.FontColour);
+    colourRow(*backRow_, settings.BackColour);
     if (outputChanged) OutputBoxChange();
 }
 
@@ -946,18 +930,18 @@ void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings)
 // Colour controls
 
 void TDisplayForm::OutputBoxChange() {
-    const bool text = OutputBox->currentIndex() == 0;
+    const bool text = OutputShown() == conversion::OutputKind::Text;
     if (text) {
         if (FontColorBox->currentText() == colour::kMapToSource) {
-            Select(FontColorBox, QStringLiteral("Black"));
+            colour::SelectExactText(FontColorBox, QStringLiteral("Black"));
             FontColorBoxChange();
         }
         if (BackColorBox->currentText() == colour::kMapToSource) {
-            Select(BackColorBox, QStringLiteral("White"));
+            colour::SelectExactText(BackColorBox, QStringLiteral("White"));
             BackColorBoxChange();
         }
         if (BackColorBox->currentText() == colour::kRandomBrush) {
-            Select(BackColorBox, colour::kRandomCanvas);
+            colour::SelectExactText(BackColorBox, colour::kRandomCanvas);
             BackColorBoxChange();
         }
     }

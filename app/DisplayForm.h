@@ -212,9 +212,9 @@ public:
     conversion::ColourSetting ReadBackColour() const;
     // Shows the settings in the controls: selects the list entries (without
     // their change handling), writes the fields (values in range also become
-    // the last accepted texts), remembers a "Custom" colour as the row's custom
-    // colour and repaints the previews. A change of the output kind runs the
-    // output list's change handling.
+    // the last accepted texts), shows each colour row's entry and components
+    // (ColorRow::Show) and repaints the previews. A change of the output kind
+    // runs the output list's change handling.
     void WriteSettings(const conversion::ConversionSettings& settings);
 
     void OutputBoxChange();
@@ -248,6 +248,8 @@ private:
     // The two ends of a conversion that succeeded.
     void ShowTextResult(const conversion::ConversionSettings& settings);
     void ShowPictureResult();
+    // What the output list's selected item asks for.
+    conversion::OutputKind OutputShown() const;
     // Height ratio, letters per row and character set, in this order.
     void ReadGridSettings(conversion::ConversionSettings& settings) const;
     // Font name, styles, size and the font colour row.

@@ -65,14 +65,14 @@ void ColorRow::RememberFields() {
     }
 }
 
-void ColorRow::WriteFields(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+void ColorRow::WriteFields(int red, int green, int blue) {
     SetTextIfChanged(c_.Red, QString::number(red));
     SetTextIfChanged(c_.Green, QString::number(green));
     SetTextIfChanged(c_.Blue, QString::number(blue));
 }
 
-void ColorRow::SelectText(const QString& text) {
-    c_.List->setCurrentIndex(c_.List->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+void SelectExactText(QComboBox* list, const QString& text) {
+    list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void ColorRow::PaintSolidPreview() {
@@ -94,7 +94,7 @@ void ColorRow::Refuse(const QString& mode) {
     // Back to the entry shown before; should that be the refused mode itself,
     // to no entry, so the second run cannot refuse again.
     if (previous_ == mode) c_.List->setCurrentIndex(-1);
-    else SelectText(previous_);
+    else SelectExactText(c_.List, previous_);
     ListChange();
 }
 
@@ -113,14 +113,26 @@ void ColorRow::ListChange() {
             return;
         }
     } else if (text == randomMode) {
-        const auto red = Low8(static_cast<int>(context_.Random->Next(256)));
-        const auto green = Low8(static_cast<int>(context_.Random->Next(256)));
-        const auto blue = Low8(static_cast<int>(context_.Random->Next(256)));
-        WriteFields(red, green, blue);
+        DrawRandomComponents();
     } else {
         ApplyNamedColor(text, c_.Red, c_.Green, c_.Blue);
     }
 
+    // A write into the field the user is in switches the list to "Custom" on
+    // the way (that field's change handling): what counts is the entry shown now.
+    const QString shown = c_.List->currentText();
+    PaintPreview(shown);
+    previous_ = shown;
+}
+
+void ColorRow::DrawRandomComponents() {
+    const auto red = Low8(static_cast<int>(context_.Random->Next(256)));
+    const auto green = Low8(static_cast<int>(context_.Random->Next(256)));
+    const auto blue = Low8(static_cast<int>(context_.Random->Next(256)));
+    WriteFields(red, green, blue);
+}
+
+void ColorRow::PaintPreview(const QString& text) {
     PaintSolidPreview();
     if (text == kMapToSource) {
         // The preview shows the whole source picture, scaled to its size.
@@ -131,13 +143,20 @@ void ColorRow::ListChange() {
         c_.Preview->GetBitmap().Adopt(context_.Swatch->Image());
         c_.PreviewWidget->update();
     }
-    previous_ = text;
+}
+
+void ColorRow::Show(const QString& choice, int red, int green, int blue) {
+    SelectExactText(c_.List, choice);
+    WriteFields(red, green, blue);
+    if (choice == kCustom) RememberFields();
+    PaintPreview(choice);
+    previous_ = c_.List->currentText();
 }
 
 void ColorRow::FieldChange(QLineEdit* field) {
     if (!field->hasFocus()) return;  // texts written by code into a field the user is not in
     if (c_.List->currentText() != kCustom) {
-        SelectText(kCustom);
+        SelectExactText(c_.List, kCustom);
         ListChange();
     }
     switch (platform::JudgeIntText(field->text(), 0, 255)) {
@@ -179,7 +198,7 @@ void ColorRow::PreviewClick() {
     const std::optional<platform::Color> chosen =
         context_.Dialogs->ChooseColor(engine::PackColor(red, green, blue, 0), *context_.DialogCustomColors);
     if (!chosen) return;
-    SelectText(kCustom);  // without the change handling: nothing is remembered here
+    SelectExactText(c_.List, kCustom);  // without the change handling: nothing is remembered here
     WriteFields(platform::RedOf(*chosen), platform::GreenOf(*chosen), platform::BlueOf(*chosen));
     PaintSolidPreview();
 }

@@ -62,6 +62,16 @@ public:
     ColorRow(RowKind kind, RowControls controls, std::uint32_t& custom, RowContext context);
 
     void ListChange();
+    // Three draws of the colour random source written into the fields, red
+    // first: what "Randomize" and "Random Canvas" do when chosen, and what the
+    // Convert command does before each conversion.
+    void DrawRandomComponents();
+    // Shows a colour made elsewhere (settings applied as a whole): the entry
+    // selected and the components written without the change handling, a
+    // "Custom" colour remembered as the row's custom colour, the preview
+    // painted as the entry paints it. The row then stands as after a completed
+    // change handling of that entry, so its previous selection is the entry.
+    void Show(const QString& choice, int red, int green, int blue);
     void FieldChange(QLineEdit* field);
     void FieldExit(QLineEdit* field);
     // True when the key was handled and must not reach the field.
@@ -80,9 +90,10 @@ private:
     QString RememberedComponent(const QLineEdit* field) const;
     bool AnyFieldHasFocus() const;
     void RememberFields();
-    void WriteFields(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    void WriteFields(int red, int green, int blue);
     void Refuse(const QString& mode);
-    void SelectText(const QString& text);
+    // The solid preview, or the picture the entry shows instead.
+    void PaintPreview(const QString& text);
 
     RowKind kind_;
     RowControls c_;
@@ -90,6 +101,10 @@ private:
     RowContext context_;
     QString previous_;
 };
+
+// Selects the item of list whose text equals text exactly (case included), or
+// no item when none does, without running the list's change handling.
+void SelectExactText(QComboBox* list, const QString& text);
 
 // Writes the table's components of a named colour into the three fields, red
 // first, each only when its text changes (so each write runs that field's change

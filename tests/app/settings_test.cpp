@@ -288,3 +288,28 @@ TEST_F(SettingsTest, WrittenSettingsReadBackAndSurviveLeavingTheFields) {
     EXPECT_EQ(f.ReadSettings(), s);
     EXPECT_TRUE(dialogs_.Records().empty());
 }
+
+// Written settings leave a colour row as if its entry had been chosen: typed
+// components of an earlier "Custom" are not taken for the written colour, and
+// the written "Custom" colour is the one the list brings back.
+TEST_F(SettingsTest, WrittenColoursLeaveTheRowsPreviousSelectionCurrent) {
+    app::TDisplayForm& f = Open();
+    const auto fontFields = [&] { return testing_support::Texts({f.RedFontEdit, f.GreenFontEdit, f.BlueFontEdit}); };
+    Choose(f.FontColorBox, colour::kCustom);
+    TypeInto(f.GreenFontEdit, QStringLiteral("100"));
+    Leave(f.GreenFontEdit);
+
+    conversion::ConversionSettings s;
+    s.FontColour = {QStringLiteral("Red"), 255, 0, 0};
+    f.WriteSettings(s);
+    Choose(f.FontColorBox, QStringLiteral("Blue"));
+    Choose(f.FontColorBox, colour::kCustom);
+    EXPECT_EQ(fontFields(), (QStringList{"0", "0", "0"})) << "the written red is no custom colour";
+
+    s.FontColour = {colour::kCustom, 1, 2, 3};
+    f.WriteSettings(s);
+    Choose(f.FontColorBox, QStringLiteral("Blue"));
+    Choose(f.FontColorBox, colour::kCustom);
+    EXPECT_EQ(fontFields(), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(dialogs_.Records().empty());
+}

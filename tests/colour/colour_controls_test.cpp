@@ -131,6 +131,28 @@ TEST_F(ColourTest, RandomEntriesDrawNewComponents) {
     EXPECT_EQ(BackFields(), back);
 }
 
+// A picture dropped while the user is in a field of a "Randomize" row draws
+// into that field, which switches the list to "Custom": the list then counts
+// "Custom" as its previous entry, so the drawn colour is remembered.
+TEST_F(ColourTest, ARandomDrawIntoTheFieldTheUserIsInEndsOnCustom) {
+    const QString picture = testing_support::WritePicture(Path(QStringLiteral("p.png")), 8, 8, qRgb(1, 1, 1));
+    app::TDisplayForm& f = Open();
+    Choose(f.FontColorBox, QStringLiteral("Randomize"));
+    QTest::mouseClick(f.GreenFontEdit, Qt::LeftButton);
+    ASSERT_TRUE(f.GreenFontEdit->hasFocus());
+    testing_support::Drop(&f, {QUrl::fromLocalFile(picture)});
+    ASSERT_EQ(f.SourceEdit->text(), picture);
+    EXPECT_EQ(f.FontColorBox->currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(f.FontRow().PreviousSelection(), QStringLiteral("Custom"));
+    const QStringList drawn = FontFields();
+    ASSERT_TRUE(AllComponents(drawn));
+
+    Choose(f.FontColorBox, QStringLiteral("Blue"));
+    Choose(f.FontColorBox, QStringLiteral("Custom"));
+    EXPECT_EQ(FontFields(), drawn);
+    EXPECT_TRUE(dialogs_.Records().empty());
+}
+
 TEST_F(ColourTest, CustomRemembersTypedColoursNotNamedOnes) {
     app::TDisplayForm& f = Open();
     Choose(f.FontColorBox, QStringLiteral("Red"));
