@@ -552,48 +552,40 @@ TEST_F(BatchTest, AJpegFileTheSystemRefusesIsOfferedAsAPrompt) {
     form_->SetOutputKind(false);
     form_->OutputFormatBox->setCurrentText(QStringLiteral(".jpg"));
     form_->OpenFinChkBox->setChecked(false);
-    ASSERT_TRUE(QDir().mkpath(Path("out/Runeprint_a.jpg")));
-    int dialogShown = 0;
-    onEvents_ = [&] {
-        if (!jpeg_.isVisible()) return;
-        // The second time (after Retry) the way is clear.
-        if (++dialogShown == 2) QDir(Path("out/Runeprint_a.jpg")).removeRecursively();
-        jpeg_.accept();
-    };
-    const QString prompt = QStringLiteral("Error saving JPEG image:\n\n") + Path("out/Runeprint_a.jpg") +
+    const QString blocked = Path("out/Runeprint_a.jpg");
+    const QString prompt = QStringLiteral("Error saving JPEG image:\n\n") + blocked +
                            QStringLiteral("\n\nReason unknown. Trysaving at a lesser quality.\n\nWhat would you "
                                           "like to do? ");
-
-    // Ignore: nothing for a, the run goes on with b.
-    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
-    dialogs_.ExpectMessage(MessageKind::Error, prompt, Answer::Ignore);
-    dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "2");
-    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
-    EXPECT_TRUE(dialogs_.AllConsumed());
-    EXPECT_EQ(dialogShown, 1);
-    EXPECT_EQ(OutputFiles(), QStringList{"Runeprint_b.jpg"});
-
-    // Retry: the quality dialog again, then the file under the same name.
-    dialogShown = 0;
-    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
-    dialogs_.ExpectMessage(MessageKind::Error, prompt, Answer::Retry);
-    dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "2");
-    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
-    EXPECT_TRUE(dialogs_.AllConsumed());
-    EXPECT_EQ(dialogShown, 2);
-    EXPECT_EQ(OutputFiles(), (QStringList{"Runeprint_a.jpg", "Runeprint_b.jpg"}));
-
-    // Abort ends the run there.
-    QFile::remove(Path("out/Runeprint_a.jpg"));
-    QFile::remove(Path("out/Runeprint_b.jpg"));
-    ASSERT_TRUE(QDir().mkpath(Path("out/Runeprint_a.jpg")));
-    dialogShown = 10;  // no more clearing of the way
-    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
-    dialogs_.ExpectMessage(MessageKind::Error, prompt, Answer::Abort);
-    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
-    EXPECT_TRUE(dialogs_.AllConsumed());
-    EXPECT_TRUE(OutputFiles().isEmpty());
-    EXPECT_TRUE(main_.isEnabled());
+    const struct {
+        Answer answer;
+        const char* finalCount;  // empty: the run ends without its message
+        int qualityDialogs;
+        QStringList files;
+    } cases[] = {
+        {Answer::Ignore, "2", 1, {"Runeprint_b.jpg"}},                     // nothing for a, then b
+        {Answer::Retry, "2", 2, {"Runeprint_a.jpg", "Runeprint_b.jpg"}},  // asked again, then saved
+        {Answer::Abort, "", 1, {}},                                        // the run ends there
+    };
+    for (const auto& c : cases) {
+        QDir(Path("out")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(blocked));
+        int dialogShown = 0;
+        onEvents_ = [&] {
+            if (!jpeg_.isVisible()) return;
+            // Asked again after Retry: by then the way is clear.
+            if (++dialogShown == 2) QDir(blocked).removeRecursively();
+            jpeg_.accept();
+        };
+        dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+        dialogs_.ExpectMessage(MessageKind::Error, prompt, c.answer);
+        if (*c.finalCount) dialogs_.ExpectMessage(MessageKind::Plain, kComplete + c.finalCount);
+        QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+        const auto answer = static_cast<int>(c.answer);
+        EXPECT_TRUE(dialogs_.AllConsumed()) << answer;
+        EXPECT_EQ(dialogShown, c.qualityDialogs) << answer;
+        EXPECT_EQ(OutputFiles(), c.files) << answer;
+        EXPECT_TRUE(main_.isEnabled()) << answer;
+    }
 }
 
 #include "batch_window_test.moc"
