@@ -850,7 +850,14 @@ namespace {
 
 conversion::ColourSetting ReadColour(const QComboBox* list, const QLineEdit* red, const QLineEdit* green,
                                      const QLineEdit* blue) {
-    return {list->currentText(), platform::StrToInt(red->text()), platform::StrToInt(green->text()),
+    const QString entry = list->currentText();
+    if (colour::IsRandomEntry(entry)) {
+        // The conversion draws this row's colour into its fields and reads them
+        // then; until that draw a field may hold a text still being typed.
+        const auto component = [](const QLineEdit* field) { return platform::TryStrToInt(field->text()).value_or(0); };
+        return {entry, component(red), component(green), component(blue)};
+    }
+    return {entry, platform::StrToInt(red->text()), platform::StrToInt(green->text()),
             platform::StrToInt(blue->text())};
 }
 

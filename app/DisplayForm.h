@@ -202,7 +202,9 @@ public:
     // rows (list text and components). Throws platform::Error with the
     // platform's conversion message when a number field or a colour field holds
     // no number; the size field is read only when the font name uses it (with
-    // "Current Font & Style" a size still being typed gives the last accepted one).
+    // "Current Font & Style" a size still being typed gives the last accepted one),
+    // and the fields of a row showing a random entry only when they hold numbers
+    // (the Convert command draws into them before it reads them; 0 otherwise).
     // The Convert command and the batch run call it for every conversion; nothing
     // changes in the window.
     conversion::ConversionSettings ReadSettings() const;

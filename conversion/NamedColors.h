@@ -36,6 +36,13 @@ inline const QString kRandomize = QStringLiteral("Randomize");          // font 
 inline const QString kRandomCanvas = QStringLiteral("Random Canvas");   // back list only
 inline const QString kRandomBrush = QStringLiteral("Random Brush");     // back list only
 
+// "Randomize", "Random Canvas" and "Random Brush": entries whose colours come
+// from the random source, not from the row's component fields (a conversion
+// draws them into the fields before it reads them, or draws one per cell).
+inline bool IsRandomEntry(const QString& entry) {
+    return entry == kRandomize || entry == kRandomCanvas || entry == kRandomBrush;
+}
+
 // Separators; the back list's second one has one dash more at its end.
 inline const QString kStandardSeparator = QStringLiteral("----Standard Colors----");
 inline const QString kFontExtraSeparator = QStringLiteral("-------Extra Colors----");

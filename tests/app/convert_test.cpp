@@ -154,6 +154,43 @@ TEST_F(ConvertTest, RandomColoursAreDrawnIntoTheFieldsForText) {
     }
 }
 
+// A row showing a random entry gets its colour from the draw, which fills its
+// fields before they are read: a field without a number does not stop Convert.
+TEST_F(ConvertTest, ARandomRowNeedsNoNumbersInItsFieldsBeforeTheDraw) {
+    app::TDisplayForm& f = OpenWithWindows();
+    const struct {
+        const char* output;
+        bool font;  // else the back row
+        const char* entry;
+        bool drawn;  // the conversion draws into the fields
+    } cases[] = {
+        {"ASCII text", true, "Randomize", true},
+        {"Image", true, "Randomize", true},
+        {"ASCII text", false, "Random Canvas", true},
+        {"Image", false, "Random Canvas", true},
+        {"Image", false, "Random Brush", false},  // a brush per cell: the fields are not used
+    };
+    for (const auto& c : cases) {
+        Select(f.OutputBox, QLatin1String(c.output));
+        f.OutputBoxChange();
+        // Selected from code, without the change handling: the row shows the
+        // entry however its fields came to hold what they hold.
+        Select(c.font ? f.FontColorBox : f.BackColorBox, QLatin1String(c.entry));
+        QLineEdit* green = c.font ? f.GreenFontEdit : f.GreenBackEdit;
+        green->setText(QString());
+        texts_.clear();
+        pictures_.clear();
+        f.ConvertBtn->click();
+        EXPECT_EQ(texts_.size() + pictures_.size(), 1u) << c.output << " " << c.entry;
+        EXPECT_TRUE(dialogs_.Records().empty()) << c.output << " " << c.entry;
+        if (c.drawn) {
+            EXPECT_FALSE(green->text().isEmpty()) << c.output << " " << c.entry;
+        }
+        green->setText(QStringLiteral("0"));
+        Select(c.font ? f.FontColorBox : f.BackColorBox, QLatin1String(c.font ? "Black" : "White"));
+    }
+}
+
 TEST_F(ConvertTest, PictureModesAndThePictureForThePictureWindow) {
     app::TDisplayForm& f = OpenWithWindows();
     Select(f.OutputBox, QStringLiteral("Image"));
