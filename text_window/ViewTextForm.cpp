@@ -41,9 +41,8 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption, const QStri
 
 }  // namespace
 
-TViewTextForm::TViewTextForm(platform::Dialogs& dialogs, const QString& programDir, QWidget* parent,
-                             const QString& configDir)
-    : QMainWindow(parent),
+TViewTextForm::TViewTextForm(platform::Dialogs& dialogs, const QString& programDir, const QString& configDir)
+    : QMainWindow(nullptr),
       dialogs_(dialogs),
       programDir_(programDir),
       configDir_(configDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)

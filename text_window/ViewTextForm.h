@@ -33,9 +33,9 @@ class TViewTextForm : public QMainWindow {
 public:
     // programDir is the main window's ProgramDir, where the font settings file
     // is looked for first; configDir the user's configuration folder (empty:
-    // QStandardPaths::AppConfigLocation).
-    TViewTextForm(platform::Dialogs& dialogs, const QString& programDir, QWidget* parent = nullptr,
-                  const QString& configDir = QString());
+    // QStandardPaths::AppConfigLocation). The window has no parent: a batch run
+    // disables the main window, and a child window would be disabled with it.
+    TViewTextForm(platform::Dialogs& dialogs, const QString& programDir, const QString& configDir = QString());
     ~TViewTextForm() override;
 
     // ---- What the other windows use ----

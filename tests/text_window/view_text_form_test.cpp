@@ -50,7 +50,7 @@ protected:
     }
 
     TViewTextForm& Open() {
-        form_ = std::make_unique<TViewTextForm>(dialogs_, Path(QStringLiteral("bin/")), nullptr,
+        form_ = std::make_unique<TViewTextForm>(dialogs_, Path(QStringLiteral("bin/")),
                                                 Path(QStringLiteral("config")));
         form_->ShowWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -368,7 +368,7 @@ TEST_F(TextWindowTest, FontIsChosenSavedAndReadAtTheNextStart) {
     EXPECT_FALSE(f.MnuSaveFont->isEnabled());
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("bin/ViewFont.set"))));
 
-    TViewTextForm again(dialogs_, Path(QStringLiteral("bin/")), nullptr, Path(QStringLiteral("config")));
+    TViewTextForm again(dialogs_, Path(QStringLiteral("bin/")), Path(QStringLiteral("config")));
     EXPECT_EQ(again.RichEdit->FontValue(), chosen);
     EXPECT_EQ(again.FontDialog, chosen);
 }
