@@ -925,11 +925,9 @@ void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings)
     colour::SelectExactText(FontStyleBox, settings.Style);
     colour::SelectExactText(FontStyle2Box, settings.Style2);
 
-    const auto colourRow = [](colour::ColorRow& row, const conversion::ColourSetting& c) {
-        row.Show(c.Choice, c.Red, c.Green, c.Blue);
-    };
-    colourRow(*fontRow_, settings.FontColour);
-    colourRow(*backRow_, settings.BackColour);
+    const conversion::ColourSetting &font = settings.FontColour, &back = settings.BackColour;
+    fontRow_->Show(font.Choice, font.Red, font.Green, font.Blue);
+    backRow_->Show(back.Choice, back.Red, back.Green, back.Blue);
     if (outputChanged) OutputBoxChange();
 }
 

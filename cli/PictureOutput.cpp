@@ -14,15 +14,7 @@ bool PictureConverter::WritePicture(const Item& item, ItemResult& result, const 
     const platform::Bitmap out = save::OutputPicture(*e.Picture, job_.Options.PixelFormat);
     e.Picture->Clear();  // one large picture held at a time while the file is written
 
-    save::SaveFormat format = save::SaveFormat::Png;
-    switch (job_.Format) {
-        case OutputFormat::Bmp: format = save::SaveFormat::Bmp; break;
-        case OutputFormat::Jpg: format = save::SaveFormat::Jpeg; break;
-        case OutputFormat::Gif: format = save::SaveFormat::Gif; break;
-        case OutputFormat::Png:
-        case OutputFormat::Txt:
-        case OutputFormat::Rtf: break;
-    }
+    const save::SaveFormat format = save::FormatOfExtension(Extension(job_.Format));
 
     const QString& path = item.OutputPath;
     beforeWrite();

@@ -167,12 +167,8 @@ void TViewImageForm::CreateMenus() {
 // The picture and the window
 
 void TViewImageForm::ShowConversion(const platform::Bitmap& result) {
-    SetPicture({});
-    platform::Bitmap copy;
-    copy.SetPixelFormat(platform::PixelFormat::Bits24);
-    copy.SetSize(result.Width(), result.Height());
-    copy.Draw(0, 0, result);
-    ShowPicture(std::move(copy));
+    SetPicture({});  // the old picture goes before the copy is made: one held at a time
+    ShowPicture(OutputPicture(result, 24));
 }
 
 void TViewImageForm::ShowPicture(platform::Bitmap picture) {
