@@ -764,6 +764,8 @@ void TDisplayForm::ShowPictureResult() {
     if (!companions_.ShowPictureResult) return;
     try {
         companions_.ShowPictureResult(*Converter.Picture);
+        if (companions_.ShowPictureCells)
+            companions_.ShowPictureCells(std::move(Converter.Art), QFileInfo(SourceImagePath).fileName());
     } catch (const platform::Error& e) {
         dialogs_.ShowException(e);
         dialogs_.ShowError(QStringLiteral("The resulting image is too big for a device dependent bitmap.\n\n"

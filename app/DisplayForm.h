@@ -62,6 +62,9 @@ struct Companions {
     // Takes its own 24-bit copy of the picture and shows the window; throws
     // platform::Error when the copy cannot be made.
     std::function<void(const platform::Bitmap& picture)> ShowPictureResult{};
+    // The cells the picture just shown was drawn from, and the source's file
+    // name, for saving it as a drawing or a web page.
+    std::function<void(engine::TextArt cells, const QString& sourceName)> ShowPictureCells{};
     std::function<void(const QString&)> SetPictureSaveFolder{};
     // Batch converter.
     std::function<QWidget*()> BatchWindow{};

@@ -121,6 +121,8 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
                                  const QString& result) { text->ShowResult(result, font, background); },
         .ShowPictureWindow = [picture] { picture->ShowWindow(); },
         .ShowPictureResult = [picture](const platform::Bitmap& result) { picture->ShowConversion(result); },
+        .ShowPictureCells = [picture](engine::TextArt cells,
+                                      const QString& sourceName) { picture->SetConversionCells(std::move(cells), sourceName); },
         .SetPictureSaveFolder = [picture](const QString& folder) { picture->SetSaveFolder(folder); },
         .BatchWindow = [batchForm]() -> QWidget* { return batchForm; },
         .BatchSourceFolder = [batchForm] { return batchForm->SourceDirEdit->text(); },

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <optional>
 
@@ -12,39 +13,10 @@
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
 #include "platform/PictureHolder.h"
-#include "text_window/RtfWriter.h"
 #include "text_window/TextFiles.h"
+#include "textart/Writers.h"
 
 namespace cli {
-
-namespace {
-
-// 24-bit colour escapes for each cell's source colour, set again only where
-// the colour changes; every row ends with a reset and a line feed.
-QString AnsiText(const engine::CQOR_ASCIIToText& e) {
-    QString out;
-    const std::uint32_t cols = e.Columns, rows = e.Rows;
-    const QString text = e.TextString();
-    if (text.size() < static_cast<qsizetype>(rows) * (cols + 2)) return out;  // an empty character set: no text
-    out.reserve(static_cast<qsizetype>(rows) * (cols * 4 + 8));
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        std::int64_t last = -1;
-        for (std::uint32_t c = 0; c < cols; ++c) {
-            const QChar ch = text[static_cast<qsizetype>(r) * (cols + 2) + c];
-            const engine::BGRA_PIXEL p = e.CellColour(r, c);
-            const std::int64_t colour = (p.Red << 16) | (p.Green << 8) | p.Blue;
-            if (colour != last) {
-                out += QStringLiteral("\x1b[38;2;%1;%2;%3m").arg(p.Red).arg(p.Green).arg(p.Blue);
-                last = colour;
-            }
-            out += QChar(ch);
-        }
-        out += QStringLiteral("\x1b[0m\n");
-    }
-    return out;
-}
-
-}  // namespace
 
 PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
 
@@ -79,24 +51,32 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index, const st
 bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                                        const std::function<void()>& beforeWrite) {
     conversion::ConversionSettings settings = job_.Options.Conversion;
-    settings.Output = IsText(job_.Format) ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    // Terminal colours are the cells' source colours, with the cells'
+    // backgrounds where those are colours of their own: the cells of a
+    // picture result, as web pages and drawings take them, without drawing.
+    const bool ansi = job_.Options.Ansi && IsText(job_.Format);
+    if (ansi) settings.FontColour.Choice = colour::kMapToSource;
+    settings.Output = IsText(job_.Format) && !ansi ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    const bool cellsOnly = ansi || IsDocument(job_.Format);
     std::uint32_t loadError = 0;
     const conversion::ConversionOutcome outcome = conversion::RunConversion(
-        engine_, settings, [&](engine::CQOR_ASCIIToText& e) { return Capture(item, settings, e, loadError); });
+        engine_, settings, [&](engine::CQOR_ASCIIToText& e) { return Capture(item, settings, e, loadError); }, {},
+        cellsOnly ? conversion::PictureResult::CellsOnly : conversion::PictureResult::Drawn);
     if (!outcome.Ok()) {
         if (loadError != 0)
             Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(loadError));
         else if (outcome.FailedAt == conversion::ConversionStep::Capture)
             Fail(result, QStringLiteral("error initializing the conversion (error number %1)").arg(outcome.Error));
-        else if (settings.Output == conversion::OutputKind::Text)
+        else if (IsText(job_.Format))
             Fail(result, QStringLiteral("error converting the picture to text (error number %1)").arg(outcome.Error));
         else
             Fail(result,
                  QStringLiteral("error converting the picture to a picture (error number %1)").arg(outcome.Error));
         return false;
     }
-    const bool written = IsText(job_.Format) ? WriteText(item, result, beforeWrite)
-                                             : WritePicture(item, result, beforeWrite);
+    const bool written = IsText(job_.Format)       ? WriteText(item, result, beforeWrite)
+                         : IsDocument(job_.Format) ? WriteDocument(item, result, beforeWrite)
+                                                   : WritePicture(item, result, beforeWrite);
     if (!written) return false;
 
     if (job_.Options.Info) {
@@ -124,49 +104,62 @@ std::uint32_t PictureConverter::Capture(const Item& item, const conversion::Conv
 }
 
 bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
-    const engine::CQOR_ASCIIToText& e = engine_;
+    engine::CQOR_ASCIIToText& e = engine_;
+    if (job_.Options.Ansi) {  // the cells and colours are in Art already
+        if (!job_.Options.Info)
+            result.Stdout = job_.Encoder.Encode(textart::AnsiText(e.Art, static_cast<textart::ColorDepth>(job_.Options.ColorDepth)));
+        return true;
+    }
+    // Text as the text window shows it after a Convert: in the font and its
+    // colour on the back colour; with "Map To Source" as font colour, each
+    // character in its cell's colour (rich text keeps the colours).
+    const conversion::ConversionSettings& settings = job_.Options.Conversion;
+    e.BackColor = settings.BackColour.Packed();
+    if (const std::uint32_t error = e.DescribeText(settings.FontColour.Choice == colour::kMapToSource); error != 0) {
+        Fail(result, QStringLiteral("error converting the picture to text (error number %1)").arg(error));
+        return false;
+    }
     if (job_.Format == OutputFormat::Rtf) return WriteRichText(item, result, beforeWrite);
     if (item.OutputPath.isEmpty()) {
-        if (job_.Options.Info) return true;  // the line replaces the text
-        const QString text = job_.Options.Ansi ? AnsiText(e) : textdoc::WithLineFeeds(e.TextString());
-        result.Stdout = job_.Encoder.Encode(text);
+        if (!job_.Options.Info) result.Stdout = job_.Encoder.Encode(textdoc::WithLineFeeds(e.Art.Text()));
         return true;
     }
     beforeWrite();
     // Unlike the batch window, a file that could not be written completely is
     // reported: the run must not call a short file converted.
     QString error;
-    if (!batch::WriteTextFile(item.OutputPath, e.TextString(), job_.Encoder, &error)) {
+    if (!batch::WriteTextFile(item.OutputPath, e.Art.Text(), job_.Encoder, &error)) {
         Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, error));
         return false;
     }
     return true;
 }
 
-// Rich text as the text window saves it after a Convert: the text in the
-// conversion's font and font colour on the back colour; with "Map To Source"
-// as font colour, each character in its cell's colour.
 bool PictureConverter::WriteRichText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
-    const engine::CQOR_ASCIIToText& e = engine_;
-    const conversion::ConversionSettings& settings = job_.Options.Conversion;
-    std::function<QRgb(int, int)> cellColour;
-    if (settings.FontColour.Choice == QLatin1String("Map To Source"))
-        cellColour = [&e](int row, int column) {
-            const engine::BGRA_PIXEL p = e.CellColour(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));
-            return qRgb(p.Red, p.Green, p.Blue);
-        };
-    const QString text = e.TextString();
+    return WriteWith(item, result, beforeWrite, [this](QIODevice& out) { textart::WriteRtf(out, engine_.Art); });
+}
+
+bool PictureConverter::WriteDocument(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
+    const QString title = item.Placeholder ? QStringLiteral("placeholder") : QFileInfo(item.Source).fileName();
+    return WriteWith(item, result, beforeWrite, [&](QIODevice& out) {
+        if (job_.Format == OutputFormat::Html) textart::WriteHtml(out, engine_.Art, title);
+        else textart::WriteSvg(out, engine_.Art, title);
+    });
+}
+
+bool PictureConverter::WriteWith(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite,
+                                 const std::function<void(QIODevice&)>& write) {
     if (item.OutputPath.isEmpty()) {
         if (job_.Options.Info) return true;
         QBuffer buffer(&result.Stdout);
         buffer.open(QIODevice::WriteOnly);
-        textdoc::WriteTextArtRtf(buffer, text, *e.Font, settings.BackColour.Packed(), cellColour);
+        write(buffer);
         return true;
     }
     beforeWrite();
     QSaveFile file(item.OutputPath);
     if (file.open(QIODevice::WriteOnly)) {
-        textdoc::WriteTextArtRtf(file, text, *e.Font, settings.BackColour.Packed(), cellColour);
+        write(file);
         if (file.commit()) return true;
     }
     Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+class QIODevice;
+
 #include "cli/ConsoleDialogs.h"
 #include "conversion/JpegCapture.h"
 #include "cli/Options.h"
@@ -59,6 +61,10 @@ private:
     bool WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
     bool WriteRichText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
     bool WritePicture(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
+    bool WriteDocument(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
+    // Standard output, or the output file written whole or not at all.
+    bool WriteWith(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite,
+                   const std::function<void(QIODevice&)>& write);
     void Fail(ItemResult& result, const QString& what);
 
     const Job& job_;

@@ -1,7 +1,14 @@
 #include "cli/Options.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <map>
+
+#include "cli/ConsoleDialogs.h"
+#include "engine/ASCIIToText.h"
 
 #include "conversion/NamedColors.h"
 #include "platform/Numbers.h"
@@ -16,6 +23,8 @@ QString Extension(OutputFormat format) {
         case OutputFormat::Jpg: return QStringLiteral(".jpg");
         case OutputFormat::Gif: return QStringLiteral(".gif");
         case OutputFormat::Png: return QStringLiteral(".png");
+        case OutputFormat::Html: return QStringLiteral(".html");
+        case OutputFormat::Svg: return QStringLiteral(".svg");
     }
     return QStringLiteral(".txt");
 }
@@ -93,9 +102,11 @@ OutputFormat FormatNamed(const QString& text) {
         {QStringLiteral("txt"), OutputFormat::Txt}, {QStringLiteral("rtf"), OutputFormat::Rtf},
         {QStringLiteral("bmp"), OutputFormat::Bmp},
         {QStringLiteral("jpg"), OutputFormat::Jpg}, {QStringLiteral("jpeg"), OutputFormat::Jpg},
-        {QStringLiteral("gif"), OutputFormat::Gif}, {QStringLiteral("png"), OutputFormat::Png}};
+        {QStringLiteral("gif"), OutputFormat::Gif}, {QStringLiteral("png"), OutputFormat::Png},
+        {QStringLiteral("html"), OutputFormat::Html}, {QStringLiteral("htm"), OutputFormat::Html},
+        {QStringLiteral("svg"), OutputFormat::Svg}};
     const auto it = formats.find(t);
-    if (it == formats.end()) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif or png")};
+    if (it == formats.end()) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg")};
     return it->second;
 }
 
@@ -111,6 +122,7 @@ const std::vector<Option>& Options() {
         {QStringLiteral("letters-per-row"), QLatin1Char('w'), true,
          [](Settings& s, const QString& v) {
              s.Conversion.LettersPerRow = IntegerIn(v, conversion::kLettersPerRowRange, QStringLiteral("a whole number"));
+             s.LettersPerRowGiven = true;
          }},
         {QStringLiteral("height-ratio"), QLatin1Char('r'), true,
          [](Settings& s, const QString& v) {
@@ -119,6 +131,7 @@ const std::vector<Option>& Options() {
              if (!r || !range.Holds(*r))
                  throw BadValue{QStringLiteral("a number from %1 to %2").arg(range.Low).arg(range.High)};
              s.Conversion.HeightRatio = *r;
+             s.HeightRatioGiven = true;
          }},
         {QStringLiteral("charset"), QLatin1Char('c'), true,
          [](Settings& s, const QString& v) {
@@ -193,6 +206,14 @@ const std::vector<Option>& Options() {
          }},
         {QStringLiteral("info"), QChar(), false, [](Settings& s, const QString&) { s.Info = true; }},
         {QStringLiteral("ansi"), QChar(), false, [](Settings& s, const QString&) { s.Ansi = true; }},
+        {QStringLiteral("color-depth"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             const std::optional<int> depth = platform::TryStrToInt(v);
+             if (!depth || (*depth != 24 && *depth != 256 && *depth != 16)) throw BadValue{QStringLiteral("24, 256 or 16")};
+             s.ColorDepth = *depth;
+             s.ColorDepthGiven = true;
+         }},
+        {QStringLiteral("fit"), QChar(), false, [](Settings& s, const QString&) { s.Fit = true; }},
         {QStringLiteral("placeholder"), QChar(), false, [](Settings& s, const QString&) { s.Placeholder = true; }},
         {QStringLiteral("help"), QLatin1Char('h'), false, [](Settings& s, const QString&) { s.Help = true; }},
         {QStringLiteral("version"), QChar(), false, [](Settings& s, const QString&) { s.Version = true; }},
@@ -314,9 +335,10 @@ QString HelpText() {
         "      --seed N              seed of the random colours (default: the clock)\n"
         "\n"
         "Output:\n"
-        "  -f, --format F            txt, rtf, bmp, jpg, gif or png (default: the extension\n"
-        "                            of -o, else txt); rtf is rich text in the font and\n"
-        "                            colours, for a word processor\n"
+        "  -f, --format F            txt, rtf, bmp, jpg, gif, png, html or svg (default: the\n"
+        "                            extension of -o, else txt); rtf is rich text in the font\n"
+        "                            and colours, for a word processor; html a web page and\n"
+        "                            svg a drawing of the picture's cells\n"
         "      --pixel-format N      4, 8 or 24 bits per pixel of pictures (default %17)\n"
         "  -q, --quality N           JPEG quality 1..100 (default %18)\n"
         "  -o, --output PATH         a file for one picture, a folder for several or for a\n"
@@ -326,6 +348,9 @@ QString HelpText() {
         "      --info                print, per picture, PATH, columns, rows and cell size\n"
         "                            instead of the text\n"
         "      --ansi                text in the source colours (24-bit colour escapes)\n"
+        "      --color-depth N       colours of --ansi: 24 (bits), 256 or 16 (default 24)\n"
+        "      --fit                 letters per row from the terminal's width (COLUMNS), and\n"
+        "                            rows for its cells, unless -w or -r is given\n"
         "\n"
         "Folders:\n"
         "      --masks TEXT          the pictures' file masks, comma-separated\n"
@@ -357,6 +382,32 @@ QString HelpText() {
         .arg(tool.PixelFormat)
         .arg(tool.Quality)
         .arg(tool.Prefix, tool.Masks);
+}
+
+void FitLettersPerRow(Settings& settings, int terminalColumns) {
+    if (!settings.Fit || settings.LettersPerRowGiven) return;
+    const conversion::Range<int> range = conversion::kLettersPerRowRange;
+    settings.Conversion.LettersPerRow = std::clamp(terminalColumns, range.Low, range.High);
+}
+
+void FitHeightRatio(Settings& settings) {
+    if (!settings.Fit || settings.HeightRatioGiven) return;
+    // The font as a conversion has it: the engine's own, with the settings applied.
+    ConsoleDialogs dialogs;
+    engine::CQOR_ASCIIToText engine(dialogs);
+    conversion::ApplyFontSettings(settings.Conversion, *engine.Font);
+    const QSize cell = engine.Measure(*engine.Font, u"W");
+    if (cell.width() <= 0 || cell.height() <= 0) return;
+    const conversion::Range<double> range = conversion::kHeightRatioRange;
+    settings.Conversion.HeightRatio = std::clamp(cell.height() / (2.0 * cell.width()), range.Low, range.High);
+}
+
+int TerminalColumns() {
+    const QByteArray columns = qgetenv("COLUMNS");
+    if (const std::optional<int> n = platform::TryStrToInt(QString::fromLatin1(columns)); n && *n > 0) return *n;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
 }
 
 }  // namespace cli

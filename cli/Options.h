@@ -11,10 +11,12 @@
 
 namespace cli {
 
-enum class OutputFormat { Txt, Rtf, Bmp, Jpg, Gif, Png };
+enum class OutputFormat { Txt, Rtf, Bmp, Jpg, Gif, Png, Html, Svg };
 
 // Text (plain or rich) rather than a picture.
 inline bool IsText(OutputFormat format) { return format == OutputFormat::Txt || format == OutputFormat::Rtf; }
+// A web page or a drawing: the picture's cells written as text, no pixels.
+inline bool IsDocument(OutputFormat format) { return format == OutputFormat::Html || format == OutputFormat::Svg; }
 enum class Naming { Original, Numbered };
 
 // The extension of a format with its dot: ".txt", ".bmp", ...
@@ -42,6 +44,11 @@ struct Settings {
     std::optional<std::uint32_t> Seed;
     bool Info = false;
     bool Ansi = false;
+    int ColorDepth = 24;  // of --ansi: 24, 256 or 16
+    bool ColorDepthGiven = false;
+    bool Fit = false;     // letters and height ratio for the terminal
+    bool LettersPerRowGiven = false;
+    bool HeightRatioGiven = false;
     bool Help = false;
     bool Version = false;
     bool Placeholder = false;
@@ -59,5 +66,16 @@ ParseResult ParseArguments(const QStringList& arguments);
 
 // The text of --help.
 QString HelpText();
+
+// --fit, before Qt starts: the letters per row from the terminal's width
+// (terminalColumns, clamped to the letters' range) unless -w was given.
+void FitLettersPerRow(Settings& settings, int terminalColumns);
+// --fit, once fonts can be measured: unless -r was given, the height ratio
+// that gives the rows of a terminal whose cells are twice as tall as wide,
+// for the "W" cell of the settings' font (its height over twice its width).
+void FitHeightRatio(Settings& settings);
+// The terminal's width in letters: COLUMNS when it holds a positive whole
+// number, else the width of the terminal on standard output, else 80.
+int TerminalColumns();
 
 }  // namespace cli

@@ -27,6 +27,8 @@ std::optional<OutputFormat> FormatOfExtension(const QString& path) {
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return OutputFormat::Jpg;
     if (suffix == QLatin1String("gif")) return OutputFormat::Gif;
     if (suffix == QLatin1String("png")) return OutputFormat::Png;
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) return OutputFormat::Html;
+    if (suffix == QLatin1String("svg")) return OutputFormat::Svg;
     return std::nullopt;
 }
 
@@ -90,7 +92,7 @@ Plan MakePlan(const Settings& s, OutputFormat& format) {
         const std::optional<OutputFormat> f = FormatOfExtension(*s.Output);
         if (!f) {
             plan.UsageError = QStringLiteral("-o/--output: the format of '%1' is not known by its extension; "
-                                             "give -f txt, rtf, bmp, jpg, gif or png")
+                                             "give -f txt, rtf, bmp, jpg, gif, png, html or svg")
                                   .arg(*s.Output);
             return plan;
         }
@@ -98,13 +100,22 @@ Plan MakePlan(const Settings& s, OutputFormat& format) {
     } else
         format = OutputFormat::Txt;
 
-    if (!s.Output && !IsText(format)) {
+    if (!s.Output && !IsText(format) && !IsDocument(format)) {
         plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file or a folder")
                               .arg(Extension(format).mid(1));
         return plan;
     }
     if (s.Ansi && format == OutputFormat::Rtf) {
         plan.UsageError = QStringLiteral("--ansi: rich text has colours of its own; leave out one of them");
+        return plan;
+    }
+    if (s.Ansi && IsDocument(format)) {
+        plan.UsageError = QStringLiteral("--ansi: a web page or a drawing has colours of its own; leave out one of "
+                                         "them");
+        return plan;
+    }
+    if (s.ColorDepthGiven && !s.Ansi) {
+        plan.UsageError = QStringLiteral("--color-depth: the depth is that of --ansi's colours; give --ansi too");
         return plan;
     }
     if (s.Output && s.Ansi) {

@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
 
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const cli::ParseResult parsed = cli::ParseArguments(arguments);
+    cli::ParseResult parsed = cli::ParseArguments(arguments);
     if (!parsed.Error.isEmpty()) return UsageError(parsed.Error);
+    if (parsed.Values.Fit) cli::FitLettersPerRow(parsed.Values, cli::TerminalColumns());
     const cli::Settings& settings = parsed.Values;
     if (settings.Help) {
         std::fputs(cli::HelpText().toLocal8Bit().constData(), stdout);
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
         item.EarlyCapture = early.get();
     }
     QGuiApplication app(argc, argv);
+    cli::FitHeightRatio(job.Options);
 
     for (const QString& failure : plan.Failures) std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
     job.Seed = settings.Seed ? *settings.Seed : static_cast<std::uint32_t>(std::time(nullptr));

@@ -65,7 +65,7 @@ std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSe
 }
 
 ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSettings& settings,
-                                const Capture& capture, const RandomColourHooks& random) {
+                                const Capture& capture, const RandomColourHooks& random, PictureResult picture) {
     if (const std::uint32_t e = PrepareEngine(engine, settings, capture); e != 0)
         return {e, ConversionStep::Capture};
 
@@ -90,7 +90,8 @@ ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSett
                            : backChoice == colour::kRandomBrush                            ? 3
                            : backChoice == colour::kRandomCanvas && !random.DrawBackColour ? 2
                                                                                            : 0;
-    if (const std::uint32_t e = engine.ConvertToImage(); e != 0) return {e, ConversionStep::Convert};
+    const std::uint32_t e = picture == PictureResult::Drawn ? engine.ConvertToImage() : engine.DescribeImage();
+    if (e != 0) return {e, ConversionStep::Convert};
     return {};
 }
 

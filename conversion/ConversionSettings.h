@@ -172,8 +172,14 @@ std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSe
 // settings receives what the hooks drew (and nothing else changes it). Stops at
 // the first failure; platform::Error from the capture or the renderer (a
 // picture too large to create) passes through.
+//
+// A picture result leaves its cells in the engine's Art as well. With
+// PictureResult::CellsOnly the picture is not drawn (DescribeImage in place of
+// ConvertToImage): the same cells and colours, for writers that need no pixels.
+enum class PictureResult { Drawn, CellsOnly };
 ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSettings& settings,
-                                const Capture& capture, const RandomColourHooks& random = {});
+                                const Capture& capture, const RandomColourHooks& random = {},
+                                PictureResult picture = PictureResult::Drawn);
 
 // The rows of a width x height source that the conversion of these settings
 // reads (one flag per row, 1 where read), for a capture that decodes only those

@@ -15,8 +15,9 @@ _glyphorizer_cli() {
         --style2) values=$'Regular\nStrikeout\nUnderline\nBoth' ;;
         --font-color) values=$'Black\nWhite\nMap To Source\nRandomize' ;;
         --back-color) values=$'White\nBlack\nMap To Source\nRandom Canvas\nRandom Brush' ;;
-        -f | --format) values=$'txt\nrtf\nbmp\njpg\ngif\npng' ;;
+        -f | --format) values=$'txt\nrtf\nbmp\njpg\ngif\npng\nhtml\nsvg' ;;
         --pixel-format) values=$'4\n8\n24' ;;
+        --color-depth) values=$'24\n256\n16' ;;
         --name) values=$'Original\nNumbered' ;;
         -o | --output)
             COMPREPLY=($(compgen -f -- "$cur"))

@@ -145,6 +145,7 @@ std::uint32_t CQOR_ASCIIToText::ConvertToText() {
 
 std::uint32_t CQOR_ASCIIToText::ConvertStages() {
     AbortRequested = false;
+    Art = TextArt{};
     Columns = CharsPerRow;
     std::uint32_t columns = 0, rows = 0;
     if (!GridSize(SourceWidth, SourceHeight, *Font, columns, rows)) return 1;  // more rows than any buffer could hold
@@ -215,6 +216,7 @@ void CQOR_ASCIIToText::ReleaseAll() {
     ScaledPixels.Release();
     GreyPixels.Release();
     Text.Release();
+    Art = TextArt{};
     Picture.reset();
     Font.reset();
 }

@@ -5,7 +5,8 @@
 //     -- ResampleBilinear -->  ScaledPixels   Columns x Rows, one pixel per cell
 //     -- ConvertToGrey    -->  GreyPixels     BT.709 luma of each cell
 //     -- MapGreyToText    -->  Text           rows of CharSet characters, CR LF after each, NUL
-//     -- Render*FontColor -->  Picture        every character drawn in its "W"-sized cell
+//     -- Render*FontColor -->  Art            every cell's character and colours (TextArt.h)
+//                         -->  Picture        every character drawn in its "W"-sized cell
 //
 // The number of rows comes from the size of "W" in Font: Columns cells across
 // the picture's aspect, each a "W" wide and high, scaled by HeightRatio.
@@ -45,6 +46,7 @@
 #include "engine/Buffers.h"
 #include "engine/QorRandom.h"
 #include "engine/Resample.h"
+#include "engine/TextArt.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
@@ -75,6 +77,16 @@ public:
     std::uint32_t RenderFixedFontColor(platform::Bitmap& picture);
     std::uint32_t RenderSourceFontColor(platform::Bitmap& picture);
     std::uint32_t RenderRandomFontColor(platform::Bitmap& picture);
+    // ConvertToImage without the drawing: the same text, the same colours
+    // (random ones drawn from Random exactly as a rendering draws them) and the
+    // same error numbers, left in Art; Picture is not touched. For writers that
+    // need the cells but not the pixels (web pages, drawings, terminals).
+    std::uint32_t DescribeImage();
+    // A text result's cells, after ConvertToText: every character in Font's
+    // colour (with sourceFontColors, in its cell's colour) on BackColor, the
+    // colour modes and Random left alone. Left in Art; the renderers' error
+    // numbers.
+    std::uint32_t DescribeText(bool sourceFontColors);
 
     double ComputeRowScale(std::int32_t width, std::uint32_t height, std::uint32_t perRow, int size,
                            const platform::Font& font) const;
@@ -124,6 +136,9 @@ public:
     WCHAR_LIST_TYPE Text;
     QOR_RANDOM_CLASS Random;
     std::unique_ptr<platform::Bitmap> Picture;
+    // The cells of the last ConvertToImage or DescribeImage: what the renderer
+    // draws and every writer reads. Emptied by each ConvertToText.
+    TextArt Art;
 
     platform::TextMeasurer Measure;
     // How the renderers draw characters: through the glyph cache, or with one
@@ -137,7 +152,14 @@ private:
     // ConvertToText does; false when the row count does not fit 32 bits.
     bool GridSize(std::int32_t width, std::uint32_t height, const platform::Font& font, std::uint32_t& columns,
                   std::uint32_t& rows) const;
-    std::uint32_t RenderCells(platform::Bitmap& picture, bool sourceFontColor);
+    // Text holds every row of the current grid.
+    bool HoldsWholeText() const;
+    // The renderers' frame. Without a picture it decides the cells' colours
+    // into Art and draws nothing.
+    std::uint32_t RenderCells(platform::Bitmap* picture, bool sourceFontColor);
+    // Art from Text, ScaledPixels and the colour modes, random colours drawn
+    // cell by cell in walk order.
+    void DescribeCells(int cellWidth, int cellHeight, bool sourceBrush, bool randomBrush, bool sourceFontColor);
     // ConvertToText's stages; they may throw std::bad_alloc.
     std::uint32_t ConvertStages();
     // Three draws of Random: blue, green, red.

@@ -1,6 +1,7 @@
 // Picture results: the text of ConvertToText drawn back into Picture, one
 // character per "W"-sized cell, in the colours the two colour modes choose.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/ASCIIToText.h"
@@ -31,71 +32,133 @@ std::uint32_t CQOR_ASCIIToText::ConvertToImage() {
     }
 }
 
+std::uint32_t CQOR_ASCIIToText::DescribeImage() {
+    const std::uint32_t e = ConvertToText();
+    if (e != 0) return e;
+    switch (FontColorMode) {
+        case 0: return RenderCells(nullptr, false);
+        case 1: return RenderCells(nullptr, true);
+        default: Font->FontColor = RandomColor(); return RenderCells(nullptr, false);
+    }
+}
+
+std::uint32_t CQOR_ASCIIToText::DescribeText(bool sourceFontColors) {
+    if (!HoldsWholeText()) return 1;
+    const QSize w = Measure(*Font, u"W");
+    const int cellWidth = std::max(w.width(), 0), cellHeight = std::max(w.height(), 0);
+    if (std::int64_t{Columns} * cellWidth == 0 || std::int64_t{Rows} * cellHeight == 0) return 2;
+    if (sourceFontColors && ScaledPixels.Count < static_cast<std::uint64_t>(Columns) * Rows) return 3;
+    try {
+        DescribeCells(cellWidth, cellHeight, false, false, sourceFontColors);
+    } catch (const std::bad_alloc&) {
+        Art = TextArt{};
+        return 1;
+    }
+    return 0;
+}
+
+bool CQOR_ASCIIToText::HoldsWholeText() const {
+    // No text, or one that does not fill the current grid (left from an earlier
+    // conversion whose successor failed): there is nothing to draw.
+    return Text.Count != 0 && Text.Count >= static_cast<std::uint64_t>(Rows) * (Columns + std::uint64_t{2}) + 1;
+}
+
 std::uint32_t CQOR_ASCIIToText::RenderRandomFontColor(platform::Bitmap& picture) {
     Font->FontColor = RandomColor();
     return RenderFixedFontColor(picture);
 }
 
 std::uint32_t CQOR_ASCIIToText::RenderFixedFontColor(platform::Bitmap& picture) {
-    return RenderCells(picture, false);
+    return RenderCells(&picture, false);
 }
 
 std::uint32_t CQOR_ASCIIToText::RenderSourceFontColor(platform::Bitmap& picture) {
-    return RenderCells(picture, true);
+    return RenderCells(&picture, true);
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool sourceFontColor) {
+std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool sourceFontColor) {
     const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
-    // No text, or one that does not fill the current grid (left from an earlier
-    // conversion whose successor failed): there is nothing to draw.
-    if (Text.Count == 0 || Text.Count < static_cast<std::uint64_t>(Rows) * (Columns + std::uint64_t{2}) + 1)
-        return 1;
+    if (!HoldsWholeText()) return 1;
 
-    picture.SetSize(0, 0);
-    picture.SetPixelFormat(platform::PixelFormat::Bits32);
-    picture.CanvasFont() = *Font;
+    if (picture != nullptr) {
+        picture->SetSize(0, 0);
+        picture->SetPixelFormat(platform::PixelFormat::Bits32);
+        picture->CanvasFont() = *Font;
+    }
     if (BackColorMode == 2) BackColor = RandomColor();
-    picture.SetBrushColor(BackColor);
+    if (picture != nullptr) picture->SetBrushColor(BackColor);
 
-    const QSize w = Measure(picture.CanvasFont(), u"W");
+    const QSize w = Measure(*Font, u"W");
     const int cellWidth = std::max(w.width(), 0), cellHeight = std::max(w.height(), 0);
     const std::int64_t width = std::int64_t{Columns} * cellWidth, height = std::int64_t{Rows} * cellHeight;
-    // Sized once; a picture too large to create leaves as platform::Error.
-    platform::CheckPictureSize(width, height);
-    picture.SetSize(static_cast<int>(width), static_cast<int>(height));
+    if (picture != nullptr) {
+        // Sized once; a picture too large to create leaves as platform::Error.
+        platform::CheckPictureSize(width, height);
+        picture->SetSize(static_cast<int>(width), static_cast<int>(height));
+    }
     if (width == 0 || height == 0) return 2;
 
-    enum class Brush { Fixed, Random, Source };
-    const Brush brush = BackColorMode == 0 || BackColorMode == 2 ? Brush::Fixed
-                        : BackColorMode == 3                     ? Brush::Random
-                                                                 : Brush::Source;
+    const bool randomBrush = BackColorMode == 3;
+    const bool sourceBrush = BackColorMode != 0 && BackColorMode != 2 && !randomBrush;
     // Source colours for the characters need the resampled pixels as much as
     // source colours for the background do.
-    if ((brush == Brush::Source || sourceFontColor) && ScaledPixels.Count < cells) return 3;
+    if ((sourceBrush || sourceFontColor) && ScaledPixels.Count < cells) return 3;
 
-    // The cells go to the canvas a stretch of a row at a time, with the colours
-    // each would have been drawn in one by one: random ones drawn in walk order.
-    platform::Canvas canvas(picture, glyphs_, Drawing);
+    try {
+        DescribeCells(cellWidth, cellHeight, sourceBrush, randomBrush, sourceFontColor);
+    } catch (const std::bad_alloc&) {
+        Art = TextArt{};
+        return 1;
+    }
+    if (picture == nullptr) return 0;
+
+    // The cells go to the canvas a stretch of a row at a time.
+    platform::Canvas canvas(*picture, glyphs_, Drawing);
+    const char16_t* characters = reinterpret_cast<const char16_t*>(Art.Characters.constData());
     constexpr std::uint32_t kStretch = 1024;
     const std::uint32_t stretch = std::min(Columns, kStretch);
-    std::vector<platform::Color> brushes(stretch, BackColor), fontColors(stretch, Font->FontColor);
+    const std::vector<platform::Color> backs(Art.BrushColors.empty() ? stretch : 0, BackColor);
+    const std::vector<platform::Color> fonts(Art.FontColors.empty() ? stretch : 0, Font->FontColor);
     for (std::uint32_t r = 0; r < Rows; ++r) {
-        const char16_t* text = Text.Data + static_cast<std::size_t>(r) * (Columns + std::size_t{2});
-        const BGRA_PIXEL* source =
-            ScaledPixels.Data == nullptr ? nullptr : ScaledPixels.Data + std::size_t{r} * Columns;
         const int y = static_cast<int>(r) * cellHeight;
         for (std::uint32_t first = 0; first < Columns; first += stretch) {
+            const std::size_t k = Art.Index(r, first);
             const std::uint32_t n = std::min(stretch, Columns - first);
-            for (std::uint32_t i = 0; i < n; ++i) {
-                if (brush == Brush::Random) brushes[i] = RandomColor();
-                else if (brush == Brush::Source) brushes[i] = SourceColor(source[first + i]);
-                if (sourceFontColor) fontColors[i] = SourceColor(source[first + i]);
-            }
-            canvas.TextOutRow(static_cast<int>(first) * cellWidth, y, cellWidth, text + first, brushes.data(),
-                              fontColors.data(), static_cast<int>(n));
+            canvas.TextOutRow(static_cast<int>(first) * cellWidth, y, cellWidth, characters + k,
+                              Art.BrushColors.empty() ? backs.data() : Art.BrushColors.data() + k,
+                              Art.FontColors.empty() ? fonts.data() : Art.FontColors.data() + k, static_cast<int>(n));
         }
     }
     return 0;
+}
+
+void CQOR_ASCIIToText::DescribeCells(int cellWidth, int cellHeight, bool sourceBrush, bool randomBrush,
+                                     bool sourceFontColor) {
+    const std::size_t cells = static_cast<std::size_t>(Columns) * Rows;
+    Art = TextArt{};
+    Art.Characters.resize(static_cast<qsizetype>(cells));
+    char16_t* characters = reinterpret_cast<char16_t*>(Art.Characters.data());
+    for (std::uint32_t r = 0; r < Rows; ++r)
+        std::copy_n(Text.Data + static_cast<std::size_t>(r) * (Columns + std::size_t{2}), Columns,
+                    characters + static_cast<std::size_t>(r) * Columns);
+    // Per cell, as the renderers set them before each cell: a random brush
+    // first (three draws), then the source colours.
+    if (randomBrush) {
+        Art.BrushColors.resize(cells);
+        for (platform::Color& c : Art.BrushColors) c = RandomColor();
+    } else if (sourceBrush) {
+        Art.BrushColors.resize(cells);
+        for (std::size_t k = 0; k < cells; ++k) Art.BrushColors[k] = SourceColor(ScaledPixels.Data[k]);
+    }
+    if (sourceFontColor) {
+        Art.FontColors.resize(cells);
+        for (std::size_t k = 0; k < cells; ++k) Art.FontColors[k] = SourceColor(ScaledPixels.Data[k]);
+    }
+    Art.Columns = Columns;
+    Art.Rows = Rows;
+    Art.Font = *Font;
+    Art.BackColor = BackColor;
+    Art.Cell = QSize(cellWidth, cellHeight);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "platform/Error.h"
 #include "platform/picture_io/Encoders.h"
+#include "textart/Writers.h"
 
 namespace picture_window {
 
@@ -16,6 +17,8 @@ SaveFormat FormatOfFilterIndex(int filterIndex) {
         case 2: return SaveFormat::Jpeg;
         case 3: return SaveFormat::Gif;
         case 4: return SaveFormat::Png;
+        case 5: return SaveFormat::Svg;
+        case 6: return SaveFormat::Html;
         default: return SaveFormat::Bmp;
     }
 }
@@ -24,6 +27,8 @@ SaveFormat FormatOfExtension(const QString& extension) {
     if (extension == QLatin1String(".bmp")) return SaveFormat::Bmp;
     if (extension == QLatin1String(".jpg")) return SaveFormat::Jpeg;
     if (extension == QLatin1String(".gif")) return SaveFormat::Gif;
+    if (extension == QLatin1String(".svg")) return SaveFormat::Svg;
+    if (extension == QLatin1String(".html")) return SaveFormat::Html;
     return SaveFormat::Png;
 }
 
@@ -32,6 +37,8 @@ QString DefaultExtension(SaveFormat format) {
         case SaveFormat::Jpeg: return QStringLiteral("jpg");
         case SaveFormat::Gif: return QStringLiteral("gif");
         case SaveFormat::Png: return QStringLiteral("png");
+        case SaveFormat::Svg: return QStringLiteral("svg");
+        case SaveFormat::Html: return QStringLiteral("html");
         case SaveFormat::Bmp: break;
     }
     return QStringLiteral("bmp");
@@ -86,8 +93,19 @@ JpegSaveResult SaveOutputPicture(const platform::Bitmap& picture, const QString&
         case SaveFormat::Bmp: SaveBmpFile(picture, path); break;
         case SaveFormat::Gif: io::SaveGif(picture, path); break;
         case SaveFormat::Png: io::SavePng(picture, path); break;
+        case SaveFormat::Svg:
+        case SaveFormat::Html:
+            throw platform::Error(QStringLiteral("A drawing or a web page is written from a conversion's cells, "
+                                                 "not from a picture."));
     }
     return JpegSaveResult{.Saved = true};
+}
+
+void SaveCells(const engine::TextArt& cells, const QString& title, const QString& path, SaveFormat format) {
+    textart::SaveFile(path, [&](QIODevice& out) {
+        if (format == SaveFormat::Svg) textart::WriteSvg(out, cells, title);
+        else textart::WriteHtml(out, cells, title);
+    });
 }
 
 void ReportJpegSave(const JpegSaveResult& result, platform::Dialogs& dialogs) {

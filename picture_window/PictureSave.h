@@ -23,23 +23,42 @@
 #include <QString>
 #include <functional>
 
+#include "engine/TextArt.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 
 namespace picture_window {
 
 inline constexpr const char* kSavePictureFilter =
-    "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png";
+    "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png|"
+    "SVG drawing (*.svg)|*.svg|Web page (*.html)|*.html";
 
-enum class SaveFormat { Bmp = 1, Jpeg = 2, Gif = 3, Png = 4 };
+// Svg and Html are documents: they are written from a conversion's cells
+// (SaveCells), not from the picture's pixels.
+enum class SaveFormat { Bmp = 1, Jpeg = 2, Gif = 3, Png = 4, Svg = 5, Html = 6 };
+inline bool IsDocument(SaveFormat format) { return format == SaveFormat::Svg || format == SaveFormat::Html; }
 
-// Filter index 2, 3 and 4 are JPEG, GIF and PNG; anything else is BMP.
+// Filter index 2, 3, 4, 5 and 6 are JPEG, GIF, PNG, SVG and HTML; anything
+// else is BMP.
 SaveFormat FormatOfFilterIndex(int filterIndex);
-// ".bmp", ".jpg" and ".gif" (the batch window's format list) are BMP, JPEG and
-// GIF; anything else is PNG.
+// ".bmp", ".jpg", ".gif", ".svg" and ".html" (the batch window's format list)
+// are BMP, JPEG, GIF, SVG and HTML; anything else is PNG.
 SaveFormat FormatOfExtension(const QString& extension);
-// "bmp", "jpg", "gif" or "png": the save dialog's default extension after a save.
+// "bmp", "jpg", "gif", "png", "svg" or "html": the save dialog's default
+// extension after a save.
 QString DefaultExtension(SaveFormat format);
+
+// ---- Drawings and web pages ----
+
+// What the picture window says when a picture that was not converted (opened,
+// pasted, or replaced by the file a save wrote) is to be saved as a document.
+inline constexpr const char* kOnlyConvertedPicture =
+    "Only a converted picture can be saved as a drawing or a web page.";
+
+// Writes a conversion's cells as an SVG drawing or a web page (format Svg or
+// Html), titled with the source's file name. Throws platform::FileWriteError
+// when the file cannot be written; nothing is left behind then.
+void SaveCells(const engine::TextArt& cells, const QString& title, const QString& path, SaveFormat format);
 
 // BMP at the bitmap's own depth; 32 bits become 24. Throws platform::Error.
 void SaveBmpFile(const platform::Bitmap& picture, const QString& path);
@@ -86,7 +105,8 @@ JpegSaveResult SaveJpegWithRetry(const platform::Bitmap& picture, const QString&
 // palette picture, anything else stays 24 bits.
 platform::Bitmap OutputPicture(const platform::Bitmap& rendered, int bitsPerPixel);
 
-// Writes picture (made by OutputPicture) in format. BMP (at the picture's
+// Writes picture (made by OutputPicture) in format, one of the four picture
+// formats (a document format throws platform::Error). BMP (at the picture's
 // depth), GIF and PNG write the file or throw platform::Error and come back
 // Saved. JPEG is SaveJpegWithRetry at jpegQuality with encode and
 // afterFailure, whose result comes back; a platform::FileWriteError is thrown

@@ -191,7 +191,15 @@ void TViewImageForm::ShowWindow() {
 
 void TViewImageForm::SetSaveFolder(const QString& folder) { SavePicDlg.InitialDir = folder; }
 
+void TViewImageForm::SetConversionCells(engine::TextArt cells, const QString& title) {
+    cells_ = std::move(cells);
+    cellsTitle_ = title;
+}
+
 void TViewImageForm::PictureChanged() {
+    // Whatever replaced the picture was not drawn from these cells.
+    cells_ = engine::TextArt{};
+    cellsTitle_.clear();
     FinalImage->Changed();
     canvas_->resize(kPictureInset + FinalImage->width(), kPictureInset + FinalImage->height());
     // Save and Copy have shortcuts, and a shortcut must find its item enabled
@@ -324,10 +332,21 @@ void TViewImageForm::SaveImageAsBtnClick() {
     const SaveFormat format = FormatOfFilterIndex(chosen->FilterIndex);
     SavePicDlg.DefaultExt = DefaultExtension(format);
 
+    if (IsDocument(format) && !HasConversionCells()) {
+        dialogs_.ShowError(QString::fromLatin1(kOnlyConvertedPicture));
+        return;
+    }
+
     const QScopedValueRollback<bool> oneAtATime(saving_, true);
     const QString& path = chosen->FileName;
     try {
         switch (format) {
+            case SaveFormat::Svg:
+            case SaveFormat::Html: {
+                platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
+                SaveCells(cells_, cellsTitle_, path, format);
+                break;
+            }
             case SaveFormat::Bmp: {
                 platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
                 SaveBmpFile(FinalImage->GetBitmap(), path);

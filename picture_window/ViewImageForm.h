@@ -1,12 +1,14 @@
 // TViewImageForm: the picture window. It shows the character picture a
 // conversion produced and lets the user scroll it, copy it, replace it (Open
-// Image, a dropped file, Paste) and save it as BMP, JPEG, GIF or PNG.
+// Image, a dropped file, Paste) and save it as BMP, JPEG, GIF or PNG, and a
+// converted one also as an SVG drawing or a web page.
 //
 //   Convert ---ShowConversion: 24-bit copy---> FinalImage (the one bitmap held)
 //   Open Image / drop ---conversion::LoadImage---> FinalImage
 //   Paste <---clipboard--- / Copy ---> clipboard (image/png, Qt's image type)
 //   Save Image As ---SavePicDlg, filter index---> picture_window/PictureSave
 //                 JPEG: TJPEGForm's quality, retried lower on failure
+//                 SVG, HTML: the conversion's cells (SetConversionCells)
 //
 // The window is built once, hidden, and lives for the run; closing it only
 // hides it. It stays above the main window (start-up sees to that). It takes what
@@ -18,6 +20,7 @@
 #include <QMainWindow>
 #include <QUrl>
 
+#include "engine/TextArt.h"
 #include "picture_window/PictureSave.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
@@ -55,6 +58,11 @@ public:
     void ShowPicture(platform::Bitmap picture);
     // Replaces the shown picture without showing the window.
     void SetPicture(platform::Bitmap picture);
+    // The cells of the conversion just shown (ShowConversion), which Save
+    // Image As writes as a drawing or a web page titled with title (the
+    // source's file name). Any other picture the window takes drops them.
+    void SetConversionCells(engine::TextArt cells, const QString& title);
+    bool HasConversionCells() const { return !cells_.Empty(); }
     const platform::Bitmap& Picture() const;
     // Shows the window maximised and in front.
     void ShowWindow();
@@ -113,6 +121,8 @@ private:
     QWidget* canvas_;  // the scroll area's contents: FinalImage, 8 pixels in
     bool saving_ = false;
     platform::FileDialogRequest& openPicDlg_;
+    engine::TextArt cells_;
+    QString cellsTitle_;
     JpegEncoder jpegEncoder_ = DefaultJpegEncoder();
 };
 

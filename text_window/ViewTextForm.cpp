@@ -10,13 +10,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPalette>
 #include <QStandardPaths>
+#include <QTextDocument>
 
 #include "platform/Error.h"
 #include "platform/ScreenCursor.h"
 #include "text_window/FontSettings.h"
 #include "text_window/RichEdit.h"
 #include "text_window/TextFiles.h"
+#include "textart/Writers.h"
 
 namespace textwin {
 
@@ -64,8 +67,9 @@ TViewTextForm::TViewTextForm(platform::Dialogs& dialogs, const QString& programD
     OpenDlg.Filter = QStringLiteral(
         "Supported Files (*.rtf, *.txt)|*.rtf;*.txt|Rich Text File (*.rtf)|*.rtf|Plain Text File (*.txt)|*.txt|"
         "Plain Text All Files (*.*)|*.*");
-    SaveDlg.Filter =
-        QStringLiteral("Rich Text File (*.rtf)|*.rtf|Plain Text File (*.txt)|*.txt|Plain Text All Files (*.*)|*.*");
+    SaveDlg.Filter = QStringLiteral(
+        "Rich Text File (*.rtf)|*.rtf|Plain Text File (*.txt)|*.txt|Plain Text All Files (*.*)|*.*|"
+        "Web page (*.html)|*.html");
     SaveDlg.DefaultExt = QStringLiteral("rtf");
     SaveDlg.FileName = QStringLiteral("Runeprint");
 
@@ -198,6 +202,7 @@ void TViewTextForm::ShowWindow() {
 
 void TViewTextForm::OpenFromCommandLine(const QString& path, bool plainText) {
     CurrentTextFile = path;
+    CurrentTextPage = false;
     RichEdit->PlainText = plainText;
     (plainText ? MnuPlainText : MnuRichText)->setChecked(true);
 }
@@ -235,6 +240,26 @@ bool TViewTextForm::SaveText(const QString& path, bool plain) {
     return saved;
 }
 
+bool TViewTextForm::SavePage(const QString& path) {
+    platform::ScopedScreenCursor wait(platform::ScreenCursor::Wait);
+    const textdoc::TextDefaults defaults = RichEdit->Defaults();
+    const QPalette& palette = RichEdit->palette();
+    const QColor text = defaults.TextColor.isValid() ? defaults.TextColor : palette.color(QPalette::Text);
+    const QColor back = defaults.Background && defaults.Background->isValid() ? *defaults.Background
+                                                                               : palette.color(QPalette::Base);
+    try {
+        textart::SaveFile(path, [&](QIODevice& out) {
+            textart::WriteTextHtml(out, RichEdit->document()->toPlainText(), defaults.Font, text, back,
+                                   QFileInfo(path).fileName());
+        });
+    } catch (const platform::Error& e) {
+        platform::SetScreenCursor(platform::ScreenCursor::Normal);
+        dialogs_.ShowException(e);
+        return false;
+    }
+    return true;
+}
+
 // ---- Handlers ----
 
 void TViewTextForm::WMDropFiles(const QString& firstFile) {
@@ -270,14 +295,23 @@ void TViewTextForm::MnuSaveTextAsClick() {
     SaveDlg.FileName = chosen->FileName;
     SaveDlg.FilterIndex = chosen->FilterIndex;
     CurrentTextFile = chosen->FileName;
-    // Filter 1 is rich text; 2 and 3 are plain text.
+    // Filter 1 is rich text; 2 and 3 are plain text; 4 a web page.
+    CurrentTextPage = chosen->FilterIndex == kWebPageFilter;
+    if (CurrentTextPage) {
+        SaveDlg.DefaultExt = QStringLiteral("html");
+        if (SavePage(CurrentTextFile)) MnuSaveText->setEnabled(true);
+        return;
+    }
     const bool plain = chosen->FilterIndex != 1;
     SaveDlg.DefaultExt = plain ? QStringLiteral("txt") : QStringLiteral("rtf");
     CurrentTextPlain = plain;
     if (SaveText(CurrentTextFile, CurrentTextPlain)) MnuSaveText->setEnabled(true);
 }
 
-void TViewTextForm::MnuSaveTextClick() { SaveText(CurrentTextFile, CurrentTextPlain); }
+void TViewTextForm::MnuSaveTextClick() {
+    if (CurrentTextPage) SavePage(CurrentTextFile);
+    else SaveText(CurrentTextFile, CurrentTextPlain);
+}
 
 void TViewTextForm::MnuCloseClick() { close(); }
 

@@ -4,6 +4,7 @@
 //   Convert (main window) --ShowResult(text, font, back colour)--> RichEdit
 //   File:    Load Text / drop --LoadText--> RichEdit  (textdoc::LoadTextFile)
 //            Save Text As / Save --SaveText--> file  (textdoc::SaveTextFile)
+//                                --SavePage--> web page (textart::WriteTextHtml)
 //   Options: Word Wrap, Plain Text / Rich Text mode, Font, Save Font
 //            (ViewFont.set, read once while the window is built)
 //
@@ -58,6 +59,12 @@ public:
 
     QString CurrentTextFile;
     bool CurrentTextPlain = false;
+    // Save writes a web page: the last Save As chose the web page filter.
+    bool CurrentTextPage = false;
+    static constexpr int kWebPageFilter = 4;
+    // The window's text (edits included) as a web page in the window's font
+    // and colours. True when the file was written; failures are shown.
+    bool SavePage(const QString& path);
 
     // ---- Controls ----
     textwin::RichEdit* RichEdit;

@@ -2,6 +2,7 @@
 // files and its exit status against the engine run here with the same settings.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -13,11 +14,13 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
 #include "conversion/Placeholder.h"
+#include "platform/Font.h"
 #include "platform/PictureHolder.h"
 #include "engine/ASCIIToText.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "text_window/RtfReader.h"
+#include "textart/Writers.h"
 
 namespace {
 
@@ -31,10 +34,12 @@ struct Result {
     }
 };
 
-Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8")) {
+Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"),
+           const QStringList& variables = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
+    for (const QString& v : variables) env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(GLYPH_CLI), args);
@@ -231,6 +236,9 @@ TEST_F(CliTest, UsageErrorsAreOneLineAndStatusTwo) {
         {{"--ansi", "-o", Path("x.txt"), picture}, "--ansi"},
         {{"-o", Path("out.webp"), picture}, "-o"},
         {{"-o", Path("file.txt"), dir.path()}, "-o"},          // a folder needs a folder
+        {{"--ansi", "--color-depth", "8", picture}, "--color-depth"},
+        {{"--color-depth", "256", picture}, "--color-depth"},  // only for --ansi
+        {{"--ansi", "-f", "svg", picture}, "--ansi"},
     };
     for (const Case& c : cases) {
         const Result r = Cli(c.args);
@@ -473,3 +481,113 @@ TEST_F(CliTest, RandomPicturesOfAFolderAreTheSameWithOneWorkerOrTwo) {
 }
 
 }  // namespace
+
+// ---- Web pages, drawings and the terminal ----
+
+// The page or drawing the engine's cells give for the tool's defaults with the
+// colour choices, random colours drawn from seed.
+QByteArray EngineDocument(const QImage& image, int perRow, const QString& fontColour, const QString& backColour,
+                          std::uint32_t seed, bool svg, const QString& title) {
+    testing_support::ScriptedDialogs dialogs;
+    engine::CQOR_ASCIIToText e(dialogs);
+    conversion::ConversionSettings settings;
+    settings.Output = conversion::OutputKind::Picture;
+    settings.LettersPerRow = perRow;
+    settings.FontColour.Choice = fontColour;
+    settings.BackColour.Choice = backColour;
+    platform::Bitmap b(image);
+    e.Random.Seed(seed);
+    EXPECT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b), {},
+                                          conversion::PictureResult::CellsOnly)
+                    .Ok());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (svg) textart::WriteSvg(buffer, e.Art, title);
+    else textart::WriteHtml(buffer, e.Art, title);
+    return bytes;
+}
+
+TEST_F(CliTest, WebPagesAndDrawingsAreTheEnginesCellsByFormatOrExtension) {
+    const QImage photo = Photo(120, 90, 11);
+    const QString path = Save("photo.png", photo);
+    const QByteArray page = EngineDocument(photo, 30, QStringLiteral("Map To Source"), QStringLiteral("Random Brush"),
+                                           9, false, QStringLiteral("photo.png"));
+    const QByteArray drawing = EngineDocument(photo, 30, QStringLiteral("Map To Source"),
+                                              QStringLiteral("Random Brush"), 9, true, QStringLiteral("photo.png"));
+    const QStringList colours = {"--font-color", "Map To Source", "--back-color", "Random Brush", "--seed", "9",
+                                 "-w", "30"};
+    struct Case {
+        QStringList args;
+        QString file;  // empty: standard output
+        const QByteArray* expected;
+    };
+    const Case cases[] = {
+        {{"-f", "html"}, {}, &page},
+        {{"-o", Path("a.html")}, Path("a.html"), &page},
+        {{"-o", Path("a.htm")}, Path("a.htm"), &page},
+        {{"-f", "svg", "-o", Path("drawing.out")}, Path("drawing.out"), &drawing},
+        {{"-o", Path("a.svg")}, Path("a.svg"), &drawing},
+    };
+    for (const Case& c : cases) {
+        const Result r = Cli(colours + c.args + QStringList{path});
+        const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.code, 0) << what << ": " << r.err.toStdString();
+        EXPECT_EQ(c.file.isEmpty() ? r.out : ReadFile(c.file), *c.expected) << what;
+    }
+
+    // A folder of pictures into pages named after them.
+    Save("in/b.png", Photo(60, 60, 2));
+    Save("in/c.jpg", Photo(60, 60, 3));
+    EXPECT_EQ(Cli({"-f", "svg", "-o", Path("out"), Path("in")}).code, 0);
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Runeprint_b.svg"), QStringLiteral("Runeprint_c.svg")}));
+}
+
+TEST_F(CliTest, FitTakesTheTerminalsWidthAndCellShapeUnlessGivenOtherwise) {
+    const QImage photo = Photo(400, 300, 12);
+    const QString path = Save("photo.png", photo);
+    const auto rows = [](const QByteArray& out) {
+        QList<QByteArray> lines = out.split('\n');
+        lines.removeLast();
+        return lines;
+    };
+    // The default font's "W" cell decides the ratio: twice as wide as high is right.
+    const QSize cell = platform::MeasureText(
+        [] {
+            platform::Font f;
+            f.Name = QStringLiteral("Courier New");
+            f.Size = 6;
+            f.Bold = true;
+            return f;
+        }(),
+        u"W");
+    const double ratio = cell.height() / (2.0 * cell.width());
+
+    Result r = Cli({"--fit", path}, QStringLiteral("C.UTF-8"), {QStringLiteral("COLUMNS=50")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, Lf(EngineText(photo, 50, conversion::ConversionSettings::DefaultCharSet(), ratio)));
+    EXPECT_EQ(rows(r.out).value(0).size(), 50);
+
+    // -w wins, -r too; without COLUMNS and a terminal, 80.
+    r = Cli({"--fit", "-w", "30", path}, QStringLiteral("C.UTF-8"), {QStringLiteral("COLUMNS=50")});
+    EXPECT_EQ(r.out, Lf(EngineText(photo, 30, conversion::ConversionSettings::DefaultCharSet(), ratio)));
+    r = Cli({"--fit", "-r", "1.5", path}, QStringLiteral("C.UTF-8"), {QStringLiteral("COLUMNS=50")});
+    EXPECT_EQ(r.out, Lf(EngineText(photo, 50, conversion::ConversionSettings::DefaultCharSet(), 1.5)));
+    r = Cli({"--fit", path}, QStringLiteral("C.UTF-8"), {QStringLiteral("COLUMNS=")});
+    EXPECT_EQ(rows(r.out).value(0).size(), 80);
+}
+
+TEST_F(CliTest, AnsiColourDepthsAndCellBackgrounds) {
+    QImage img(16, 8, QImage::Format_RGB32);
+    img.fill(qRgb(250, 128, 0));
+    const QString path = Save("orange.png", img);
+    const auto firstRow = [](const Result& r) { return r.out.split('\n').value(0); };
+    Result r = Cli({"--ansi", "--color-depth", "256", "-w", "8", path});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(firstRow(r).startsWith("\x1b[38;5;208m")) << firstRow(r).toStdString();
+    r = Cli({"--ansi", "--color-depth", "16", "-w", "8", "--back-color", "Map To Source", path});
+    EXPECT_TRUE(firstRow(r).startsWith("\x1b[33m\x1b[43m")) << firstRow(r).toStdString();
+    r = Cli({"--ansi", "-w", "8", "--back-color", "Map To Source", path});
+    EXPECT_TRUE(firstRow(r).startsWith("\x1b[38;2;250;128;0m\x1b[48;2;250;128;0m")) << firstRow(r).toStdString();
+}

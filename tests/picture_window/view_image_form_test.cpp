@@ -26,6 +26,7 @@
 #include "tests/support/ImageCompare.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "textart/Writers.h"
 
 using picture_window::TJPEGForm;
 using picture_window::TViewImageForm;
@@ -390,7 +391,8 @@ TEST_F(ViewImageFormTest, TheSaveDialogStartsAsRuneprintInTheSourceFolderAndFoll
     form_->SaveImageAsBtnClick();  // cancelled: no quality dialog, no file
     platform::FileDialogRequest asked = dialogs_.LastFileRequest();
     EXPECT_EQ(asked.Filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|GIF Image "
-                                           "(*.gif)|*.gif|PNG Image (*.png)|*.png"));
+                                           "(*.gif)|*.gif|PNG Image (*.png)|*.png|SVG drawing (*.svg)|*.svg|"
+                                           "Web page (*.html)|*.html"));
     EXPECT_EQ(asked.FileName, QStringLiteral("Runeprint"));
     EXPECT_EQ(asked.InitialDir, dir_.path());
     EXPECT_EQ(asked.DefaultExt, QStringLiteral("bmp"));
@@ -448,6 +450,71 @@ TEST_F(ViewImageFormTest, EachFormatIsWrittenByFilterIndexAndReadsBack) {
         EXPECT_EQ(MaxComponentDifference(Shown(), Rgb32(source)), 0);  // No keeps the picture
     }
     EXPECT_EQ(qualityDialogs_, 1);
+}
+
+// The cells of a conversion are written as a drawing or a web page; any other
+// picture (opened, pasted, replaced by a saved GIF) is refused with no file.
+TEST_F(ViewImageFormTest, OnlyAConvertedPictureIsSavedAsADrawingOrAWebPage) {
+    engine::TextArt cells;
+    cells.Columns = 2;
+    cells.Rows = 2;
+    cells.Characters = QStringLiteral("#. <");
+    cells.FontColors = {0x0000FF, 0x00FF00, 0xFF0000, 0};
+    cells.Font.Name = QStringLiteral("Courier New");
+    cells.Cell = QSize(5, 9);
+    const auto expected = [&cells](int index) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (index == 5) textart::WriteSvg(buffer, cells, QStringLiteral("photo.jpg"));
+        else textart::WriteHtml(buffer, cells, QStringLiteral("photo.jpg"));
+        return bytes;
+    };
+
+    form_->ShowConversion(Picture24(kFewColours));
+    form_->SetConversionCells(cells, QStringLiteral("photo.jpg"));
+    for (int index : {5, 6}) {
+        const QString path = Path(QStringLiteral("art%1.png").arg(index));  // the filter decides, not the name
+        ExpectSave(path, index);
+        form_->SaveImageAsBtnClick();
+        EXPECT_EQ(dialogs_.Records().back().Kind, QStringLiteral("Save"));  // no box after it
+        EXPECT_EQ(fixtures::ReadBytes(path), expected(index));
+    }
+    EXPECT_EQ(form_->SavePicDlg.DefaultExt, QStringLiteral("html"));
+
+    // A save the system refuses shows its reason.
+    ExpectSave(Path(QStringLiteral("gone/art.svg")), 5);
+    dialogs_.ExpectError(QString());
+    form_->SaveImageAsBtnClick();
+    ASSERT_EQ(dialogs_.Records().back().Kind, QStringLiteral("Error"));
+    EXPECT_TRUE(dialogs_.Records().back().Text.contains(QStringLiteral("No such file or directory")));
+
+    const QString refusal = QStringLiteral("Only a converted picture can be saved as a drawing or a web page.");
+    const std::function<void()> replacements[] = {
+        [this] { form_->SetPicture(Picture24(kFewColours)); },
+        [this] {
+            QGuiApplication::clipboard()->setImage(kFewColours);
+            form_->MnuPasteClick();
+        },
+        [this] {
+            ExpectSave(Path(QStringLiteral("kept.gif")), 3);
+            dialogs_.ExpectMessage(MessageKind::Confirmation, QString(), Answer::Yes);
+            form_->SaveImageAsBtnClick();
+        },
+    };
+    for (const auto& replace : replacements) {
+        form_->ShowConversion(Picture24(kFewColours));
+        form_->SetConversionCells(cells, QStringLiteral("photo.jpg"));
+        replace();
+        for (int index : {5, 6}) {
+            const QString path = Path(QStringLiteral("refused%1").arg(index));
+            ExpectSave(path, index);
+            dialogs_.ExpectError(refusal);
+            form_->SaveImageAsBtnClick();
+            ASSERT_TRUE(dialogs_.AllConsumed());
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    }
 }
 
 TEST_F(ViewImageFormTest, The32BitPictureOfAPasteIsWrittenAs24BitBmp) {

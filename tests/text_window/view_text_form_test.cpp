@@ -274,7 +274,8 @@ TEST_F(TextWindowTest, SaveTextAsChoosesTheFormatByFilterAndSaveRepeatsIt) {
     f.MnuSaveTextAs->trigger();
     EXPECT_EQ(dialogs_.LastFileRequest().FileName, QStringLiteral("Runeprint"));
     EXPECT_EQ(dialogs_.LastFileRequest().Filter,
-              QStringLiteral("Rich Text File (*.rtf)|*.rtf|Plain Text File (*.txt)|*.txt|Plain Text All Files (*.*)|*.*"));
+              QStringLiteral("Rich Text File (*.rtf)|*.rtf|Plain Text File (*.txt)|*.txt|Plain Text All Files (*.*)|*.*|"
+                             "Web page (*.html)|*.html"));
     EXPECT_FALSE(f.MnuSaveText->isEnabled());
 
     dialogs_.ExpectSaveFile(FileDialogResult{a, 1});
@@ -306,6 +307,50 @@ TEST_F(TextWindowTest, SaveTextAsChoosesTheFormatByFilterAndSaveRepeatsIt) {
     EXPECT_EQ(Read(b), QByteArray("loaded\n"));
     EXPECT_TRUE(Read(a).startsWith("{\\rtf1"));
     EXPECT_TRUE(Read(a).contains("loaded\\par"));
+    EXPECT_EQ(platform::CurrentScreenCursor(), platform::ScreenCursor::Normal);
+}
+
+// The web page holds the window's own text, edits included, in its font and
+// colours; Save writes a page again until Save As chooses another filter.
+TEST_F(TextWindowTest, SaveAsWebPageWritesTheEditedTextInTheWindowsFontAndColours) {
+    TViewTextForm& f = Open();
+    platform::Font font;
+    font.Name = QStringLiteral("Courier New");
+    font.Size = 9;
+    font.Italic = true;
+    font.FontColor = 0x0000FF00;
+    f.ShowResult(QStringLiteral("#W\r\n<&\r\n"), font, 0x00400000);
+    QTextCursor end(f.RichEdit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringLiteral("edited"));
+
+    const QString page = Path(QStringLiteral("art.txt"));  // the filter decides, not the name
+    dialogs_.ExpectSaveFile(FileDialogResult{page, 4});
+    f.MnuSaveTextAs->trigger();
+    const QByteArray html = Read(page);
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<title>art.txt</title>"));
+    EXPECT_TRUE(html.contains("background:#000040}"));
+    EXPECT_TRUE(html.contains(";font-size:12px;color:#00ff00;font-style:italic}"));
+    EXPECT_TRUE(html.contains("<pre>\n#W\n&lt;&amp;\nedited</pre>"));
+    EXPECT_EQ(f.SaveDlg.DefaultExt, QStringLiteral("html"));
+    EXPECT_TRUE(f.MnuSaveText->isEnabled());
+
+    end.insertText(QStringLiteral(" again"));
+    f.MnuSaveText->trigger();
+    EXPECT_TRUE(Read(page).contains("\nedited again</pre>"));
+
+    const QString rtf = Path(QStringLiteral("art.rtf"));
+    dialogs_.ExpectSaveFile(FileDialogResult{rtf, 1});
+    f.MnuSaveTextAs->trigger();
+    f.MnuSaveText->trigger();
+    EXPECT_TRUE(Read(rtf).startsWith("{\\rtf1"));
+
+    // A folder that is gone: the system's reason, no file.
+    dialogs_.ExpectSaveFile(FileDialogResult{Path(QStringLiteral("gone/a.html")), 4});
+    dialogs_.ExpectError(QString());
+    f.MnuSaveTextAs->trigger();
+    EXPECT_TRUE(dialogs_.Records().back().Text.contains(QStringLiteral("No such file or directory")));
     EXPECT_EQ(platform::CurrentScreenCursor(), platform::ScreenCursor::Normal);
 }
 

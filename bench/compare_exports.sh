@@ -1,0 +1,58 @@
+#!/bin/sh
+# Draws glyphorizer-cli's web page with headless Chromium and its drawing with
+# librsvg (rsvg-convert), and compares each with the PNG of the same
+# conversion, cell by cell (build/bench/cell_difference). Then times writing
+# the page and the drawing against rich text, whole runs, paired (farm-bench).
+#
+#   bench/compare_exports.sh [LETTERS]      (default 120; run from the source folder)
+#
+# Needs the packages chromium and librsvg2-bin, which the build does not: CI
+# does not run this (Chromium is too heavy for it).
+set -eu
+BUILD=${BUILD:-build}
+LETTERS=${1:-120}
+CLI="$BUILD/cli/glyphorizer-cli"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$BUILD/bench/make_bench_pictures" "$tmp"
+photo="$tmp/photo.jpg"
+for colours in "Black|White" "Map To Source|White" "Steel Blue|Random Brush" "Map To Source|Map To Source"; do
+    font=${colours%%|*}
+    back=${colours#*|}
+    set -- -w "$LETTERS" --font-color "$font" --back-color "$back" --seed 1
+    "$CLI" "$@" -o "$tmp/art.png" "$photo"
+    "$CLI" "$@" -o "$tmp/art.svg" "$photo"
+    "$CLI" "$@" -o "$tmp/art.html" "$photo"
+    cell=$("$CLI" "$@" --info -o "$tmp/info.png" "$photo" | sed 's/.*cell=//')
+    cw=${cell%x*}
+    ch=${cell#*x}
+    width=$(head -c 24 "$tmp/art.png" | od -An -tu1 -j16 -N4 | awk '{print $1*16777216+$2*65536+$3*256+$4}')
+    height=$(head -c 24 "$tmp/art.png" | od -An -tu1 -j20 -N4 | awk '{print $1*16777216+$2*65536+$3*256+$4}')
+    echo "== font $font, back $back: ${width}x${height}, cells ${cw}x${ch}"
+    if command -v rsvg-convert >/dev/null; then
+        rsvg-convert -o "$tmp/svg.png" "$tmp/art.svg"
+        printf 'rsvg-convert: '
+        "$BUILD/bench/cell_difference" "$tmp/art.png" "$tmp/svg.png" "$cw" "$ch"
+    else
+        echo "rsvg-convert: not installed (librsvg2-bin)"
+    fi
+    chrome=$(command -v chromium || command -v chromium-browser || true)
+    if [ -n "$chrome" ]; then
+        "$chrome" --headless --no-sandbox --disable-gpu --hide-scrollbars --force-device-scale-factor=1 \
+            --window-size="$width,$height" --screenshot="$tmp/html.png" "file://$tmp/art.html" 2>/dev/null
+        printf 'chromium: '
+        "$BUILD/bench/cell_difference" "$tmp/art.png" "$tmp/html.png" "$cw" "$ch"
+    else
+        echo "chromium: not installed"
+    fi
+done
+
+if command -v farm-bench >/dev/null; then
+    set -- -w 1000 --font-color "Map To Source" --back-color "Map To Source" "$photo"
+    for format in html svg; do
+        echo "== $format against rtf, 1000 letters, whole runs"
+        farm-bench -n 9 -- "$CLI" -f "$format" -o "$tmp/run.$format" "$@" \
+            --vs "$CLI -f rtf -o $tmp/run.rtf -w 1000 --font-color 'Map To Source' --back-color 'Map To Source' $photo"
+    done
+fi

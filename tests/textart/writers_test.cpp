@@ -1,0 +1,234 @@
+// The writers of a result against small grids made by hand.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include "textart/Writers.h"
+
+using engine::TextArt;
+
+namespace {
+
+constexpr platform::Color kRed = 0x000000FF, kGreen = 0x0000FF00, kBlue = 0x00FF0000, kWhite = 0x00FFFFFF,
+                          kBlack = 0;
+
+// A grid from its rows (all of one length) in Courier New 6 points, black on
+// white, "W" cells of 5 x 9 pixels.
+TextArt Grid(const QStringList& rows) {
+    TextArt art;
+    art.Rows = static_cast<std::uint32_t>(rows.size());
+    art.Columns = static_cast<std::uint32_t>(rows.value(0).size());
+    art.Characters = rows.join(QString());
+    art.Font.Name = QStringLiteral("Courier New");
+    art.Font.Size = 6;
+    art.Font.FontColor = kBlack;
+    art.BackColor = kWhite;
+    art.Cell = QSize(5, 9);
+    return art;
+}
+
+template <typename Write>
+QByteArray Written(Write write) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(buffer);
+    return bytes;
+}
+
+QByteArray Html(const TextArt& art, const QString& title = QStringLiteral("photo.jpg")) {
+    return Written([&](QIODevice& out) { textart::WriteHtml(out, art, title); });
+}
+QByteArray Svg(const TextArt& art, const QString& title = QStringLiteral("photo.jpg")) {
+    return Written([&](QIODevice& out) { textart::WriteSvg(out, art, title); });
+}
+
+// What the <pre> holds.
+QByteArray PreOf(const QByteArray& html) {
+    const qsizetype start = html.indexOf("<pre>\n") + 6, end = html.indexOf("</pre>");
+    return html.mid(start, end - start);
+}
+
+}  // namespace
+
+// ---- Terminal ----
+
+TEST(Ansi, ColourDepthsMapToTheNearestEntry) {
+    struct Case {
+        int r, g, b;
+        int xterm256, standard16;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 16, 0},          {255, 255, 255, 231, 15},  {255, 0, 0, 196, 9},     {0, 255, 0, 46, 10},
+        {0, 0, 255, 21, 4},       {205, 0, 0, 160, 1},       {128, 128, 128, 244, 8}, {8, 8, 8, 232, 0},
+        {238, 238, 238, 255, 7},   {95, 135, 175, 67, 8},     {100, 100, 100, 241, 8}, {250, 250, 0, 226, 11},
+        {47, 47, 47, 236, 0},      {48, 0, 0, 233, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
+        EXPECT_EQ(textart::NearestXterm256(c.r, c.g, c.b), c.xterm256);
+        EXPECT_EQ(textart::NearestStandard16(c.r, c.g, c.b), c.standard16);
+    }
+    const platform::Color orange = 0x000080FF;  // 255, 128, 0
+    EXPECT_EQ(textart::ColorEscapeParameters(orange, textart::ColorDepth::TrueColor, false), "38;2;255;128;0");
+    EXPECT_EQ(textart::ColorEscapeParameters(orange, textart::ColorDepth::TrueColor, true), "48;2;255;128;0");
+    EXPECT_EQ(textart::ColorEscapeParameters(orange, textart::ColorDepth::Colors256, false), "38;5;208");
+    EXPECT_EQ(textart::ColorEscapeParameters(orange, textart::ColorDepth::Colors256, true), "48;5;208");
+    EXPECT_EQ(textart::ColorEscapeParameters(kRed, textart::ColorDepth::Colors16, false), "91");
+    EXPECT_EQ(textart::ColorEscapeParameters(kRed, textart::ColorDepth::Colors16, true), "101");
+    EXPECT_EQ(textart::ColorEscapeParameters(0x00000080, textart::ColorDepth::Colors16, false), "31");
+    EXPECT_EQ(textart::ColorEscapeParameters(0x00000080, textart::ColorDepth::Colors16, true), "41");
+}
+
+TEST(Ansi, EscapesOnlyWhereTheColourChangesAndBackgroundsOnlyForCellBrushes) {
+    TextArt art = Grid({QStringLiteral("ab"), QStringLiteral("cd")});
+    art.FontColors = {kRed, kRed, kRed, kGreen};
+    EXPECT_EQ(textart::AnsiText(art),
+              QStringLiteral("\x1b[38;2;255;0;0mab\x1b[0m\n\x1b[38;2;255;0;0mc\x1b[38;2;0;255;0md\x1b[0m\n"));
+    // Two colours that map to one entry give one escape.
+    art.FontColors = {kRed, 0x000000F0, kRed, kRed};
+    art.BrushColors = {kBlue, kBlue, kWhite, kBlack};
+    EXPECT_EQ(textart::AnsiText(art, textart::ColorDepth::Colors256),
+              QStringLiteral("\x1b[38;5;196m\x1b[48;5;21mab\x1b[0m\n"
+                             "\x1b[38;5;196m\x1b[48;5;231mc\x1b[48;5;16md\x1b[0m\n"));
+    EXPECT_EQ(textart::AnsiText(art, textart::ColorDepth::Colors16),
+              QStringLiteral("\x1b[91m\x1b[44mab\x1b[0m\n\x1b[91m\x1b[107mc\x1b[40md\x1b[0m\n"));
+    // An empty character set: no text at all.
+    EXPECT_TRUE(textart::AnsiText(Grid({QString(2, QChar(u'\0'))})).isEmpty());
+}
+
+// ---- Web page ----
+
+TEST(Html, OneDocumentWithTheGridsFontAndEscapedText) {
+    TextArt art = Grid({QStringLiteral("<&>"), QStringLiteral("a b")});
+    art.Font.Bold = art.Font.Underline = art.Font.StrikeOut = true;
+    const QByteArray html = Html(art, QStringLiteral("a<b>.jpg"));
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"));
+    EXPECT_TRUE(html.contains("<title>a&lt;b&gt;.jpg</title>"));
+    EXPECT_TRUE(html.contains("html,body{margin:0;padding:0;background:#ffffff}"));
+    const QByteArray family = QFontInfo(art.Font.ToQFont()).family().toUtf8();
+    EXPECT_TRUE(html.contains("font-family:\"" + family + "\",monospace;font-size:8px;line-height:9px;"));
+    EXPECT_TRUE(html.contains(";font-weight:bold;text-decoration:underline line-through}"));
+    EXPECT_FALSE(html.contains("font-style"));
+    EXPECT_EQ(PreOf(html), "&lt;&amp;&gt;\na b");  // no span: every cell in the plain colours
+    EXPECT_TRUE(html.endsWith("</pre></body>\n</html>\n"));
+
+    // The spacing makes the face's advance the cell's width.
+    const QRegularExpressionMatch spacing =
+        QRegularExpression(QStringLiteral("letter-spacing:(-?[0-9.]+)px")).match(QString::fromUtf8(html));
+    ASSERT_TRUE(spacing.hasMatch());
+    QFont unhinted = art.Font.ToQFont();
+    unhinted.setHintingPreference(QFont::PreferNoHinting);
+    EXPECT_NEAR(QFontMetricsF(unhinted).horizontalAdvance(QChar(u'W')) + spacing.captured(1).toDouble(), 5.0, 0.001);
+}
+
+TEST(Html, RunsShareASpanAndRepeatedPairsBecomeClasses) {
+    TextArt art = Grid({QStringLiteral("abcd"), QStringLiteral("efgh")});
+    art.FontColors = {kRed, kRed, kBlack, kRed, kBlack, kGreen, kRed, kRed};
+    art.BrushColors = {kWhite, kWhite, kWhite, kWhite, kWhite, kBlue, kWhite, kWhite};
+    const QByteArray html = Html(art);
+    // Red on white makes three runs: a class; green on blue one run: inline.
+    EXPECT_TRUE(html.contains(".c0{color:#ff0000}\n</style>"));
+    EXPECT_EQ(PreOf(html),
+              "<span class=\"c0\">ab</span>c<span class=\"c0\">d</span>\n"
+              "e<span style=\"color:#00ff00;background:#0000ff\">f</span><span class=\"c0\">gh</span>");
+}
+
+TEST(Html, AnEmptyCharacterSetGivesBlankCellsInTheirBrushes) {
+    TextArt art = Grid({QString(2, QChar(u'\0')), QString(2, QChar(u'\0'))});
+    art.BrushColors = {kRed, kRed, kWhite, kWhite};
+    EXPECT_EQ(PreOf(Html(art)), "<span style=\"background:#ff0000\">  </span>\n  ");
+}
+
+TEST(Html, TheTextWindowsTextKeepsItsRowsAndEdits) {
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(12);
+    font.setItalic(true);
+    const QByteArray html = Written([&](QIODevice& out) {
+        textart::WriteTextHtml(out, u"\nrow <1>\r\nrow 2\n", font, Qt::blue, Qt::yellow, QStringLiteral("t.txt"));
+    });
+    EXPECT_TRUE(html.contains("background:#ffff00}"));
+    EXPECT_TRUE(html.contains("font-size:12px;color:#0000ff;font-style:italic}"));
+    // The leading empty row survives the line break the parser drops.
+    EXPECT_EQ(PreOf(html), "\nrow &lt;1&gt;\nrow 2\n");
+}
+
+// ---- Drawing ----
+
+TEST(Svg, AValidDrawingTheSizeOfThePicture) {
+    TextArt art = Grid({QStringLiteral("a&<b"), QStringLiteral("\"  c")});
+    art.Font.Italic = true;
+    art.FontColors = {kBlack, kBlack, kRed, kRed, kBlack, kBlack, kBlack, kBlack};
+    art.BrushColors = {kBlue, kBlue, kWhite, kGreen, kWhite, kWhite, kWhite, kWhite};
+    const QByteArray svg = Svg(art, QStringLiteral("x&y.png"));
+
+    // Parsed back: the elements, their places and the text of every row.
+    QXmlStreamReader xml(svg);
+    QStringList rects, rows, title;
+    QString row;
+    bool preserve = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QXmlStreamAttributes a = xml.attributes();
+            if (xml.name() == u"svg") {
+                EXPECT_EQ(a.value(QLatin1String("width")), u"20");
+                EXPECT_EQ(a.value(QLatin1String("height")), u"18");
+                EXPECT_EQ(a.value(QLatin1String("version")), u"1.1");
+            } else if (xml.name() == u"rect") {
+                rects << QStringLiteral("%1,%2 %3x%4 %5")
+                             .arg(a.value(QLatin1String("x")).toString(), a.value(QLatin1String("y")).toString(), a.value(QLatin1String("width")).toString(),
+                                  a.value(QLatin1String("height")).toString(), a.value(QLatin1String("fill")).toString());
+            } else if (xml.name() == u"g" && a.hasAttribute(QLatin1String("font-size"))) {
+                EXPECT_EQ(a.value(QLatin1String("font-size")), u"8");
+                EXPECT_EQ(a.value(QLatin1String("font-style")), u"italic");
+                EXPECT_FALSE(a.hasAttribute(QLatin1String("font-weight")));
+                preserve = a.value(QLatin1String("http://www.w3.org/XML/1998/namespace"), QLatin1String("space")) == u"preserve";
+            } else if (xml.name() == u"tspan") {
+                const QString fill = a.value(QLatin1String("fill")).toString();
+                row += QStringLiteral("[%1%2]").arg(a.value(QLatin1String("x")).toString(),
+                                                    fill.isEmpty() ? QString() : QLatin1Char(' ') + fill);
+            } else if (xml.name() == u"text") {
+                row = a.value(QLatin1String("y")).toString() + QLatin1Char(':');
+            } else if (xml.name() == u"title") {
+                title << xml.readElementText();
+            }
+        } else if (xml.isCharacters() && !row.isEmpty()) {
+            row += xml.text();
+        } else if (xml.isEndElement() && xml.name() == u"text") {
+            rows << row;
+            row.clear();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(preserve);
+    EXPECT_EQ(title, QStringList{QStringLiteral("x&y.png")});
+    EXPECT_EQ(rects, (QStringList{QStringLiteral(", 20x18 #ffffff"), QStringLiteral("0,0 10x9 #0000ff"),
+                                  QStringLiteral("15,0 5x9 #00ff00")}));
+    const int ascent = QFontMetrics(art.Font.ToQFont()).ascent();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("%1:[0]a&[10 #ff0000]<b").arg(ascent),
+                                 QStringLiteral("%1:[0]\"  c").arg(9 + ascent)}));
+}
+
+TEST(Svg, LongRunsArePlacedAgainAtTheirCells) {
+    const TextArt art = Grid({QString(70, QLatin1Char('x'))});
+    const QByteArray svg = Svg(art);
+    EXPECT_EQ(svg.count("<tspan"), 3);
+    EXPECT_TRUE(svg.contains("<tspan x=\"160\">"));
+    EXPECT_TRUE(svg.contains("<tspan x=\"320\">"));
+}
+
+// ---- Rich text ----
+
+TEST(Rtf, CellColoursBecomeTheCharactersColours) {
+    TextArt art = Grid({QStringLiteral("ab")});
+    art.FontColors = {kRed, kGreen};
+    const QByteArray rtf = Written([&](QIODevice& out) { textart::WriteRtf(out, art); });
+    EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;"));
+    EXPECT_TRUE(rtf.contains("\\red0\\green255\\blue0;"));
+}
