@@ -2,21 +2,26 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <optional>
 
-#include "batch/SourceCapture.h"
-#include "conversion/ConversionSettings.h"
-#include "conversion/Placeholder.h"
-#include "conversion/NamedColors.h"
+#include "batch/ConvertSource.h"
+#include "conversion/FailureText.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
-#include "platform/PictureHolder.h"
 #include "text_window/TextFiles.h"
 #include "textart/Writers.h"
 
 namespace cli {
+
+namespace {
+
+// A file that could not be written, as the tool says it for each format.
+QString WriteFailure(batch::OutputFormat format, const QString& path, const QString& reason) {
+    if (batch::IsText(format)) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
+    if (format == batch::OutputFormat::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
+    return QStringLiteral("error saving %1: %2").arg(path, reason);
+}
+
+}  // namespace
 
 PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
 
@@ -29,14 +34,14 @@ void PictureConverter::Fail(ItemResult& result, const QString& what) {
     result.Ok = false;
 }
 
-ItemResult PictureConverter::Convert(const Item& item, qsizetype index, const std::function<void()>& beforeWrite) {
+ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
     ItemResult result;
     dialogs_.Take();
     QtMessageCapture capture;  // Qt's warnings count only when the picture fails
     capture_ = &capture;
     try {
         engine_.Random.Seed(job_.Seed + static_cast<std::uint32_t>(index));
-        ConvertAndWrite(item, result, beforeWrite);
+        ConvertItem(item, result);
     } catch (const platform::Error& e) {
         Fail(result, OneLine(e.Message()));
     } catch (const std::bad_alloc&) {
@@ -48,37 +53,36 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index, const st
     return result;
 }
 
-bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
-                                       const std::function<void()>& beforeWrite) {
-    conversion::ConversionSettings settings = job_.Options.Conversion;
-    // Terminal colours are the cells' source colours, with the cells'
-    // backgrounds where those are colours of their own: the cells of a
-    // picture result, as web pages and drawings take them, without drawing.
-    const bool ansi = job_.Options.Ansi && IsText(job_.Format);
-    if (ansi) settings.FontColour.Choice = colour::kMapToSource;
-    settings.Output = IsText(job_.Format) && !ansi ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
-    const bool cellsOnly = ansi || IsDocument(job_.Format);
-    std::uint32_t loadError = 0;
-    const conversion::ConversionOutcome outcome = conversion::RunConversion(
-        engine_, settings, [&](engine::CQOR_ASCIIToText& e) { return Capture(item, settings, e, loadError); }, {},
-        cellsOnly ? conversion::PictureResult::CellsOnly : conversion::PictureResult::Drawn);
-    if (!outcome.Ok()) {
-        if (loadError != 0)
-            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(loadError));
-        else if (outcome.FailedAt == conversion::ConversionStep::Capture)
-            Fail(result, QStringLiteral("error initializing the conversion (error number %1)").arg(outcome.Error));
-        else if (IsText(job_.Format))
-            Fail(result, QStringLiteral("error converting the picture to text (error number %1)").arg(outcome.Error));
-        else
-            Fail(result,
-                 QStringLiteral("error converting the picture to a picture (error number %1)").arg(outcome.Error));
-        return false;
+void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
+    const batch::BatchJob& job = job_.Batch;
+    const batch::SourceOutcome outcome = batch::ConvertSource(
+        engine_, job, batch::Source{item.Source, item.Placeholder, item.EarlyCapture}, item.OutputPath, dialogs_);
+    switch (outcome.FailedAt) {
+        case batch::SourceStep::None: break;
+        case batch::SourceStep::Load:
+            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(outcome.LoadError));
+            return;
+        case batch::SourceStep::Capture:
+        case batch::SourceStep::Convert:
+            Fail(result, conversion::ConversionFailureText(
+                             conversion::FailureSpeaker::Tool,
+                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                                            : conversion::ConversionStep::Convert,
+                             batch::IsText(job.Format) ? conversion::OutputKind::Text
+                                                       : job.ConversionForFormat().Output,
+                             outcome.Error));
+            return;
+        case batch::SourceStep::Write:
+            Fail(result, WriteFailure(job.Format, item.OutputPath, OneLine(outcome.Reason)));
+            return;
     }
-    const bool written = IsText(job_.Format)       ? WriteText(item, result, beforeWrite)
-                         : IsDocument(job_.Format) ? WriteDocument(item, result, beforeWrite)
-                                                   : WritePicture(item, result, beforeWrite);
-    if (!written) return false;
+    if (outcome.Jpeg.FailedAttempts > 0)
+        result.Notes << QStringLiteral("saved %1 at JPEG quality %2 after the encoder failed: %3")
+                            .arg(item.OutputPath)
+                            .arg(outcome.Jpeg.Quality)
+                            .arg(OneLine(outcome.Reason));
 
+    if (item.OutputPath.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
     if (job_.Options.Info) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
@@ -90,80 +94,23 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                                     .arg(cell.height())
                                     .toLatin1();
     }
-    return true;
 }
 
-std::uint32_t PictureConverter::Capture(const Item& item, const conversion::ConversionSettings& settings,
-                                        engine::CQOR_ASCIIToText& e, std::uint32_t& loadError) {
-    if (item.Placeholder) {
-        platform::PictureHolder holder;
-        holder.GetBitmap() = conversion::MakePlaceholderPicture();
-        return conversion::CaptureBitmap(holder.GetBitmap())(e);
+// The text (plain, with colour escapes, or rich) or the document for
+// standard output, from the engine's cells.
+void PictureConverter::ToStandardOutput(const Item& item, ItemResult& result) {
+    const engine::TextArt& cells = engine_.Art;
+    const batch::OutputFormat format = job_.Batch.Format;
+    if (format == batch::OutputFormat::Txt) {
+        const QString text = job_.Options.Ansi
+                                 ? textart::AnsiText(cells, static_cast<textart::ColorDepth>(job_.Options.ColorDepth))
+                                 : textdoc::WithLineFeeds(cells.Text());
+        result.Stdout = job_.Batch.Encoder.Encode(text);
+        return;
     }
-    return batch::CaptureFile(item.Source, settings, dialogs_, loadError, item.EarlyCapture)(e);
-}
-
-bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
-    engine::CQOR_ASCIIToText& e = engine_;
-    if (job_.Options.Ansi) {  // the cells and colours are in Art already
-        if (!job_.Options.Info)
-            result.Stdout = job_.Encoder.Encode(textart::AnsiText(e.Art, static_cast<textart::ColorDepth>(job_.Options.ColorDepth)));
-        return true;
-    }
-    // Text as the text window shows it after a Convert: in the font and its
-    // colour on the back colour; with "Map To Source" as font colour, each
-    // character in its cell's colour (rich text keeps the colours).
-    const conversion::ConversionSettings& settings = job_.Options.Conversion;
-    e.BackColor = settings.BackColour.Packed();
-    if (const std::uint32_t error = e.DescribeText(settings.FontColour.Choice == colour::kMapToSource); error != 0) {
-        Fail(result, QStringLiteral("error converting the picture to text (error number %1)").arg(error));
-        return false;
-    }
-    if (job_.Format == OutputFormat::Rtf) return WriteRichText(item, result, beforeWrite);
-    if (item.OutputPath.isEmpty()) {
-        if (!job_.Options.Info) result.Stdout = job_.Encoder.Encode(textdoc::WithLineFeeds(e.Art.Text()));
-        return true;
-    }
-    beforeWrite();
-    // Unlike the batch window, a file that could not be written completely is
-    // reported: the run must not call a short file converted.
-    QString error;
-    if (!batch::WriteTextFile(item.OutputPath, e.Art.Text(), job_.Encoder, &error)) {
-        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, error));
-        return false;
-    }
-    return true;
-}
-
-bool PictureConverter::WriteRichText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
-    return WriteWith(item, result, beforeWrite, [this](QIODevice& out) { textart::WriteRtf(out, engine_.Art); });
-}
-
-bool PictureConverter::WriteDocument(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
-    const QString title = item.Placeholder ? QStringLiteral("placeholder") : QFileInfo(item.Source).fileName();
-    return WriteWith(item, result, beforeWrite, [&](QIODevice& out) {
-        if (job_.Format == OutputFormat::Html) textart::WriteHtml(out, engine_.Art, title);
-        else textart::WriteSvg(out, engine_.Art, title);
-    });
-}
-
-bool PictureConverter::WriteWith(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite,
-                                 const std::function<void(QIODevice&)>& write) {
-    if (item.OutputPath.isEmpty()) {
-        if (job_.Options.Info) return true;
-        QBuffer buffer(&result.Stdout);
-        buffer.open(QIODevice::WriteOnly);
-        write(buffer);
-        return true;
-    }
-    beforeWrite();
-    QSaveFile file(item.OutputPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        write(file);
-        if (file.commit()) return true;
-    }
-    Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
-    return false;
+    QBuffer buffer(&result.Stdout);
+    buffer.open(QIODevice::WriteOnly);
+    batch::WriteDocument(buffer, cells, format, batch::Source{item.Source, item.Placeholder, nullptr});
 }
 
 }  // namespace cli

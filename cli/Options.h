@@ -7,20 +7,17 @@
 #include <cstdint>
 #include <optional>
 
+#include "batch/BatchJob.h"
 #include "conversion/ConversionSettings.h"
 
 namespace cli {
 
-enum class OutputFormat { Txt, Rtf, Bmp, Jpg, Gif, Png, Html, Svg };
-
-// Text (plain or rich) rather than a picture.
-inline bool IsText(OutputFormat format) { return format == OutputFormat::Txt || format == OutputFormat::Rtf; }
-// A web page or a drawing: the picture's cells written as text, no pixels.
-inline bool IsDocument(OutputFormat format) { return format == OutputFormat::Html || format == OutputFormat::Svg; }
-enum class Naming { Original, Numbered };
-
-// The extension of a format with its dot: ".txt", ".bmp", ...
-QString Extension(OutputFormat format);
+// The batch job's formats and names (batch/BatchJob.h).
+using batch::Extension;
+using batch::IsDocument;
+using batch::IsText;
+using batch::Naming;
+using batch::OutputFormat;
 
 struct Settings {
     // The main window's settings. Colours given as R,G,B are "Custom"; the
@@ -29,14 +26,14 @@ struct Settings {
 
     // Output.
     std::optional<OutputFormat> Format;  // unset: from the extension of -o, else text
-    int PixelFormat = 24;                // 4, 8 or 24
-    int Quality = 97;
+    int PixelFormat = batch::kDefaultPixelFormat;  // 4, 8 or 24
+    int Quality = batch::kDefaultJpegQuality;
     std::optional<QString> Output;
 
     // Folders (batch converter).
     Naming Name = Naming::Original;
-    QString Prefix = QStringLiteral("Runeprint_");
-    QString Masks = QStringLiteral("*.jpg,*.jpeg,*.bmp,*.gif,*.png,*.tif,*.tiff,*.ico,*.emf,*.wmf");
+    QString Prefix = batch::kDefaultPrefix;
+    QString Masks = batch::kDefaultMasks;
     bool Sort = true;
     bool SubFolders = true;
 
@@ -46,7 +43,7 @@ struct Settings {
     bool Ansi = false;
     int ColorDepth = 24;  // of --ansi: 24, 256 or 16
     bool ColorDepthGiven = false;
-    bool Fit = false;     // letters and height ratio for the terminal
+    bool Fit = false;  // letters and height ratio for the terminal
     bool LettersPerRowGiven = false;
     bool HeightRatioGiven = false;
     bool Help = false;
@@ -72,8 +69,8 @@ QString HelpText();
 void FitLettersPerRow(Settings& settings, int terminalColumns);
 // --fit, once fonts can be measured: unless -r was given, the height ratio
 // that gives the rows of a terminal whose cells are twice as tall as wide,
-// for the "W" cell of the settings' font (its height over twice its width).
-void FitHeightRatio(Settings& settings);
+// for the "W" cell of the conversion's font (its height over twice its width).
+void FitHeightRatio(const Settings& settings, conversion::ConversionSettings& conversion);
 // The terminal's width in letters: COLUMNS when it holds a positive whole
 // number, else the width of the terminal on standard output, else 80.
 int TerminalColumns();

@@ -11,9 +11,10 @@
 // The number of rows comes from the size of "W" in Font: Columns cells across
 // the picture's aspect, each a "W" wide and high, scaled by HeightRatio.
 //
-// Every operation returns an error number: 0 success, 1 a buffer could not be
-// had (or no capture, or no text to draw), 2 a picture of zero size, 3 source
-// colours asked for without resampled pixels, 128 stopped by AbortRequested.
+// Every operation returns an error number (EngineError): 0 success, 1 a buffer
+// could not be had (or no capture, or no text to draw), 2 a picture of zero
+// size, 3 source colours asked for without resampled pixels, 128 stopped by
+// AbortRequested.
 // Only the capture shows messages (through the Dialogs service it was given).
 // A platform failure (a picture too large to create) leaves as platform::Error.
 //
@@ -44,6 +45,7 @@
 #include <vector>
 
 #include "engine/Buffers.h"
+#include "engine/EngineError.h"
 #include "engine/QorRandom.h"
 #include "engine/Resample.h"
 #include "engine/TextArt.h"
@@ -70,23 +72,23 @@ public:
     CQOR_ASCIIToText& operator=(const CQOR_ASCIIToText&) = delete;
 
     void Reset();
-    std::uint32_t LoadCharSet();
-    std::uint32_t CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer);
-    std::uint32_t ConvertToText();
-    std::uint32_t ConvertToImage();
-    std::uint32_t RenderFixedFontColor(platform::Bitmap& picture);
-    std::uint32_t RenderSourceFontColor(platform::Bitmap& picture);
-    std::uint32_t RenderRandomFontColor(platform::Bitmap& picture);
+    EngineError LoadCharSet();
+    EngineError CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer);
+    EngineError ConvertToText();
+    EngineError ConvertToImage();
+    EngineError RenderFixedFontColor(platform::Bitmap& picture);
+    EngineError RenderSourceFontColor(platform::Bitmap& picture);
+    EngineError RenderRandomFontColor(platform::Bitmap& picture);
     // ConvertToImage without the drawing: the same text, the same colours
     // (random ones drawn from Random exactly as a rendering draws them) and the
     // same error numbers, left in Art; Picture is not touched. For writers that
     // need the cells but not the pixels (web pages, drawings, terminals).
-    std::uint32_t DescribeImage();
+    EngineError DescribeImage();
     // A text result's cells, after ConvertToText: every character in Font's
     // colour (with sourceFontColors, in its cell's colour) on BackColor, the
     // colour modes and Random left alone. Left in Art; the renderers' error
     // numbers.
-    std::uint32_t DescribeText(bool sourceFontColors);
+    EngineError DescribeText(bool sourceFontColors);
 
     double ComputeRowScale(std::int32_t width, std::uint32_t height, std::uint32_t perRow, int size,
                            const platform::Font& font) const;
@@ -156,12 +158,12 @@ private:
     bool HoldsWholeText() const;
     // The renderers' frame. Without a picture it decides the cells' colours
     // into Art and draws nothing.
-    std::uint32_t RenderCells(platform::Bitmap* picture, bool sourceFontColor);
+    EngineError RenderCells(platform::Bitmap* picture, bool sourceFontColor);
     // Art from Text, ScaledPixels and the colour modes, random colours drawn
     // cell by cell in walk order.
     void DescribeCells(int cellWidth, int cellHeight, bool sourceBrush, bool randomBrush, bool sourceFontColor);
     // ConvertToText's stages; they may throw std::bad_alloc.
-    std::uint32_t ConvertStages();
+    EngineError ConvertStages();
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();
 

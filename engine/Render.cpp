@@ -22,9 +22,8 @@ platform::Color CQOR_ASCIIToText::RandomColor() {
     return PackColor(red, green, blue, 0);
 }
 
-std::uint32_t CQOR_ASCIIToText::ConvertToImage() {
-    const std::uint32_t e = ConvertToText();
-    if (e != 0) return e;
+EngineError CQOR_ASCIIToText::ConvertToImage() {
+    if (const EngineError e = ConvertToText(); e != kSuccess) return e;
     switch (FontColorMode) {
         case 0: return RenderFixedFontColor(*Picture);
         case 1: return RenderSourceFontColor(*Picture);
@@ -32,9 +31,8 @@ std::uint32_t CQOR_ASCIIToText::ConvertToImage() {
     }
 }
 
-std::uint32_t CQOR_ASCIIToText::DescribeImage() {
-    const std::uint32_t e = ConvertToText();
-    if (e != 0) return e;
+EngineError CQOR_ASCIIToText::DescribeImage() {
+    if (const EngineError e = ConvertToText(); e != kSuccess) return e;
     switch (FontColorMode) {
         case 0: return RenderCells(nullptr, false);
         case 1: return RenderCells(nullptr, true);
@@ -42,19 +40,19 @@ std::uint32_t CQOR_ASCIIToText::DescribeImage() {
     }
 }
 
-std::uint32_t CQOR_ASCIIToText::DescribeText(bool sourceFontColors) {
-    if (!HoldsWholeText()) return 1;
+EngineError CQOR_ASCIIToText::DescribeText(bool sourceFontColors) {
+    if (!HoldsWholeText()) return kNoBuffer;
     const QSize w = Measure(*Font, u"W");
     const int cellWidth = std::max(w.width(), 0), cellHeight = std::max(w.height(), 0);
-    if (std::int64_t{Columns} * cellWidth == 0 || std::int64_t{Rows} * cellHeight == 0) return 2;
-    if (sourceFontColors && ScaledPixels.Count < static_cast<std::uint64_t>(Columns) * Rows) return 3;
+    if (std::int64_t{Columns} * cellWidth == 0 || std::int64_t{Rows} * cellHeight == 0) return kEmptyPicture;
+    if (sourceFontColors && ScaledPixels.Count < static_cast<std::uint64_t>(Columns) * Rows) return kNoSourceColours;
     try {
         DescribeCells(cellWidth, cellHeight, false, false, sourceFontColors);
     } catch (const std::bad_alloc&) {
         Art = TextArt{};
-        return 1;
+        return kNoBuffer;
     }
-    return 0;
+    return kSuccess;
 }
 
 bool CQOR_ASCIIToText::HoldsWholeText() const {
@@ -63,22 +61,22 @@ bool CQOR_ASCIIToText::HoldsWholeText() const {
     return Text.Count != 0 && Text.Count >= static_cast<std::uint64_t>(Rows) * (Columns + std::uint64_t{2}) + 1;
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderRandomFontColor(platform::Bitmap& picture) {
+EngineError CQOR_ASCIIToText::RenderRandomFontColor(platform::Bitmap& picture) {
     Font->FontColor = RandomColor();
     return RenderFixedFontColor(picture);
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderFixedFontColor(platform::Bitmap& picture) {
+EngineError CQOR_ASCIIToText::RenderFixedFontColor(platform::Bitmap& picture) {
     return RenderCells(&picture, false);
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderSourceFontColor(platform::Bitmap& picture) {
+EngineError CQOR_ASCIIToText::RenderSourceFontColor(platform::Bitmap& picture) {
     return RenderCells(&picture, true);
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool sourceFontColor) {
+EngineError CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool sourceFontColor) {
     const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
-    if (!HoldsWholeText()) return 1;
+    if (!HoldsWholeText()) return kNoBuffer;
 
     if (picture != nullptr) {
         picture->SetSize(0, 0);
@@ -96,21 +94,21 @@ std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool sour
         platform::CheckPictureSize(width, height);
         picture->SetSize(static_cast<int>(width), static_cast<int>(height));
     }
-    if (width == 0 || height == 0) return 2;
+    if (width == 0 || height == 0) return kEmptyPicture;
 
     const bool randomBrush = BackColorMode == 3;
     const bool sourceBrush = BackColorMode != 0 && BackColorMode != 2 && !randomBrush;
     // Source colours for the characters need the resampled pixels as much as
     // source colours for the background do.
-    if ((sourceBrush || sourceFontColor) && ScaledPixels.Count < cells) return 3;
+    if ((sourceBrush || sourceFontColor) && ScaledPixels.Count < cells) return kNoSourceColours;
 
     try {
         DescribeCells(cellWidth, cellHeight, sourceBrush, randomBrush, sourceFontColor);
     } catch (const std::bad_alloc&) {
         Art = TextArt{};
-        return 1;
+        return kNoBuffer;
     }
-    if (picture == nullptr) return 0;
+    if (picture == nullptr) return kSuccess;
 
     // The cells go to the canvas a stretch of a row at a time.
     platform::Canvas canvas(*picture, glyphs_, Drawing);
@@ -129,7 +127,7 @@ std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool sour
                               Art.FontColors.empty() ? fonts.data() : Art.FontColors.data() + k, static_cast<int>(n));
         }
     }
-    return 0;
+    return kSuccess;
 }
 
 void CQOR_ASCIIToText::DescribeCells(int cellWidth, int cellHeight, bool sourceBrush, bool randomBrush,
