@@ -38,6 +38,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -126,6 +127,13 @@ public:
     std::unique_ptr<platform::Bitmap> Picture;
 
     platform::TextMeasurer Measure;
+    // A stop request from another thread (the live preview's worker is told to
+    // drop a conversion the user has already changed). ConvertToText tests it
+    // before each band of rows and the renderers before each row; a conversion
+    // that finds it set stops there with 128. The engine never clears it, and
+    // Reset leaves the pointer as it is. Null, or a flag that stays false,
+    // changes nothing in any result.
+    const std::atomic<bool>* StopFlag = nullptr;
     // How the renderers draw characters: through the glyph cache, or with one
     // QPainter::drawText per cell (the reference that tests and benchmarks
     // compare against). Both give the same pixels.
@@ -140,6 +148,7 @@ private:
     std::uint32_t RenderCells(platform::Bitmap& picture, bool sourceFontColor);
     // ConvertToText's stages; they may throw std::bad_alloc.
     std::uint32_t ConvertStages();
+    bool StopRequested() const { return StopFlag != nullptr && StopFlag->load(std::memory_order_relaxed); }
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();
 
