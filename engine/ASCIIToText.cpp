@@ -187,7 +187,7 @@ std::uint32_t CQOR_ASCIIToText::ConvertStages() {
     const std::uint32_t band = std::max<std::uint32_t>(1, 16384 / Columns);
     for (std::uint32_t r = 0; r < Rows; r += band) {
         if (StopRequested()) {
-            Text.Data[Text.Count - 1] = 0;  // a text cut short still ends
+            Text.Data[static_cast<size_t>(r) * (Columns + size_t{2})] = 0;  // the text is the rows finished
             return 128;
         }
         const std::uint32_t end = std::min(Rows, r + band);

@@ -28,7 +28,7 @@ Result Convert(bool picture, std::uint32_t fontMode, std::uint32_t backMode, con
     engine.Reset();
     engine.Random.Seed(11);
     engine.CharsPerRow = 90;
-    platform::Bitmap source(testing_support::Photo(300, 200));
+    platform::Bitmap source(fixtures::Photo(300, 200));
     EXPECT_EQ(engine.CopyBitmapToBGRA(source, engine.SourcePixels), 0u);
     engine.FontColorMode = fontMode;
     engine.BackColorMode = backMode;
@@ -61,7 +61,7 @@ TEST(StopFlag, AClearFlagChangesNoResultAndASetFlagStopsEveryConversion) {
         const std::atomic<bool> set{true};
         const Result stopped = Convert(c.Picture, c.FontMode, c.BackMode, &set);
         EXPECT_EQ(stopped.Error, 128u);
-        EXPECT_TRUE(stopped.Text.isEmpty());  // ended before the first row; the text still ends
+        EXPECT_TRUE(stopped.Text.isEmpty()) << "stopped before the first row";
     }
 }
 
@@ -70,7 +70,7 @@ TEST(StopFlag, TheRendererStopsBetweenRowsOfAFinishedText) {
     CQOR_ASCIIToText engine(dialogs);
     std::atomic<bool> stop{false};
     engine.StopFlag = &stop;
-    platform::Bitmap source(testing_support::Photo(120, 80));
+    platform::Bitmap source(fixtures::Photo(120, 80));
     ASSERT_EQ(engine.CopyBitmapToBGRA(source, engine.SourcePixels), 0u);
     ASSERT_EQ(engine.ConvertToText(), 0u);
     stop = true;
@@ -82,7 +82,7 @@ TEST(StopFlag, TheRendererStopsBetweenRowsOfAFinishedText) {
 TEST(Capture, ASharedPictureIsReadWithoutCopyingItsPixels) {
     testing_support::ScriptedDialogs dialogs;
     CQOR_ASCIIToText engine(dialogs);
-    const platform::Bitmap holder(testing_support::Photo(64, 48));
+    const platform::Bitmap holder(fixtures::Photo(64, 48));
     ASSERT_EQ(holder.Image().format(), QImage::Format_RGB32);
     platform::Bitmap shared = holder;
     ASSERT_EQ(engine.CopyBitmapToBGRA(shared, engine.SourcePixels), 0u);
