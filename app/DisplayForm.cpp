@@ -26,6 +26,7 @@
 #include "app/PreviewFit.h"
 #include "colour/RandomBrush.h"
 #include "conversion/ConversionSettings.h"
+#include "conversion/LivePreview.h"
 #include "conversion/LoadImage.h"
 #include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"

@@ -25,7 +25,6 @@
 #include "app/Folders.h"
 #include "colour/ColorControls.h"
 #include "conversion/ConversionSettings.h"
-#include "conversion/LivePreview.h"
 #include "engine/ASCIIToText.h"
 #include "engine/QorRandom.h"
 #include "platform/Bitmap.h"
@@ -41,6 +40,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+
+namespace conversion {
+class LivePreview;
+struct PreviewResult;
+}  // namespace conversion
 
 namespace app {
 

@@ -10,6 +10,7 @@
 
 #include "app/DisplayForm.h"
 #include "app/PictureBox.h"
+#include "conversion/LivePreview.h"
 #include "conversion/NamedColors.h"
 #include "platform/Error.h"
 
