@@ -118,6 +118,7 @@ EngineError CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool source
     const std::vector<platform::Color> backs(Art.BrushColors.empty() ? stretch : 0, BackColor);
     const std::vector<platform::Color> fonts(Art.FontColors.empty() ? stretch : 0, Font->FontColor);
     for (std::uint32_t r = 0; r < Rows; ++r) {
+        if (StopRequested()) return kStopped;
         const int y = static_cast<int>(r) * cellHeight;
         for (std::uint32_t first = 0; first < Columns; first += stretch) {
             const std::size_t k = Art.Index(r, first);
