@@ -8,10 +8,11 @@
 //         each time, at most 10 attempts (below). ReportJpegSave adds the
 //         picture window's two error boxes.
 //   GIF   platform::picture_io::SaveGif: returns the palette picture it wrote.
-//   PNG   platform::picture_io::SavePng: deflate level 9.
+//   PNG   platform::picture_io::SavePng: deflate level 9 (libdeflate).
 //
-// Every write goes through platform/picture_io, which writes to a temporary
-// file and renames it, so a failed save never leaves a half-written file.
+// Every write goes through platform::OutputFile (platform/OutputFile.h), which
+// writes to a temporary file and renames it, so a failed save never leaves a
+// half-written file.
 // Failures are platform::Error; a platform::FileWriteError means the system
 // refused the file (its message names the reason: no space, no permission,
 // no such folder).

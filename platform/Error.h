@@ -26,7 +26,14 @@ private:
 // an encoder at other settings let this one through, since no setting helps.
 class FileWriteError : public Error {
 public:
-    using Error::Error;
+    FileWriteError(const QString& path, const QString& reason)
+        : Error(QStringLiteral("The file \"%1\" could not be written: %2.").arg(path, reason)), reason_(reason) {}
+    // The system's words alone ("No space left on device"), for callers that
+    // word the failure themselves.
+    const QString& Reason() const noexcept { return reason_; }
+
+private:
+    QString reason_;
 };
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 // RTF names its fonts and colours in tables at the top of the file, so writing
 // takes two passes: declare every style and colour, then Begin() and write the
 // text run by run. The writer buffers and writes to the device in large pieces;
-// the caller checks the device for errors (QSaveFile::commit, QBuffer).
+// the caller checks the device for errors (platform::OutputFile::Commit, QBuffer).
 //
 //   RtfWriter w;  w.Declare(style);  w.Begin(file);
 //   w.SetStyle(style);  w.Text(u"row");  w.Paragraph();  ...  w.Finish();

@@ -1,12 +1,12 @@
 #include "text_window/TextFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "text_window/CodePages.h"
 #include "text_window/RtfReader.h"
 
@@ -99,13 +99,13 @@ std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain) {
 }
 
 void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const TextDefaults& defaults) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    platform::OutputFile file(path);
+    if (!file.Open())
+        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.Reason()));
     if (plain) WritePlainText(document, file);
     else WriteRtf(document, file, defaults);
-    if (!file.commit())
-        throw platform::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    if (!file.Commit())
+        throw platform::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.Reason()));
 }
 
 }  // namespace textdoc

@@ -6,7 +6,7 @@
 // has none), so a saved file loads back unchanged.
 //
 // Rich text goes through RtfReader and RtfWriter. Saving writes a temporary
-// file beside the target and renames it (QSaveFile): a failed save never
+// file beside the target and renames it (platform::OutputFile): a failed save never
 // leaves a half-written file in place of a good one. Failures throw
 // platform::Error with the system's reason.
 #pragma once

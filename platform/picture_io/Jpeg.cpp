@@ -8,6 +8,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Encoders.h"
 #include "platform/picture_io/Internal.h"
@@ -110,7 +111,7 @@ void SaveJpeg(const Bitmap& picture, const QString& path, int quality) {
     std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(jpeg, [](unsigned char* p) { tjFree(p); });
     if (status != 0)
         throw Error(QStringLiteral("The picture could not be saved as JPEG: %1.").arg(Reason(tj.handle)));
-    detail::WriteWholeFile(path, reinterpret_cast<const char*>(jpeg), static_cast<qsizetype>(jpegSize));
+    WriteWholeFile(path, QByteArrayView(jpeg, static_cast<qsizetype>(jpegSize)));
 }
 
 }  // namespace platform::picture_io
