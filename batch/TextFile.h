@@ -26,10 +26,8 @@ private:
     bool utf8_ = false;
 };
 
-// Writes bytes to path whole or not at all: into a temporary file beside it,
-// renamed over path once everything is written, so an existing file is
-// replaced only by a complete one. Returns false, with the reason in error,
-// when that could not be done.
+// Writes bytes to path whole or not at all (platform::OutputFile). Returns
+// false, with the system's reason in error, when that could not be done.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The engine's text encoded by encoder and written whole to path.

@@ -3,7 +3,7 @@
 //
 //   Show/<widget>/<cols>     set the text into a shown control and paint it
 //   Scroll/<widget>          move to the middle and the far right, and paint
-//   SaveRtf, SavePlain       the window's save (QSaveFile, temporary + rename)
+//   SaveRtf, SavePlain       the window's save (OutputFile, temporary + rename)
 //   LoadRtf, LoadPlain       the window's load: the file read and decoded into
 //                            its text and formats (textdoc::ReadTextFile)
 //   Show/Loaded/<cols>       the rest of the window's load: that text put into

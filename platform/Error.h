@@ -26,6 +26,8 @@ private:
 // an encoder at other settings let this one through, since no setting helps.
 class FileWriteError : public Error {
 public:
+    // A refusal of the program's own, worded whole; Reason() is the message.
+    explicit FileWriteError(const QString& message) : Error(message), reason_(message) {}
     FileWriteError(const QString& path, const QString& reason)
         : Error(QStringLiteral("The file \"%1\" could not be written: %2.").arg(path, reason)), reason_(reason) {}
     // The system's words alone ("No space left on device"), for callers that

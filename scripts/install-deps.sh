@@ -22,6 +22,8 @@ PACKAGES=(
   help2man desktop-file-utils appstream
   # the TIFF decoder uses libtiff directly
   libtiff-dev
+  # the PNG encoder deflates with libdeflate
+  libdeflate-dev
 )
 
 missing=()

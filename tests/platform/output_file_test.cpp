@@ -43,8 +43,8 @@ TEST(OutputFileTest, ReplacesTheFileWholeAndKeepsItsPermissions) {
     const QByteArray bytes(3 << 20, 'n');  // beyond the buffer
     EXPECT_EQ(WriteInPieces(path, bytes), QString());
     EXPECT_EQ(Read(path), bytes);
-    EXPECT_EQ(QFile::permissions(path) & 0x0FFF,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_EQ(QFile::permissions(path) & 0x0FFF,  // the user, group and other bits (we own the file)
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOther);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
 
     // A link is followed: the file it names gets the bytes, the link stays.
@@ -133,7 +133,9 @@ TEST(OutputFileTest, EveryFaultKeepsTheOldFileAndLeavesNothingBehind) {
         const QStringList before = disk.Names();
         const bool hadOld = QFileInfo(path).isFile();
         EXPECT_EQ(WriteInPieces(path, QByteArray(c.bytes, 'n')), qt_error_string(c.error));
-        if (hadOld) EXPECT_EQ(Read(path), "old");
+        if (hadOld) {
+            EXPECT_EQ(Read(path), "old");
+        }
         EXPECT_EQ(disk.Names(), before);
         disk.SetReadOnly(false);
         disk.Free();
