@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/AdjustPictureForm.h"
 #include "app/PictureBox.h"
 #include "app/PreviewFit.h"
 #include "colour/RandomBrush.h"
@@ -397,6 +398,10 @@ void TDisplayForm::CreateMenus() {
     MnuTextWindow->setObjectName(QStringLiteral("MnuTextWindow"));
     MnuImageWindow = view->addAction(QStringLiteral("&Image Window"));
     MnuImageWindow->setObjectName(QStringLiteral("MnuImageWindow"));
+    view->addSeparator();
+    MnuAdjustPicture = view->addAction(QStringLiteral("&Adjust Picture..."));
+    MnuAdjustPicture->setObjectName(QStringLiteral("MnuAdjustPicture"));
+    AdjustPicture = new TAdjustPictureForm(this);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     About1 = help->addAction(QStringLiteral("&About"));
@@ -452,6 +457,9 @@ void TDisplayForm::ConnectHandlers() {
     connect(MnuTextWindow, &QAction::triggered, this, [this] { ViewTextBtnClick(); });
     connect(MnuImageWindow, &QAction::triggered, this, [this] { ViewImageBtnClick(); });
     connect(MnuBatchConverter, &QAction::triggered, this, [this] { BatchConvertBtnClick(); });
+    connect(MnuAdjustPicture, &QAction::triggered, this, [this] { AdjustPictureClick(); });
+    connect(AdjustPicture, &TAdjustPictureForm::PresetChosen, this, [this](const QString& set) { PresetChosen(set); });
+    connect(AdjustPicture, &TAdjustPictureForm::OrderByInkClicked, this, [this] { OrderByInkClick(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });
 
@@ -782,6 +790,29 @@ void TDisplayForm::ViewImageBtnClick() {
     if (companions_.ShowPictureWindow) companions_.ShowPictureWindow();
 }
 
+void TDisplayForm::AdjustPictureClick() {
+    AdjustPicture->show();
+    AdjustPicture->raise();
+    AdjustPicture->activateWindow();
+}
+
+void TDisplayForm::PresetChosen(const QString& charSet) { CharSetEdit->setText(charSet); }
+
+void TDisplayForm::OrderByInkClick() {
+    try {
+        const engine::InkOrdering ordered = conversion::OrderByInk(Converter, ReadSettings());
+        CharSetEdit->setText(ordered.CharSet);
+        if (!ordered.NoGlyph.isEmpty())
+            dialogs_.Message(platform::MessageKind::Information,
+                             QStringLiteral("The font has no glyph of its own for these characters:\n\n%1")
+                                 .arg(ordered.NoGlyph),
+                             platform::Buttons::Ok);
+    } catch (const platform::Error& e) {
+        // A font size or colour field that holds no number.
+        dialogs_.ShowException(e);
+    }
+}
+
 void TDisplayForm::BatchConvertBtnClick() {
     QWidget* batch = companions_.BatchWindow ? companions_.BatchWindow() : nullptr;
     if (batch == nullptr) return;
@@ -903,6 +934,7 @@ conversion::ConversionSettings TDisplayForm::ReadSettings() const {
     ReadGridSettings(settings);
     ReadFontSettings(settings);
     settings.BackColour = ReadBackColour();
+    AdjustPicture->ReadInto(settings);
     return settings;
 }
 
@@ -928,6 +960,7 @@ void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings)
     const conversion::ColourSetting &font = settings.FontColour, &back = settings.BackColour;
     fontRow_->Show(font.Choice, font.Red, font.Green, font.Blue);
     backRow_->Show(back.Choice, back.Red, back.Green, back.Blue);
+    AdjustPicture->ShowValues(settings);
     if (outputChanged) OutputBoxChange();
 }
 

@@ -43,6 +43,7 @@ class QPushButton;
 namespace app {
 
 class PictureBox;
+class TAdjustPictureForm;
 
 // The other windows as this one uses them. An empty hook stands for a window
 // that does not exist (yet); the call is then skipped.
@@ -165,6 +166,10 @@ public:
     QAction* MnuBatchConverter;
     QAction* MnuTextWindow;
     QAction* MnuImageWindow;
+    QAction* MnuAdjustPicture;
+    // The tone controls and the character set tools; its values are part of
+    // every conversion's settings (ReadSettings).
+    TAdjustPictureForm* AdjustPicture;
     QAction* About1;
 
     // ---- Handlers ----
@@ -184,6 +189,13 @@ public:
     void ViewTextBtnClick();
     void ViewImageBtnClick();
     void BatchConvertBtnClick();
+    // View > Adjust Picture: shows the dialog (not modal).
+    void AdjustPictureClick();
+    // The dialog's character set tools write the character set field: a
+    // preset's set, or the field's set ordered by the ink of the font settings
+    // (characters the font has no glyph for are reported).
+    void PresetChosen(const QString& charSet);
+    void OrderByInkClick();
 
     void CharsPerRowEditChange();
     void FontSizeEditChange();

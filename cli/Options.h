@@ -38,6 +38,11 @@ struct Settings {
     bool Sort = true;
     bool SubFolders = true;
 
+    // Character set: a preset unless -c gives one; ordered by ink before the run.
+    const conversion::CharSetPreset* Preset = nullptr;
+    bool CharSetGiven = false;
+    bool OrderByInk = false;
+
     int Jobs = 0;  // 0: the number of processors
     std::optional<std::uint32_t> Seed;
     bool Info = false;
