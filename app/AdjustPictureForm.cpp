@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -107,14 +106,17 @@ TAdjustPictureForm::TAdjustPictureForm(QWidget* parent) : QDialog(parent) {
     presetLayout->addWidget(OrderByInkBtn);
     labelled(QStringLiteral("&Preset"), presetRow, PresetBox);
 
-    auto* buttons = new QDialogButtonBox;
-    buttons->addButton(ResetBtn, QDialogButtonBox::ResetRole);
-    buttons->addButton(QDialogButtonBox::Close);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    // No Close button: its "&Close" would share its key with "&Contrast"; the
+    // window closes with Escape or from its title bar.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ResetBtn);
+    ResetBtn->setAutoDefault(false);
+    OrderByInkBtn->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
     setMinimumWidth(360);
 
     ResetValues();

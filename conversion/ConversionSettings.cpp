@@ -59,8 +59,8 @@ QString CharSetUsed(const ConversionSettings& settings) {
 const std::vector<CharSetPreset>& CharSetPresets() {
     static const std::vector<CharSetPreset> presets = {
         {QStringLiteral("default"), QStringLiteral("Default"), ConversionSettings::DefaultCharSet()},
-        {QStringLiteral("long"), QStringLiteral("Long"), QStringLiteral("LONG")},
-        {QStringLiteral("short"), QStringLiteral("Short"), QStringLiteral("SHORT")},
+        {QStringLiteral("long"), QStringLiteral("Long"), QStringLiteral("QBMW$qp@&O80Udbm%XZhkCwaInu}jo{[#]1JYxflzviLct()?|<>r^+!/\\*\";~:,'-_.` ")},
+        {QStringLiteral("short"), QStringLiteral("Short"), QStringLiteral("@%#=+*:-. ")},
         {QStringLiteral("blocks"), QStringLiteral("Blocks"), QStringLiteral("\u2588\u2593\u2592\u2591 ")},
     };
     return presets;

@@ -18,12 +18,13 @@ _glyphorizer_cli() {
         -f | --format) values=$'txt\nrtf\nbmp\njpg\ngif\npng' ;;
         --pixel-format) values=$'4\n8\n24' ;;
         --name) values=$'Original\nNumbered' ;;
+        --preset) values=$'default\nlong\nshort\nblocks' ;;
         -o | --output)
             COMPREPLY=($(compgen -f -- "$cur"))
             compopt -o filenames 2>/dev/null
             return ;;
         -w | --letters-per-row | -r | --height-ratio | -c | --charset | --size | --seed | -q | --quality | \
-            --prefix | --masks | -j | --jobs)
+            --prefix | --masks | -j | --jobs | --brightness | --contrast | --gamma)
             COMPREPLY=()
             return ;;
     esac

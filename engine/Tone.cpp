@@ -66,6 +66,7 @@ TonedGreyToText::TonedGreyToText(const char16_t* table, std::uint32_t length, co
         // A whole grey value, so a flat grey there makes no error at all.
         level_[v] = static_cast<std::int32_t>(16 * ((low + high) / 2));
     }
+    for (std::size_t g = 0; g < 256; ++g) byGrey_[g] = byValue_[tone_[g]];
     if (dither_) {
         current_.assign(static_cast<std::size_t>(cols) + 2, 0);
         next_.assign(static_cast<std::size_t>(cols) + 2, 0);
@@ -77,7 +78,7 @@ void TonedGreyToText::Run(const BGRA_PIXEL* grey, std::uint32_t firstRow, std::u
     for (std::uint32_t r = firstRow; r < endRow; ++r) {
         const BGRA_PIXEL* row = grey + static_cast<std::size_t>(r) * cols_;
         if (!dither_) {
-            for (std::uint32_t c = 0; c < cols_; ++c) *out++ = byValue_[tone_[row[c].Red]];
+            for (std::uint32_t c = 0; c < cols_; ++c) *out++ = byGrey_[row[c].Red];
         } else {
             // Cell c's errors are at c + 1.
             std::int32_t* here = current_.data() + 1;

@@ -76,7 +76,8 @@ private:
     std::uint32_t cols_;
     bool dither_;
     ToneTable tone_;
-    char16_t byValue_[256];    // the character a toned value picks
+    char16_t byValue_[256];  // the character a toned value picks
+    char16_t byGrey_[256];   // the character a grey value picks through the table
     // In 1/16 steps: the middle of the values that pick the character a toned
     // value picks, rounded down to a whole value.
     std::int32_t level_[256];

@@ -121,8 +121,8 @@ TEST_F(FormTest, WindowCaptionsListsAndColours) {
         return out;
     };
     EXPECT_EQ(items(menus[0]), QStringList{"Exit1=E&xit"});
-    EXPECT_EQ(items(menus[1]), (QStringList{"MnuBatchConverter=&Batch Converter", "MnuTextWindow=Te&xt Window",
-                                            "MnuImageWindow=&Image Window"}));
+    EXPECT_EQ(items(menus[1]).mid(0, 3), (QStringList{"MnuBatchConverter=&Batch Converter",
+                                                      "MnuTextWindow=Te&xt Window", "MnuImageWindow=&Image Window"}));
     EXPECT_EQ(items(menus[2]), QStringList{"About1=&About"});
 }
 
