@@ -115,7 +115,7 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                                     .arg(cell.width())
                                     .arg(cell.height())
                                     .toLatin1() +
-                         job_.Encoder.Encode(e.CharSet) + '\n';
+                         job_.Batch.Encoder.Encode(e.CharSet) + '\n';
     }
 }
 
