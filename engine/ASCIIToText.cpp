@@ -101,9 +101,12 @@ EngineError CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LI
     }
     SourceWidth = width;
     SourceHeight = static_cast<std::uint32_t>(height);
+    // Read through the constant view: a picture whose pixels another holder
+    // shares (the live preview's copy of the source) is not copied for reading.
+    const platform::Bitmap& pixels = bitmap;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(buffer.Data + static_cast<size_t>(y) * static_cast<size_t>(width), bitmap.ScanLine(y),
+        std::memcpy(buffer.Data + static_cast<size_t>(y) * static_cast<size_t>(width), pixels.ScanLine(y),
                     rowBytes);
     return kSuccess;
 }
@@ -188,33 +191,48 @@ EngineError CQOR_ASCIIToText::ConvertStages() {
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
     // About 16k cells a band: the band's pixels, grey values and text stay in L2.
     const std::uint32_t band = std::max<std::uint32_t>(1, 16384 / Columns);
+    // A stop between bands ends the text after the rows finished.
+    std::uint32_t stoppedAt = Rows;
     const auto forEachBand = [&](auto&& stage) {
         for (std::uint32_t r = 0; r < Rows; r += band) {
+            if (StopRequested()) {
+                stoppedAt = r;
+                return false;
+            }
             const std::uint32_t end = std::min(Rows, r + band);
             const size_t first = static_cast<size_t>(r) * Columns, count = static_cast<size_t>(end - r) * Columns;
             resampler.Run(ScaledPixels.Data, r, end);
             ConvertToGrey(ScaledPixels.Data + first, GreyPixels.Data + first, count);
             stage(r, end, first, count);
         }
+        return true;
     };
+    bool finished = true;
     if (Tone.IsDefault()) {
         const GreyToText mapper(CharTable.data(), length);
-        forEachBand([&](std::uint32_t r, std::uint32_t end, size_t, size_t) {
+        finished = forEachBand([&](std::uint32_t r, std::uint32_t end, size_t, size_t) {
             mapper.Run(GreyPixels.Data, Columns, r, end, Text.Data);
         });
     } else if (!Tone.AutoLevels) {
         TonedGreyToText mapper(CharTable.data(), length, MakeToneTable(Tone, nullptr), Tone.Dither, Columns);
-        forEachBand([&](std::uint32_t r, std::uint32_t end, size_t, size_t) {
+        finished = forEachBand([&](std::uint32_t r, std::uint32_t end, size_t, size_t) {
             mapper.Run(GreyPixels.Data, r, end, Text.Data);
         });
     } else {
         // Auto levels needs every cell's grey value before the first character.
         GreyHistogram histogram{};
-        forEachBand([&](std::uint32_t, std::uint32_t, size_t first, size_t count) {
+        finished = forEachBand([&](std::uint32_t, std::uint32_t, size_t first, size_t count) {
             for (size_t k = first; k < first + count; ++k) ++histogram[GreyPixels.Data[k].Red];
         });
-        TonedGreyToText(CharTable.data(), length, MakeToneTable(Tone, &histogram), Tone.Dither, Columns)
-            .Run(GreyPixels.Data, 0, Rows, Text.Data);
+        if (finished)
+            TonedGreyToText(CharTable.data(), length, MakeToneTable(Tone, &histogram), Tone.Dither, Columns)
+                .Run(GreyPixels.Data, 0, Rows, Text.Data);
+        else
+            stoppedAt = 0;  // no row has its characters yet
+    }
+    if (!finished) {
+        Text.Data[static_cast<size_t>(stoppedAt) * (Columns + size_t{2})] = 0;  // the text is the rows finished
+        return kStopped;
     }
     Text.Data[Text.Count - 1] = 0;
     // Nothing here lets another caller run, so the flag can only have been set

@@ -34,15 +34,16 @@ app::TAdjustPictureForm& OpenDialog(app::TDisplayForm& f) {
 
 }  // namespace
 
-TEST_F(FormTest, AdjustPictureComesAfterTheViewMenusWindowsBehindASeparator) {
+TEST_F(FormTest, AdjustPictureComesAfterTheViewMenusWindowsAndTheLivePreview) {
     app::TDisplayForm& f = Open();
     const QList<QAction*> view = f.menuBar()->actions().at(1)->menu()->actions();
-    ASSERT_EQ(view.size(), 5);
+    ASSERT_EQ(view.size(), 6);
     EXPECT_EQ(view[0], f.MnuBatchConverter);
     EXPECT_EQ(view[1], f.MnuTextWindow);
     EXPECT_EQ(view[2], f.MnuImageWindow);
     EXPECT_TRUE(view[3]->isSeparator());
-    EXPECT_EQ(view[4], f.MnuAdjustPicture);
+    EXPECT_EQ(view[4], f.MnuLivePreview);
+    EXPECT_EQ(view[5], f.MnuAdjustPicture);
     EXPECT_EQ(f.MnuAdjustPicture->text(), QStringLiteral("&Adjust Picture..."));
     EXPECT_EQ(OpenDialog(f).windowTitle(), QStringLiteral("Adjust Picture"));
 }

@@ -121,8 +121,13 @@ TEST_F(FormTest, WindowCaptionsListsAndColours) {
         return out;
     };
     EXPECT_EQ(items(menus[0]), QStringList{"Exit1=E&xit"});
-    EXPECT_EQ(items(menus[1]).mid(0, 3), (QStringList{"MnuBatchConverter=&Batch Converter",
-                                                      "MnuTextWindow=Te&xt Window", "MnuImageWindow=&Image Window"}));
+    // The window items, then after a separator the live preview, off, and the picture adjustments.
+    EXPECT_EQ(items(menus[1]), (QStringList{"MnuBatchConverter=&Batch Converter", "MnuTextWindow=Te&xt Window",
+                                            "MnuImageWindow=&Image Window", "=", "MnuLivePreview=&Live Preview",
+                                            "MnuAdjustPicture=&Adjust Picture..."}));
+    EXPECT_TRUE(menus[1]->menu()->actions()[3]->isSeparator());
+    EXPECT_TRUE(f.MnuLivePreview->isCheckable());
+    EXPECT_FALSE(f.MnuLivePreview->isChecked());
     EXPECT_EQ(items(menus[2]), QStringList{"About1=&About"});
 }
 
