@@ -34,6 +34,7 @@
 #include "engine/ASCIIToText.h"
 #include "picture_window/PictureSave.h"
 #include "platform/Dialogs.h"
+#include "platform/picture_io/PictureTypes.h"
 
 class QCheckBox;
 class QComboBox;
@@ -59,6 +60,9 @@ struct MainWindowLink {
 
 class TBatchConvertForm : public QWidget {
     Q_OBJECT
+    // First, for the engine's boxes too: the service, with this window's boxes.
+    std::unique_ptr<platform::Dialogs> windowDialogs_;
+
 public:
     TBatchConvertForm(platform::Dialogs& dialogs, MainWindowLink mainWindow, picture_window::TJPEGForm& jpegForm,
                       QWidget* parent = nullptr);
@@ -102,7 +106,7 @@ public:
 
     // ---- State ----
     engine::CQOR_ASCIIToText Converter;  // this window's own engine, never reseeded
-    QString ImageFormats = QStringLiteral(".bmp\n.jpg\n.gif\n.png");
+    QString ImageFormats = platform::picture_io::SaveExtensions().join(QLatin1Char('\n'));
     QString TextFormats = QStringLiteral(".txt");
     QColor StatusColor = Qt::black;
     bool OverSourceEdit = false;
@@ -161,7 +165,7 @@ private:
     FileOutcome SavePicture(const QString& output);
     void OpenOutputFolder();
 
-    platform::Dialogs& dialogs_;
+    platform::Dialogs& dialogs_;  // *windowDialogs_
     MainWindowLink main_;
     picture_window::TJPEGForm& jpegForm_;
     LocaleEncoder encoder_;

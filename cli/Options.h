@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "conversion/ConversionSettings.h"
+#include "platform/picture_io/PictureTypes.h"
 
 namespace cli {
 
@@ -34,7 +35,7 @@ struct Settings {
     // Folders (batch converter).
     Naming Name = Naming::Original;
     QString Prefix = QStringLiteral("Runeprint_");
-    QString Masks = QStringLiteral("*.jpg,*.jpeg,*.bmp,*.gif,*.png,*.tif,*.tiff,*.ico,*.emf,*.wmf");
+    QString Masks = platform::picture_io::DefaultMasks();
     bool Sort = true;
     bool SubFolders = true;
 

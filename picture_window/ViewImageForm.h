@@ -108,6 +108,7 @@ private:
     void SaveJpeg(const QString& path);
     void SaveGif(const QString& path);
 
+    std::unique_ptr<platform::Dialogs> windowDialogs_;  // the service, this window's boxes
     platform::Dialogs& dialogs_;
     TJPEGForm& jpegForm_;
     QWidget* canvas_;  // the scroll area's contents: FinalImage, 8 pixels in

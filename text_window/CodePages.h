@@ -44,4 +44,10 @@ QByteArray LocaleEightBitCharset();
 // that do not decode become U+FFFD. An unknown name decodes as Windows-1252.
 QString DecodeCharset(const QByteArray& charset, QByteArrayView bytes);
 
+// Encodes text in a character set as DecodeCharset reads it (an empty or
+// unknown name: Windows-1252), so decoded text encodes back to its bytes.
+// Returns false, with the first character the set cannot hold in unheld,
+// when there is one; out then holds the bytes before it.
+bool EncodeCharset(const QByteArray& charset, QStringView text, QByteArray& out, QString* unheld = nullptr);
+
 }  // namespace textdoc

@@ -25,9 +25,6 @@ class QMimeData;
 
 namespace textwin {
 
-// The first local file among dropped items; empty when there is none.
-QString FirstLocalFile(const QMimeData* data);
-
 class RichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
