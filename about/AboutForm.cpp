@@ -1,6 +1,9 @@
 #include "about/AboutForm.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -59,13 +62,27 @@ QLabel* MakeLink(QWidget* parent, const char* name, const QString& text, const Q
 
 }  // namespace
 
-const QUrl& WebsiteUrl() {
-    static const QUrl url(QString::fromLatin1(platform::kHomepage));
-    return url;
+Links LinksOf(const QString& homepage, const QString& contact, const QString& artworkContact, const QString& readme) {
+    const auto mail = [](const QString& address) {
+        return address.isEmpty() ? QUrl() : QUrl(QStringLiteral("mailto:") + address);
+    };
+    Links links;
+    links.Website = !homepage.isEmpty() ? QUrl(homepage) : !readme.isEmpty() ? QUrl::fromLocalFile(readme) : QUrl();
+    links.Email = mail(contact);
+    links.Artwork = mail(artworkContact);
+    return links;
 }
 
-TAboutForm::TAboutForm(QWidget* owner)
-    : QDialog(owner), open_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+Links ConfiguredLinks() {
+    const QString readme =
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QLatin1String(platform::kReadmeFromPrograms));
+    return LinksOf(QString::fromUtf8(platform::kHomepage), QString::fromUtf8(platform::kContact),
+                   QString::fromUtf8(platform::kArtworkContact),
+                   QFileInfo::exists(readme) ? QDir::cleanPath(readme) : QString());
+}
+
+TAboutForm::TAboutForm(QWidget* owner, const Links& links)
+    : QDialog(owner), links_(links), open_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About"));
     // A dialog frame without title-bar buttons (OK closes it), above other windows.
@@ -91,7 +108,8 @@ TAboutForm::TAboutForm(QWidget* owner)
                        QRect(0, 326, 537, 16));
     Label2->setAlignment(Qt::AlignCenter);
     SetTextColour(Label2, Qt::red);
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Copyright \u00A9 2025-2026 The Glyphorizer developers."),
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Copyright \u00A9 2025-2026 The Glyphorizer developers. Free software under the GNU GPL, "
+                                                 "version 2 or later."),
                        QRect(0, 346, 537, 14));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFont(FontOf("Comic Sans MS", 9));
@@ -104,9 +122,13 @@ TAboutForm::TAboutForm(QWidget* owner)
 
     WebsiteLbl = MakeLink(this, "WebsiteLbl", QStringLiteral("Website: the Glyphorizer developers"),
                           QRect(12, 398, 300, 16), kLinkBlue);
-    EmailLbl = MakeLink(this, "EmailLbl", kEmailUrl.path(), QRect(12, 416, 300, 16), kLinkBlue);
+    EmailLbl = MakeLink(this, "EmailLbl", links_.Email.path(), QRect(12, 416, 300, 16), kLinkBlue);
     ScholarLbl = MakeLink(this, "ScholarLbl", QStringLiteral("Contact the Glyphorizer artwork team"),
                           QRect(12, 434, 300, 16), kLinkBlue);
+    // A link without an address keeps its place, unseen.
+    WebsiteLbl->setHidden(links_.Website.isEmpty());
+    EmailLbl->setHidden(links_.Email.isEmpty());
+    ScholarLbl->setHidden(links_.Artwork.isEmpty());
     IconCreditLbl = MakeLink(this, "IconCreditLbl",
                              QStringLiteral("Some icons by The Qt Company: www.qt.io"), QRect(12, 449, 300, 16),
                              QColor(192, 192, 192));
@@ -167,9 +189,9 @@ void TAboutForm::Open(const QUrl& url) {
     if (open_) open_(url);  // the desktop's answer is not reported
 }
 
-void TAboutForm::WebsiteLblClick() { Open(WebsiteUrl()); }
-void TAboutForm::EmailLblClick() { Open(kEmailUrl); }
-void TAboutForm::ScholarLblClick() { Open(kArtworkEmailUrl); }
+void TAboutForm::WebsiteLblClick() { Open(links_.Website); }
+void TAboutForm::EmailLblClick() { Open(links_.Email); }
+void TAboutForm::ScholarLblClick() { Open(links_.Artwork); }
 void TAboutForm::IconCreditLblClick() { Open(kIconMakerUrl); }
 
 }  // namespace about

@@ -24,6 +24,7 @@
 #include "app/PreviewFit.h"
 #include "colour/RandomBrush.h"
 #include "conversion/ConversionSettings.h"
+#include "conversion/FailureText.h"
 #include "conversion/LoadImage.h"
 #include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"
@@ -680,9 +681,9 @@ bool TDisplayForm::InitializeConverter() {
         const std::uint32_t e =
             conversion::PrepareEngine(Converter, settings, conversion::CaptureBitmap(SourceImage->GetBitmap()));
         if (e != 0) {
-            dialogs_.ShowError(
-                QStringLiteral("Error initializing ASCII conversion class.\n\nInitializeConverter() - Error number: ") +
-                QString::number(e));
+            dialogs_.ShowError(conversion::ConversionFailureText(conversion::FailureSpeaker::InitializeConverter,
+                                                                 conversion::ConversionStep::Capture,
+                                                                 settings.Output, e));
             platform::SetScreenCursor(platform::ScreenCursor::Normal);
             return false;
         }
@@ -696,12 +697,6 @@ bool TDisplayForm::InitializeConverter() {
 
 // ---------------------------------------------------------------------------
 // Convert
-
-namespace {
-
-const QString kConvertFailed = QStringLiteral("\n\nConvertBtn->Click() - Error number: ");
-
-}  // namespace
 
 void TDisplayForm::ConvertBtnClick() {
     const platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
@@ -722,19 +717,12 @@ void TDisplayForm::ConvertBtnClick() {
         };
         const conversion::ConversionOutcome outcome = conversion::RunConversion(
             Converter, settings, conversion::CaptureBitmap(SourceImage->GetBitmap()), random);
-        const bool text = settings.Output == conversion::OutputKind::Text;
-        if (outcome.FailedAt == conversion::ConversionStep::Capture) {
-            dialogs_.ShowError(QStringLiteral("Error initializing ASCII conversion class.") + kConvertFailed +
-                               QString::number(outcome.Error));
+        if (!outcome.Ok()) {
+            dialogs_.ShowError(conversion::ConversionFailureText(conversion::FailureSpeaker::ConvertCommand,
+                                                                 outcome.FailedAt, settings.Output, outcome.Error));
             return;
         }
-        if (outcome.FailedAt == conversion::ConversionStep::Convert) {
-            dialogs_.ShowError((text ? QStringLiteral("Error converting image to text.")
-                                     : QStringLiteral("Error converting image to bitmap.")) +
-                               kConvertFailed + QString::number(outcome.Error));
-            return;
-        }
-        if (text) ShowTextResult(settings);
+        if (settings.Output == conversion::OutputKind::Text) ShowTextResult(settings);
         else ShowPictureResult();
     } catch (const platform::Error& e) {
         // A field that holds no number, or a picture too large to create.

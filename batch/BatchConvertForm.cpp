@@ -73,7 +73,8 @@ TBatchConvertForm::TBatchConvertForm(platform::Dialogs& dialogs, MainWindowLink 
       Converter(*windowDialogs_),
       dialogs_(*windowDialogs_),
       main_(std::move(mainWindow)),
-      jpegForm_(jpegForm) {
+      jpegForm_(jpegForm),
+      run_(dialogs, Converter) {
     setObjectName(QStringLiteral("BatchConvertForm"));
     setWindowTitle(QStringLiteral("Batch Converter"));
     setFixedSize(694, 252);
@@ -96,7 +97,7 @@ TBatchConvertForm::TBatchConvertForm(platform::Dialogs& dialogs, MainWindowLink 
     }
     OutputEdit->setText(main_.DocumentsDir + QStringLiteral("Glyphorizer/"));
     SetOutputKind(true);
-    PixelFormatBox->setCurrentIndex(2);
+    PixelFormatBox->setCurrentIndex(PixelFormatIndex(kDefaultPixelFormat));
     OutputNameBox->setCurrentIndex(0);
 }
 
@@ -150,14 +151,13 @@ void TBatchConvertForm::CreateControls() {
     OutputFormatBox = Named(new QComboBox, "OutputFormatBox", this, {64, 176, 66, 22});
     Label7 = MakeLabel("Label7", QStringLiteral("&Pixel format:"), this, {140, 179, 80, 16});
     PixelFormatBox = Named(new QComboBox, "PixelFormatBox", this, {220, 176, 150, 22});
-    PixelFormatBox->addItems(
-        {QStringLiteral("4 bit (16 Colors)"), QStringLiteral("8 bit (256)"), QStringLiteral("24 bit (16,777,216)")});
+    PixelFormatBox->addItems(PixelFormatItems());
     Label5 = MakeLabel("Label5", QStringLiteral("&Name:"), this, {380, 179, 40, 16});
     OutputNameBox = Named(new QComboBox, "OutputNameBox", this, {420, 176, 96, 22});
-    OutputNameBox->addItems({QStringLiteral("Original"), QStringLiteral("Numbered")});
+    OutputNameBox->addItems(NamingItems());
     Label6 = MakeLabel("Label6", QStringLiteral("Prefi&x:"), this, {526, 179, 44, 16});
-    PrefixEdit = Named(new QLineEdit(QStringLiteral("Runeprint_")), "PrefixEdit", this, {570, 176, 108, 22});
-    PrefixEdit->setMaxLength(21);
+    PrefixEdit = Named(new QLineEdit(kDefaultPrefix), "PrefixEdit", this, {570, 176, 108, 22});
+    PrefixEdit->setMaxLength(kMaxPrefixLength);
     Label4->setBuddy(OutputFormatBox);
     Label7->setBuddy(PixelFormatBox);
     Label5->setBuddy(OutputNameBox);

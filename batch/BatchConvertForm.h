@@ -2,19 +2,18 @@
 // of a folder tree with the main window's settings and writes text files or
 // pictures into an output folder.
 //
-//   Convert!  --> start checks (source folder, output folder made or the
-//                 overwrite warning)
-//             --> counting pass, list, listing pass   (batch/FileList.h)
-//             --> natural sort, when asked            (batch/NaturalSort.h)
-//             --> for every picture: LoadImage, the main window's settings
-//                 read afresh, RunConversion on this window's own engine,
-//                 the file written under MakeOutputFileName
-//             --> "Process complete." and the output folder opened
+//   Convert!  --> the controls read into a BatchJob  (batch/BatchJob.h)
+//             --> BatchRun: start checks, the list, the sort, every picture
+//                 through ConvertSource                (batch/BatchRun.h)
+//             --> its hooks answered here: status, progress bar, pending
+//                 events and Stop, the main window's settings read afresh
+//                 for every picture, the JPEG quality dialog, the output
+//                 folder opened at the end
 //
 // Everything runs inside the click on the user-interface thread; pending
 // events are let through at fixed points, where a confirmed Stop sets
-// Cancelled. A problem with one picture asks Abort, Retry or Ignore. Every box
-// goes through the Dialogs service.
+// Cancelled. Every box goes through the Dialogs service. A run holds the
+// window locked (RunLock) until it ends, whichever way it ends.
 //
 // What it needs of the rest of the program comes in through MainWindowLink
 // and the shared JPEG quality dialog; the main window's output list reaches
@@ -29,7 +28,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "batch/TextFile.h"
+#include "batch/BatchJob.h"
+#include "batch/BatchRun.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/PictureSave.h"
@@ -112,8 +112,6 @@ public:
     bool OverSourceEdit = false;
     bool OverOutputEdit = false;
     bool Cancelled = false;
-    QStringList FileList;   // the pictures of the current run, in the order converted
-    qsizetype MaxImages = 0;  // room in the list: the files counted, plus one
     QString MaskList;
     bool IncludeSubFolders = true;
     // What writes a JPEG file at a quality (tests put in one that fails).
@@ -133,8 +131,9 @@ public:
 
     void LockControls();
     void UnlockControls();
-    QString MakeOutputFileName(const QString& source, qsizetype index) const;
     void PulseStatusColor(double step);
+    // The job of a run, from the controls as they are now.
+    BatchJob MakeJob() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -155,24 +154,15 @@ private:
     void SetStatusColor(const QColor& colour);
     void SetProgress(double share);
 
-    // The run (BatchRun.cpp).
-    enum class FileOutcome { Next, Retry, Abort, Stopped, StoppedAfterFile };
-    void Run();
-    bool BuildList();
-    void SortList();
-    FileOutcome ConvertFile(qsizetype index);
-    FileOutcome Prompt(const QString& text);
-    FileOutcome SavePicture(const QString& output);
-    void OpenOutputFolder();
+    // The run (BatchWindowRun.cpp).
+    class RunLock;
+    void OpenOutputFolder(const QString& folder);
 
     platform::Dialogs& dialogs_;  // *windowDialogs_
     MainWindowLink main_;
     picture_window::TJPEGForm& jpegForm_;
-    LocaleEncoder encoder_;
     bool running_ = false;
-    // One run's state.
-    std::int64_t foundAtStart_ = 0;  // the files the counting pass found
-    bool askJpegQuality_ = true;
+    BatchRun run_;  // the list of the last run stays in it
     // The status colour's pulse, kept for the life of the window.
     int pulseDirection_ = 1;
     double pulseLevel_ = 255.0;

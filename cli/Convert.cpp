@@ -2,17 +2,11 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
-#include <optional>
 
-#include "batch/SourceCapture.h"
-#include "conversion/ConversionSettings.h"
-#include "conversion/Placeholder.h"
-#include "conversion/NamedColors.h"
+#include "batch/ConvertSource.h"
+#include "conversion/FailureText.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
-#include "platform/PictureHolder.h"
-#include "text_window/RtfWriter.h"
 #include "text_window/TextFiles.h"
 
 namespace cli {
@@ -44,6 +38,13 @@ QString AnsiText(const engine::CQOR_ASCIIToText& e) {
     return out;
 }
 
+// A file that could not be written, as the tool says it for each format.
+QString WriteFailure(batch::OutputFormat format, const QString& path, const QString& reason) {
+    if (batch::IsText(format)) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
+    if (format == batch::OutputFormat::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
+    return QStringLiteral("error saving %1: %2").arg(path, reason);
+}
+
 }  // namespace
 
 PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
@@ -57,14 +58,14 @@ void PictureConverter::Fail(ItemResult& result, const QString& what) {
     result.Ok = false;
 }
 
-ItemResult PictureConverter::Convert(const Item& item, qsizetype index, const std::function<void()>& beforeWrite) {
+ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
     ItemResult result;
     dialogs_.Take();
     QtMessageCapture capture;  // Qt's warnings count only when the picture fails
     capture_ = &capture;
     try {
         engine_.Random.Seed(job_.Seed + static_cast<std::uint32_t>(index));
-        ConvertAndWrite(item, result, beforeWrite);
+        ConvertItem(item, result);
     } catch (const platform::Error& e) {
         Fail(result, OneLine(e.Message()));
     } catch (const std::bad_alloc&) {
@@ -76,29 +77,34 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index, const st
     return result;
 }
 
-bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
-                                       const std::function<void()>& beforeWrite) {
-    conversion::ConversionSettings settings = job_.Options.Conversion;
-    settings.Output = IsText(job_.Format) ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
-    std::uint32_t loadError = 0;
-    const conversion::ConversionOutcome outcome = conversion::RunConversion(
-        engine_, settings, [&](engine::CQOR_ASCIIToText& e) { return Capture(item, settings, e, loadError); });
-    if (!outcome.Ok()) {
-        if (loadError != 0)
-            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(loadError));
-        else if (outcome.FailedAt == conversion::ConversionStep::Capture)
-            Fail(result, QStringLiteral("error initializing the conversion (error number %1)").arg(outcome.Error));
-        else if (settings.Output == conversion::OutputKind::Text)
-            Fail(result, QStringLiteral("error converting the picture to text (error number %1)").arg(outcome.Error));
-        else
-            Fail(result,
-                 QStringLiteral("error converting the picture to a picture (error number %1)").arg(outcome.Error));
-        return false;
+void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
+    const batch::BatchJob& job = job_.Batch;
+    const batch::SourceOutcome outcome = batch::ConvertSource(
+        engine_, job, batch::Source{item.Source, item.Placeholder, item.EarlyCapture}, item.OutputPath, dialogs_);
+    switch (outcome.FailedAt) {
+        case batch::SourceStep::None: break;
+        case batch::SourceStep::Load:
+            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(outcome.LoadError));
+            return;
+        case batch::SourceStep::Capture:
+        case batch::SourceStep::Convert:
+            Fail(result, conversion::ConversionFailureText(
+                             conversion::FailureSpeaker::Tool,
+                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                                            : conversion::ConversionStep::Convert,
+                             job.ConversionForFormat().Output, outcome.Error));
+            return;
+        case batch::SourceStep::Write:
+            Fail(result, WriteFailure(job.Format, item.OutputPath, OneLine(outcome.Reason)));
+            return;
     }
-    const bool written = IsText(job_.Format) ? WriteText(item, result, beforeWrite)
-                                             : WritePicture(item, result, beforeWrite);
-    if (!written) return false;
+    if (outcome.Jpeg.FailedAttempts > 0)
+        result.Notes << QStringLiteral("saved %1 at JPEG quality %2 after the encoder failed: %3")
+                            .arg(item.OutputPath)
+                            .arg(outcome.Jpeg.Quality)
+                            .arg(OneLine(outcome.Reason));
 
+    if (item.OutputPath.isEmpty() && !job_.Options.Info) ToStandardOutput(result);
     if (job_.Options.Info) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
@@ -110,67 +116,19 @@ bool PictureConverter::ConvertAndWrite(const Item& item, ItemResult& result,
                                     .arg(cell.height())
                                     .toLatin1();
     }
-    return true;
 }
 
-std::uint32_t PictureConverter::Capture(const Item& item, const conversion::ConversionSettings& settings,
-                                        engine::CQOR_ASCIIToText& e, std::uint32_t& loadError) {
-    if (item.Placeholder) {
-        platform::PictureHolder holder;
-        holder.GetBitmap() = conversion::MakePlaceholderPicture();
-        return conversion::CaptureBitmap(holder.GetBitmap())(e);
-    }
-    return batch::CaptureFile(item.Source, settings, dialogs_, loadError, item.EarlyCapture)(e);
-}
-
-bool PictureConverter::WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
+// The text (plain, with colour escapes, or rich) for standard output.
+void PictureConverter::ToStandardOutput(ItemResult& result) {
     const engine::CQOR_ASCIIToText& e = engine_;
-    if (job_.Format == OutputFormat::Rtf) return WriteRichText(item, result, beforeWrite);
-    if (item.OutputPath.isEmpty()) {
-        if (job_.Options.Info) return true;  // the line replaces the text
-        const QString text = job_.Options.Ansi ? AnsiText(e) : textdoc::WithLineFeeds(e.TextString());
-        result.Stdout = job_.Encoder.Encode(text);
-        return true;
-    }
-    beforeWrite();
-    // Unlike the batch window, a file that could not be written completely is
-    // reported: the run must not call a short file converted.
-    QString error;
-    if (!batch::WriteTextFile(item.OutputPath, e.TextString(), job_.Encoder, &error)) {
-        Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, error));
-        return false;
-    }
-    return true;
-}
-
-// Rich text as the text window saves it after a Convert: the text in the
-// conversion's font and font colour on the back colour; with "Map To Source"
-// as font colour, each character in its cell's colour.
-bool PictureConverter::WriteRichText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite) {
-    const engine::CQOR_ASCIIToText& e = engine_;
-    const conversion::ConversionSettings& settings = job_.Options.Conversion;
-    std::function<QRgb(int, int)> cellColour;
-    if (settings.FontColour.Choice == QLatin1String("Map To Source"))
-        cellColour = [&e](int row, int column) {
-            const engine::BGRA_PIXEL p = e.CellColour(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));
-            return qRgb(p.Red, p.Green, p.Blue);
-        };
-    const QString text = e.TextString();
-    if (item.OutputPath.isEmpty()) {
-        if (job_.Options.Info) return true;
+    if (job_.Batch.Format == batch::OutputFormat::Rtf) {
         QBuffer buffer(&result.Stdout);
         buffer.open(QIODevice::WriteOnly);
-        textdoc::WriteTextArtRtf(buffer, text, *e.Font, settings.BackColour.Packed(), cellColour);
-        return true;
+        batch::WriteRichText(buffer, e, job_.Batch.Conversion);
+        return;
     }
-    beforeWrite();
-    QSaveFile file(item.OutputPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        textdoc::WriteTextArtRtf(file, text, *e.Font, settings.BackColour.Packed(), cellColour);
-        if (file.commit()) return true;
-    }
-    Fail(result, QStringLiteral("failed to write %1 (%2)").arg(item.OutputPath, file.errorString()));
-    return false;
+    const QString text = job_.Options.Ansi ? AnsiText(e) : textdoc::WithLineFeeds(e.TextString());
+    result.Stdout = job_.Batch.Encoder.Encode(text);
 }
 
 }  // namespace cli

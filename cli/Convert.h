@@ -1,27 +1,26 @@
-// One picture through the engine, as the batch run converts it: load, set up
-// the engine from the settings, convert, write the result.
+// One picture of a run of the tool: batch::ConvertSource, the batch job's one
+// conversion of a source, with its outcome worded as lines for standard error
+// and the text for standard output when there is no output file.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 
+#include "batch/BatchJob.h"
 #include "cli/ConsoleDialogs.h"
-#include "conversion/JpegCapture.h"
 #include "cli/Options.h"
-#include "batch/TextFile.h"
+#include "conversion/JpegCapture.h"
 #include "engine/ASCIIToText.h"
 
 namespace cli {
 
 // What every picture of a run shares; read-only while workers run.
 struct Job {
-    Settings Options;
-    OutputFormat Format = OutputFormat::Txt;
+    Settings Options;   // the command line (--info, --ansi)
+    batch::BatchJob Batch;  // made from the options by MakePlan
     std::uint32_t Seed = 0;  // picture i draws its random colours from Seed + i
-    batch::LocaleEncoder Encoder;
 };
 
 struct Item {
@@ -45,20 +44,12 @@ class PictureConverter {
 public:
     explicit PictureConverter(const Job& job);
 
-    // Converts item number index. beforeWrite runs just before anything is
-    // written to the output path (the run uses it to keep same-named files in
-    // list order).
-    ItemResult Convert(const Item& item, qsizetype index, const std::function<void()>& beforeWrite);
+    // Converts item number index.
+    ItemResult Convert(const Item& item, qsizetype index);
 
 private:
-    bool ConvertAndWrite(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
-    // The conversion's capture: a JPEG picture row by row, else LoadImage and
-    // CopyBitmapToBGRA. loadError is set when the picture did not load.
-    std::uint32_t Capture(const Item& item, const conversion::ConversionSettings& settings,
-                          engine::CQOR_ASCIIToText& e, std::uint32_t& loadError);
-    bool WriteText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
-    bool WriteRichText(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
-    bool WritePicture(const Item& item, ItemResult& result, const std::function<void()>& beforeWrite);
+    void ConvertItem(const Item& item, ItemResult& result);
+    void ToStandardOutput(ItemResult& result);
     void Fail(ItemResult& result, const QString& what);
 
     const Job& job_;

@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -7,18 +8,6 @@
 #include "platform/Numbers.h"
 
 namespace cli {
-
-QString Extension(OutputFormat format) {
-    switch (format) {
-        case OutputFormat::Txt: return QStringLiteral(".txt");
-        case OutputFormat::Rtf: return QStringLiteral(".rtf");
-        case OutputFormat::Bmp: return QStringLiteral(".bmp");
-        case OutputFormat::Jpg: return QStringLiteral(".jpg");
-        case OutputFormat::Gif: return QStringLiteral(".gif");
-        case OutputFormat::Png: return QStringLiteral(".png");
-    }
-    return QStringLiteral(".txt");
-}
 
 namespace {
 
@@ -87,16 +76,9 @@ conversion::ColourSetting Colour(const QString& text, const QStringList& modes,
 }
 
 OutputFormat FormatNamed(const QString& text) {
-    QString t = text.toLower();
-    if (t.startsWith(QLatin1Char('.'))) t.remove(0, 1);
-    static const std::map<QString, OutputFormat> formats = {
-        {QStringLiteral("txt"), OutputFormat::Txt}, {QStringLiteral("rtf"), OutputFormat::Rtf},
-        {QStringLiteral("bmp"), OutputFormat::Bmp},
-        {QStringLiteral("jpg"), OutputFormat::Jpg}, {QStringLiteral("jpeg"), OutputFormat::Jpg},
-        {QStringLiteral("gif"), OutputFormat::Gif}, {QStringLiteral("png"), OutputFormat::Png}};
-    const auto it = formats.find(t);
-    if (it == formats.end()) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif or png")};
-    return it->second;
+    const std::optional<OutputFormat> format = batch::FormatNamed(text);
+    if (!format) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif or png")};
+    return *format;
 }
 
 struct Option {
@@ -150,11 +132,15 @@ const std::vector<Option>& Options() {
         {QStringLiteral("pixel-format"), QChar(), true,
          [](Settings& s, const QString& v) {
              const std::optional<int> bits = platform::TryStrToInt(v);
-             if (!bits || (*bits != 4 && *bits != 8 && *bits != 24)) throw BadValue{QStringLiteral("4, 8 or 24")};
+             if (!bits || std::find(std::begin(batch::kPixelFormats), std::end(batch::kPixelFormats), *bits) ==
+                              std::end(batch::kPixelFormats))
+                 throw BadValue{QStringLiteral("4, 8 or 24")};
              s.PixelFormat = *bits;
          }},
         {QStringLiteral("quality"), QLatin1Char('q'), true,
-         [](Settings& s, const QString& v) { s.Quality = IntegerIn(v, {1, 100}, QStringLiteral("a whole number")); }},
+         [](Settings& s, const QString& v) {
+             s.Quality = IntegerIn(v, batch::kJpegQualityRange, QStringLiteral("a whole number"));
+         }},
         {QStringLiteral("output"), QLatin1Char('o'), true,
          [](Settings& s, const QString& v) {
              if (v.isEmpty()) throw BadValue{QStringLiteral("a file or folder path")};
@@ -162,16 +148,16 @@ const std::vector<Option>& Options() {
          }},
         {QStringLiteral("name"), QChar(), true,
          [](Settings& s, const QString& v) {
-             s.Name = OneOf(v, {QStringLiteral("Original"), QStringLiteral("Numbered")}) == QLatin1String("Original")
-                          ? Naming::Original
-                          : Naming::Numbered;
+             s.Name = OneOf(v, batch::NamingItems()) == batch::NamingItems().front() ? Naming::Original
+                                                                                     : Naming::Numbered;
          }},
         {QStringLiteral("prefix"), QChar(), true,
          [](Settings& s, const QString& v) {
              // The prefix is part of a file name: a separator would put files
              // outside the output folder.
-             if (v.size() > 21 || v.contains(QLatin1Char('/')) || v.contains(QChar()))
-                 throw BadValue{QStringLiteral("a file name part of at most 21 characters, without '/'")};
+             if (v.size() > batch::kMaxPrefixLength || v.contains(QLatin1Char('/')) || v.contains(QChar()))
+                 throw BadValue{QStringLiteral("a file name part of at most %1 characters, without '/'")
+                                    .arg(batch::kMaxPrefixLength)};
              s.Prefix = v;
          }},
         {QStringLiteral("masks"), QChar(), true,

@@ -7,19 +7,16 @@
 #include <cstdint>
 #include <optional>
 
+#include "batch/BatchJob.h"
 #include "conversion/ConversionSettings.h"
-#include "platform/picture_io/PictureTypes.h"
 
 namespace cli {
 
-enum class OutputFormat { Txt, Rtf, Bmp, Jpg, Gif, Png };
-
-// Text (plain or rich) rather than a picture.
-inline bool IsText(OutputFormat format) { return format == OutputFormat::Txt || format == OutputFormat::Rtf; }
-enum class Naming { Original, Numbered };
-
-// The extension of a format with its dot: ".txt", ".bmp", ...
-QString Extension(OutputFormat format);
+// The batch job's formats and names (batch/BatchJob.h).
+using batch::Extension;
+using batch::IsText;
+using batch::Naming;
+using batch::OutputFormat;
 
 struct Settings {
     // The main window's settings. Colours given as R,G,B are "Custom"; the
@@ -28,14 +25,14 @@ struct Settings {
 
     // Output.
     std::optional<OutputFormat> Format;  // unset: from the extension of -o, else text
-    int PixelFormat = 24;                // 4, 8 or 24
-    int Quality = 97;
+    int PixelFormat = batch::kDefaultPixelFormat;  // 4, 8 or 24
+    int Quality = batch::kDefaultJpegQuality;
     std::optional<QString> Output;
 
     // Folders (batch converter).
     Naming Name = Naming::Original;
-    QString Prefix = QStringLiteral("Runeprint_");
-    QString Masks = platform::picture_io::DefaultMasks();
+    QString Prefix = batch::kDefaultPrefix;
+    QString Masks = batch::kDefaultMasks;
     bool Sort = true;
     bool SubFolders = true;
 

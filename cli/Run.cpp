@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -19,15 +18,11 @@ namespace cli {
 
 namespace {
 
+// The format of an output file by its extension; none is text.
 std::optional<OutputFormat> FormatOfExtension(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix.isEmpty() || suffix == QLatin1String("txt")) return OutputFormat::Txt;
-    if (suffix == QLatin1String("rtf")) return OutputFormat::Rtf;
-    if (suffix == QLatin1String("bmp")) return OutputFormat::Bmp;
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) return OutputFormat::Jpg;
-    if (suffix == QLatin1String("gif")) return OutputFormat::Gif;
-    if (suffix == QLatin1String("png")) return OutputFormat::Png;
-    return std::nullopt;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty()) return OutputFormat::Txt;
+    return batch::FormatNamed(suffix);
 }
 
 void WriteAll(std::FILE* stream, const QByteArray& bytes) {
@@ -64,8 +59,9 @@ private:
 
 }  // namespace
 
-Plan MakePlan(const Settings& s, OutputFormat& format) {
+Plan MakePlan(const Settings& s, batch::BatchJob& job) {
     Plan plan;
+    OutputFormat format = OutputFormat::Txt;
     struct Source {
         QString Path;
         bool Placeholder;
@@ -130,34 +126,46 @@ Plan MakePlan(const Settings& s, OutputFormat& format) {
         if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     }
 
+    job.Conversion = s.Conversion;
+    job.Masks = s.Masks;
+    job.Sort = s.Sort;
+    job.SubFolders = s.SubFolders;
+    job.OutputFolder = folder;
+    job.Format = format;
+    job.PixelFormat = s.PixelFormat;
+    job.Name = s.Name;
+    job.Prefix = s.Prefix;
+    job.JpegQuality = s.Quality;
+    job.PictureWriteErrorEndsRun = false;  // one picture that cannot be written is reported, the rest go on
+
     for (const QString& input : s.Inputs) {
         if (!QFileInfo(input).isDir()) {
             sources.push_back({input, false});
             continue;
         }
-        QStringList found = batch::CollectPictures(input, s.Masks, s.SubFolders);
+        QStringList found = batch::CollectPictures(input, job.Masks, job.SubFolders);
         if (found.isEmpty()) {
             plan.Failures << QStringLiteral("glyphorizer-cli: %1: ERROR: No valid image files were found in source "
                                             "folder.")
                                  .arg(input);
             continue;
         }
-        if (s.Sort) batch::SortNatural(found);
+        if (job.Sort) batch::SortNatural(found);
         for (const QString& path : found) sources.push_back({path, false});
     }
 
     const qsizetype count = static_cast<qsizetype>(sources.size());
+    batch::WrittenNames names;
     for (qsizetype i = 0; i < count; ++i) {
         Item item;
         item.Placeholder = sources[static_cast<size_t>(i)].Placeholder;
         item.Source = item.Placeholder ? QString() : sources[static_cast<size_t>(i)].Path;
-        if (outputIsFolder)
-            item.OutputPath = batch::MakeOutputFileName(folder, s.Prefix,
-                                                        s.Name == Naming::Numbered ? batch::Naming::Numbered
-                                                                                   : batch::Naming::Original,
-                                                 sources[static_cast<size_t>(i)].Path, i, count, Extension(format));
-        else if (s.Output)
+        if (outputIsFolder) {
+            item.OutputPath = names.Unused(job.OutputPath(sources[static_cast<size_t>(i)].Path, i, count));
+            names.Record(item.OutputPath);
+        } else if (s.Output) {
             item.OutputPath = *s.Output;
+        }
         plan.Items.push_back(item);
     }
     return plan;
@@ -167,21 +175,7 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
     const qsizetype n = static_cast<qsizetype>(items.size());
     if (n == 0) return 0;
 
-    // Two pictures that write the same file do so in list order, so the file
-    // ends as the last of them left it, whatever the number of workers.
-    std::vector<qsizetype> previousSame(static_cast<size_t>(n), -1);
-    {
-        QHash<QString, qsizetype> last;
-        for (qsizetype i = 0; i < n; ++i) {
-            const QString& out = items[static_cast<size_t>(i)].OutputPath;
-            if (out.isEmpty()) continue;
-            if (auto it = last.find(out); it != last.end()) previousSame[static_cast<size_t>(i)] = *it;
-            last[out] = i;
-        }
-    }
-
     std::mutex mutex;
-    std::condition_variable finishedChanged;
     std::vector<std::optional<ItemResult>> results(static_cast<size_t>(n));
     std::vector<bool> finished(static_cast<size_t>(n), false);
     qsizetype nextToWrite = 0, done = 0, failed = 0;
@@ -194,19 +188,12 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
         for (;;) {
             const qsizetype i = nextItem.fetch_add(1);
             if (i >= n) break;
-            const qsizetype before = previousSame[static_cast<size_t>(i)];
-            const auto waitForEarlier = [&]() {
-                if (before < 0) return;
-                std::unique_lock lock(mutex);
-                finishedChanged.wait(lock, [&] { return finished[static_cast<size_t>(before)]; });
-            };
-            ItemResult r = converter.Convert(items[static_cast<size_t>(i)], i, waitForEarlier);
+            ItemResult r = converter.Convert(items[static_cast<size_t>(i)], i);
 
             std::lock_guard lock(mutex);
             results[static_cast<size_t>(i)] = std::move(r);
             finished[static_cast<size_t>(i)] = true;
             ++done;
-            finishedChanged.notify_all();
             // Everything finished in an unbroken run from the front is written
             // now, the progress bar out of the way while it is.
             bool cleared = false;

@@ -18,8 +18,10 @@ struct Plan {
 };
 
 // Expands folders, decides between standard output, one file and an output
-// folder (made here when missing) and names every output file.
-Plan MakePlan(const Settings& settings, OutputFormat& format);
+// folder (made here when missing), fills job from the settings and names
+// every output file. Within the run no two pictures get one name: a name
+// taken by an earlier picture gets a number (batch::WrittenNames).
+Plan MakePlan(const Settings& settings, batch::BatchJob& job);
 
 // Converts every item with jobs workers; writes texts and --info lines to
 // standard output and failures to standard error, both in list order, with a

@@ -3,7 +3,7 @@
 //   command line --ParseArguments--> Settings --MakePlan--> pictures and output names
 //   a single JPEG picture: its decoding starts on a thread of its own
 //   QGuiApplication (fonts; the offscreen platform without a display)
-//   RunItems: every picture through conversion::RunConversion, results in list order
+//   RunItems: every picture through batch::ConvertSource, results in list order
 //
 // Setting up Qt's platform and fonts takes about as long as decoding a large
 // photo, so the two overlap; nothing else is started before the options are
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     cli::InstallQtMessageFilter();
     cli::Job job;
     job.Options = settings;
-    cli::Plan plan = cli::MakePlan(settings, job.Format);
+    cli::Plan plan = cli::MakePlan(settings, job.Batch);
     if (!plan.UsageError.isEmpty()) return UsageError(plan.UsageError);
     if (!plan.RunError.isEmpty()) {
         std::fprintf(stderr, "glyphorizer-cli: %s\n", plan.RunError.toLocal8Bit().constData());

@@ -4,8 +4,16 @@
 set(CPACK_PACKAGE_NAME glyphorizer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Glyphorizer developers")
-set(CPACK_PACKAGE_CONTACT "The Glyphorizer developers <glyphorizer@example.org>")
-set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/glyphorizer/glyphorizer)
+# The maintainer and the web page are given when the build is configured
+# (GLYPH_MAINTAINER, GLYPH_HOMEPAGE): the package carries no address nobody
+# gave. Without a maintainer cpack stops and says so (PackageCheck.cmake); a
+# package without a web page has no Homepage field.
+set(CPACK_PACKAGE_CONTACT "${GLYPH_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GLYPH_MAINTAINER}")
+if(GLYPH_HOMEPAGE)
+  set(CPACK_PACKAGE_HOMEPAGE_URL "${GLYPH_HOMEPAGE}")
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageCheck.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn pictures into text art")
 set(CPACK_PACKAGE_DESCRIPTION
   "Glyphorizer lays a grid of character cells over a picture; the brightness of each cell picks a \

@@ -1,12 +1,15 @@
 // Makes the screenshots of the program's windows that the AppStream metadata
-// shows (data/screenshots/): the program started with a landscape picture on
-// its command line, the picture converted to text and to a coloured character
-// picture, a folder of pictures converted by the batch converter, the About
-// box and the JPEG quality dialog. Each window is grabbed as the program
-// shows it. Run it on an X server with a 1280 x 800 screen:
+// and the README show (data/screenshots/): the program started with a
+// landscape picture on its command line, the picture converted to text and to
+// a coloured character picture, the main window beside that picture, a folder
+// of pictures converted by the batch converter, the About box and the JPEG
+// quality dialog. Each window is grabbed as the program shows it. Run it on an
+// X server with a 1280 x 800 screen:
 //   xvfb-run -s "-screen 0 1280x800x24" build/data/make_screenshots data/screenshots
 // Writes main-window.png, text-window.png, picture-window.png,
-// batch-converter.png, about.png and jpeg-quality.png into the folder given.
+// main-window-result.png, example-output.png (the character picture itself,
+// as Save Image As writes it in PNG), batch-converter.png, about.png and
+// jpeg-quality.png into the folder given.
 // Any message box means a screenshot would show a failure: it ends the run.
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +37,7 @@
 #include "picture_window/JPEGForm.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
+#include "platform/picture_io/Encoders.h"
 #include "text_window/ViewTextForm.h"
 
 namespace {
@@ -168,6 +172,28 @@ int main(int argc, char** argv) {
     main.FontColorBoxChange();
     main.ConvertBtn->click();
     Save(*windows->Picture, out, "picture-window.png");
+    platform::picture_io::SavePng(windows->Picture->Picture(), out.filePath(QStringLiteral("example-output.png")));
+    std::printf("%s\n", qPrintable(out.filePath(QStringLiteral("example-output.png"))));
+
+    // The main window and its result side by side, grabbed from the screen.
+    QScreen& screen = *main.screen();
+    const QRect free = screen.availableGeometry();
+    windows->Picture->showNormal();
+    main.move(free.topLeft());
+    Settle();
+    const QRect left = main.frameGeometry();
+    QWidget& result = *windows->Picture;
+    const QSize frame = result.frameGeometry().size() - result.size();  // a window manager's border
+    result.move(left.right() + 8, free.top());
+    result.resize(free.right() - left.right() - 8 - frame.width(), left.height() - frame.height());
+    Settle();
+    const QRect both = left.united(result.frameGeometry()).intersected(free);
+    const QString sideBySide = out.filePath(QStringLiteral("main-window-result.png"));
+    if (!screen.grabWindow(0, both.x(), both.y(), both.width(), both.height()).save(sideBySide)) {
+        std::fprintf(stderr, "make_screenshots: cannot write %s\n", qPrintable(sideBySide));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(sideBySide));
     windows->Picture->hide();
 
     Choose(main.OutputBox, QStringLiteral("ASCII text"));

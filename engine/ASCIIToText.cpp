@@ -67,15 +67,15 @@ void CQOR_ASCIIToText::Reset() {
     Picture->SetBrushColor(0x00FFFFFF);
 }
 
-std::uint32_t CQOR_ASCIIToText::LoadCharSet() {
+EngineError CQOR_ASCIIToText::LoadCharSet() {
     // The table holds 256 characters and the NUL; a longer set is cut there.
     const qsizetype n = std::min<qsizetype>(CharSet.size(), 256);
     for (qsizetype i = 0; i < n; ++i) CharTable[static_cast<size_t>(i)] = CharSet[i].unicode();
     CharTable[static_cast<size_t>(n)] = 0;
-    return 0;
+    return kSuccess;
 }
 
-std::uint32_t CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer) {
+EngineError CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer) {
     // A new capture replaces a blended one, even when it fails.
     blended_.Release();
     blendedColumns_ = 0;
@@ -87,11 +87,11 @@ std::uint32_t CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_
     const bool allocated = buffer.Allocate(n, static_cast<std::uint64_t>(platform::kMaxPixels));
     if (n == 0) {
         dialogs_.ShowError(QStringLiteral("Picture file invalid or zero size.\n\nCopyBitmapToBGRA"));
-        return 1;
+        return kNoBuffer;
     }
     if (!allocated) {
         dialogs_.ShowError(QStringLiteral("Error initializing BGRA list.\n\nCopyBitmapToBGRA()"));
-        return 1;
+        return kNoBuffer;
     }
     SourceWidth = width;
     SourceHeight = static_cast<std::uint32_t>(height);
@@ -99,7 +99,7 @@ std::uint32_t CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_
     for (int y = 0; y < height; ++y)
         std::memcpy(buffer.Data + static_cast<size_t>(y) * static_cast<size_t>(width), bitmap.ScanLine(y),
                     rowBytes);
-    return 0;
+    return kSuccess;
 }
 
 double CQOR_ASCIIToText::ComputeRowScale(std::int32_t width, std::uint32_t height, std::uint32_t perRow,
@@ -132,22 +132,23 @@ bool CQOR_ASCIIToText::GridSize(std::int32_t width, std::uint32_t height, const 
     return true;
 }
 
-std::uint32_t CQOR_ASCIIToText::ConvertToText() {
+EngineError CQOR_ASCIIToText::ConvertToText() {
     // The grid's buffers refuse what they cannot have, and the stages give 1;
     // the resampler's row tables come from the heap, and a heap that has run
     // out is the same failure, not an exception left for the window to catch.
     try {
         return ConvertStages();
     } catch (const std::bad_alloc&) {
-        return 1;
+        return kNoBuffer;
     }
 }
 
-std::uint32_t CQOR_ASCIIToText::ConvertStages() {
+EngineError CQOR_ASCIIToText::ConvertStages() {
     AbortRequested = false;
     Columns = CharsPerRow;
     std::uint32_t columns = 0, rows = 0;
-    if (!GridSize(SourceWidth, SourceHeight, *Font, columns, rows)) return 1;  // more rows than any buffer could hold
+    // More rows than any buffer could hold.
+    if (!GridSize(SourceWidth, SourceHeight, *Font, columns, rows)) return kNoBuffer;
     Columns = columns;
     Rows = rows;
     const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
@@ -156,27 +157,27 @@ std::uint32_t CQOR_ASCIIToText::ConvertStages() {
     const std::uint64_t sourceCount =
         static_cast<std::uint64_t>(std::max(SourceWidth, 0)) * static_cast<std::uint64_t>(SourceHeight);
     const bool blended = blended_.Count != 0;
-    if (sourceCount == 0) return 1;
+    if (sourceCount == 0) return kNoBuffer;
     if (blended ? blendedColumns_ != Columns || blended_.Count != static_cast<std::uint64_t>(SourceHeight) * Columns
                 : SourcePixels.Count != sourceCount)
-        return 1;
+        return kNoBuffer;
 
     // The three stages run band by band so each band's pixels are still in
     // the cache for the next stage; the buffers end up exactly as three
     // whole passes would leave them, failures included.
     const std::uint32_t sw = static_cast<std::uint32_t>(SourceWidth);
-    if (!ScaledPixels.Allocate(cells)) return 1;
+    if (!ScaledPixels.Allocate(cells)) return kNoBuffer;
     Resampler resampler = blended ? Resampler::FromBlendedRows(blended_.Data, SourceHeight, Columns, Rows)
                                   : Resampler(SourcePixels.Data, sw, SourceHeight, Columns, Rows);
     if (!GreyPixels.Allocate(cells)) {
         resampler.Run(ScaledPixels.Data, 0, Rows);
-        return 1;
+        return kNoBuffer;
     }
     Text.Release();
     if (!Text.Allocate(static_cast<std::uint64_t>(Rows) * (static_cast<std::uint64_t>(Columns) + 2) + 1)) {
         resampler.Run(ScaledPixels.Data, 0, Rows);
         ConvertToGrey(ScaledPixels.Data, GreyPixels.Data, cells);
-        return 1;
+        return kNoBuffer;
     }
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
     const GreyToText mapper(CharTable.data(), length);
@@ -193,8 +194,8 @@ std::uint32_t CQOR_ASCIIToText::ConvertStages() {
     // Nothing here lets another caller run, so the flag can only have been set
     // before the conversion cleared it; it is still tested at the end as the
     // stages' contract says.
-    if (AbortRequested) return 128;
-    return 0;
+    if (AbortRequested) return kStopped;
+    return kSuccess;
 }
 
 QString CQOR_ASCIIToText::TextString() const {

@@ -10,9 +10,10 @@
 // The number of rows comes from the size of "W" in Font: Columns cells across
 // the picture's aspect, each a "W" wide and high, scaled by HeightRatio.
 //
-// Every operation returns an error number: 0 success, 1 a buffer could not be
-// had (or no capture, or no text to draw), 2 a picture of zero size, 3 source
-// colours asked for without resampled pixels, 128 stopped by AbortRequested.
+// Every operation returns an error number (EngineError): 0 success, 1 a buffer
+// could not be had (or no capture, or no text to draw), 2 a picture of zero
+// size, 3 source colours asked for without resampled pixels, 128 stopped by
+// AbortRequested.
 // Only the capture shows messages (through the Dialogs service it was given).
 // A platform failure (a picture too large to create) leaves as platform::Error.
 //
@@ -43,6 +44,7 @@
 #include <vector>
 
 #include "engine/Buffers.h"
+#include "engine/EngineError.h"
 #include "engine/QorRandom.h"
 #include "engine/Resample.h"
 #include "platform/Bitmap.h"
@@ -68,13 +70,13 @@ public:
     CQOR_ASCIIToText& operator=(const CQOR_ASCIIToText&) = delete;
 
     void Reset();
-    std::uint32_t LoadCharSet();
-    std::uint32_t CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer);
-    std::uint32_t ConvertToText();
-    std::uint32_t ConvertToImage();
-    std::uint32_t RenderFixedFontColor(platform::Bitmap& picture);
-    std::uint32_t RenderSourceFontColor(platform::Bitmap& picture);
-    std::uint32_t RenderRandomFontColor(platform::Bitmap& picture);
+    EngineError LoadCharSet();
+    EngineError CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LIST_TYPE& buffer);
+    EngineError ConvertToText();
+    EngineError ConvertToImage();
+    EngineError RenderFixedFontColor(platform::Bitmap& picture);
+    EngineError RenderSourceFontColor(platform::Bitmap& picture);
+    EngineError RenderRandomFontColor(platform::Bitmap& picture);
 
     double ComputeRowScale(std::int32_t width, std::uint32_t height, std::uint32_t perRow, int size,
                            const platform::Font& font) const;
@@ -137,9 +139,9 @@ private:
     // ConvertToText does; false when the row count does not fit 32 bits.
     bool GridSize(std::int32_t width, std::uint32_t height, const platform::Font& font, std::uint32_t& columns,
                   std::uint32_t& rows) const;
-    std::uint32_t RenderCells(platform::Bitmap& picture, bool sourceFontColor);
+    EngineError RenderCells(platform::Bitmap& picture, bool sourceFontColor);
     // ConvertToText's stages; they may throw std::bad_alloc.
-    std::uint32_t ConvertStages();
+    EngineError ConvertStages();
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();
 

@@ -21,9 +21,8 @@ platform::Color CQOR_ASCIIToText::RandomColor() {
     return PackColor(red, green, blue, 0);
 }
 
-std::uint32_t CQOR_ASCIIToText::ConvertToImage() {
-    const std::uint32_t e = ConvertToText();
-    if (e != 0) return e;
+EngineError CQOR_ASCIIToText::ConvertToImage() {
+    if (const EngineError e = ConvertToText(); e != kSuccess) return e;
     switch (FontColorMode) {
         case 0: return RenderFixedFontColor(*Picture);
         case 1: return RenderSourceFontColor(*Picture);
@@ -31,25 +30,25 @@ std::uint32_t CQOR_ASCIIToText::ConvertToImage() {
     }
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderRandomFontColor(platform::Bitmap& picture) {
+EngineError CQOR_ASCIIToText::RenderRandomFontColor(platform::Bitmap& picture) {
     Font->FontColor = RandomColor();
     return RenderFixedFontColor(picture);
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderFixedFontColor(platform::Bitmap& picture) {
+EngineError CQOR_ASCIIToText::RenderFixedFontColor(platform::Bitmap& picture) {
     return RenderCells(picture, false);
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderSourceFontColor(platform::Bitmap& picture) {
+EngineError CQOR_ASCIIToText::RenderSourceFontColor(platform::Bitmap& picture) {
     return RenderCells(picture, true);
 }
 
-std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool sourceFontColor) {
+EngineError CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool sourceFontColor) {
     const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
     // No text, or one that does not fill the current grid (left from an earlier
     // conversion whose successor failed): there is nothing to draw.
     if (Text.Count == 0 || Text.Count < static_cast<std::uint64_t>(Rows) * (Columns + std::uint64_t{2}) + 1)
-        return 1;
+        return kNoBuffer;
 
     picture.SetSize(0, 0);
     picture.SetPixelFormat(platform::PixelFormat::Bits32);
@@ -63,7 +62,7 @@ std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool sour
     // Sized once; a picture too large to create leaves as platform::Error.
     platform::CheckPictureSize(width, height);
     picture.SetSize(static_cast<int>(width), static_cast<int>(height));
-    if (width == 0 || height == 0) return 2;
+    if (width == 0 || height == 0) return kEmptyPicture;
 
     enum class Brush { Fixed, Random, Source };
     const Brush brush = BackColorMode == 0 || BackColorMode == 2 ? Brush::Fixed
@@ -71,7 +70,7 @@ std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool sour
                                                                  : Brush::Source;
     // Source colours for the characters need the resampled pixels as much as
     // source colours for the background do.
-    if ((brush == Brush::Source || sourceFontColor) && ScaledPixels.Count < cells) return 3;
+    if ((brush == Brush::Source || sourceFontColor) && ScaledPixels.Count < cells) return kNoSourceColours;
 
     // The cells go to the canvas a stretch of a row at a time, with the colours
     // each would have been drawn in one by one: random ones drawn in walk order.
@@ -95,7 +94,7 @@ std::uint32_t CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool sour
                               fontColors.data(), static_cast<int>(n));
         }
     }
-    return 0;
+    return kSuccess;
 }
 
 }  // namespace engine

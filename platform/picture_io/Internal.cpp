@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/Bitmap.h"
 #include "platform/Error.h"
 
 namespace platform::picture_io::detail {

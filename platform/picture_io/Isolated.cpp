@@ -3,22 +3,27 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/Error.h"
 #include "platform/Limits.h"
+
+extern char** environ;
 
 namespace platform::picture_io::detail {
 
 namespace {
 
-// No answer is larger than the pixels of the largest picture: a child that
+// No answer is larger than the pixels of the largest picture: a helper that
 // sends more is stopped, and that is a failure.
 constexpr std::uint64_t kMaxAnswerBytes = static_cast<std::uint64_t>(kMaxPixels) * 4 + 64;
 
@@ -33,55 +38,48 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-// The child's answer: one status byte (0 result, 1 error message), eight bytes
-// of length, then the bytes.
-[[noreturn]] void RunChild(int fd, const std::function<std::string()>& work) {
-    // The libraries' own chatter would land in the program's output (the
-    // command line tool writes text to standard output): the child has none.
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) {
-        dup2(devNull, STDOUT_FILENO);
-        dup2(devNull, STDERR_FILENO);
-        close(devNull);
-    }
-    char status = 0;
-    std::string payload;
-    try {
-        payload = work();
-    } catch (const Error& e) {
-        status = 1;
-        payload = e.Message().toStdString();
-    } catch (...) {
-        status = 2;
-        payload.clear();
-    }
-    const std::uint64_t length = payload.size();
+bool SendAnswer(int fd, char status, std::initializer_list<std::string_view> pieces) {
+    std::uint64_t length = 0;
+    for (std::string_view p : pieces) length += p.size();
     char head[9];
     head[0] = status;
     std::memcpy(head + 1, &length, sizeof length);
-    const bool ok = WriteAll(fd, head, sizeof head) && WriteAll(fd, payload.data(), payload.size());
-    _exit(ok ? 0 : 1);
+    if (!WriteAll(fd, head, sizeof head)) return false;
+    for (std::string_view p : pieces)
+        if (!WriteAll(fd, p.data(), p.size())) return false;
+    return true;
 }
 
 }  // namespace
 
-std::string RunIsolated(const std::function<std::string()>& work, int timeoutMs, const QString& failureMessage) {
+std::string RunHelper(const QString& program, const QStringList& arguments, int timeoutMs,
+                      const QString& failureMessage) {
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& a : arguments) words.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    // Close-on-exec, so that a helper another thread starts meanwhile does not
+    // hold this pipe open.
     int fds[2];
-    if (pipe(fds) != 0) throw Error(failureMessage);
-    const pid_t pid = fork();
-    if (pid < 0) {
+    if (pipe2(fds, O_CLOEXEC) != 0) throw Error(failureMessage);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
         close(fds[0]);
-        close(fds[1]);
         throw Error(failureMessage);
     }
-    if (pid == 0) {
-        close(fds[0]);
-        RunChild(fds[1], work);
-    }
-    close(fds[1]);
 
     std::string answer;
-    bool stop = false;  // the child is killed: it ran too long or said too much
+    bool stop = false;  // the helper is killed: it ran too long or said too much
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[65536];
     while (true) {
@@ -121,6 +119,13 @@ std::string RunIsolated(const std::function<std::string()>& work, int timeoutMs,
     if (kind == 1) throw Error(QString::fromStdString(answer));
     if (kind != 0) throw Error(failureMessage);
     return answer;
+}
+
+bool SendResult(int fd, std::initializer_list<std::string_view> pieces) { return SendAnswer(fd, 0, pieces); }
+
+bool SendError(int fd, const QString& message) {
+    const std::string text = message.toStdString();
+    return SendAnswer(fd, 1, {text});
 }
 
 }  // namespace platform::picture_io::detail

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include "about/AboutForm.h"
 
@@ -14,6 +15,11 @@ QColor TextColour(const QLabel* l) { return l->palette().color(QPalette::WindowT
 
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
+
+// A build configured with all three addresses.
+const about::Links kAllLinks = about::LinksOf(QStringLiteral("https://example.org/glyphorizer"),
+                                              QStringLiteral("team@example.org"), QStringLiteral("art@example.org"),
+                                              QString());
 
 }  // namespace
 
@@ -49,7 +55,7 @@ TEST(AboutForm, AFixedBoxOnTopWithThePicturesVersionAndLinks) {
 }
 
 TEST(AboutForm, LinksTurnGreenUnderThePointerAndBlueOverTheRest) {
-    about::TAboutForm box;
+    about::TAboutForm box(nullptr, kAllLinks);
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     const auto colours = [&] {
@@ -76,20 +82,55 @@ TEST(AboutForm, LinksTurnGreenUnderThePointerAndBlueOverTheRest) {
 }
 
 TEST(AboutForm, ClicksOpenTheAddressesAndOkCloses) {
-    about::TAboutForm box;
+    about::TAboutForm box(nullptr, kAllLinks);
     QList<QUrl> opened;
     box.SetUrlOpener([&](const QUrl& url) { opened << url; });
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     for (QLabel* link : {box.WebsiteLbl, box.EmailLbl, box.ScholarLbl, box.IconCreditLbl, box.LblVersionInfo})
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, 4));
-    EXPECT_EQ(opened, (QList<QUrl>{about::WebsiteUrl(), about::kEmailUrl, about::kArtworkEmailUrl,
-                                   about::kIconMakerUrl}));
-    for (const QUrl& mail : {about::kEmailUrl, about::kArtworkEmailUrl}) EXPECT_EQ(mail.scheme(), "mailto");
-    EXPECT_EQ(box.EmailLbl->text(), about::kEmailUrl.path()) << "the address it opens";
-    EXPECT_EQ(about::WebsiteUrl().scheme(), "https");
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/glyphorizer")),
+                                   QUrl(QStringLiteral("mailto:team@example.org")),
+                                   QUrl(QStringLiteral("mailto:art@example.org")), about::kIconMakerUrl}));
+    EXPECT_EQ(box.EmailLbl->text(), QStringLiteral("team@example.org")) << "the address it opens";
 
     QTest::mouseClick(box.Button1, Qt::LeftButton);
     EXPECT_EQ(box.result(), QDialog::Accepted);
     EXPECT_FALSE(box.isVisible());
+}
+
+// A build without addresses links to nothing it was not given: the mail
+// links are left out, and the web page's opens the README installed with the
+// program, or is left out too when there is none.
+TEST(AboutForm, LinksWithoutAnAddressAreLeftOut) {
+    const QString readme = QStringLiteral("/usr/share/doc/glyphorizer/README.md");
+    struct Case {
+        const char* name;
+        about::Links links;
+        QUrl website;
+        bool email, artwork;
+    };
+    const std::vector<Case> cases = {
+        {"none", about::LinksOf({}, {}, {}, {}), QUrl(), false, false},
+        {"only the README", about::LinksOf({}, {}, {}, readme), QUrl::fromLocalFile(readme), false, false},
+        {"web page before README",
+         about::LinksOf(QStringLiteral("https://example.org/g"), {}, QStringLiteral("art@example.org"), readme),
+         QUrl(QStringLiteral("https://example.org/g")), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        about::TAboutForm box(nullptr, c.links);
+        QList<QUrl> opened;
+        box.SetUrlOpener([&](const QUrl& url) { opened << url; });
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_EQ(box.WebsiteLbl->isVisible(), !c.website.isEmpty());
+        EXPECT_EQ(box.EmailLbl->isVisible(), c.email);
+        EXPECT_EQ(box.ScholarLbl->isVisible(), c.artwork);
+        EXPECT_TRUE(box.IconCreditLbl->isVisible());
+        if (box.WebsiteLbl->isVisible()) {
+            QTest::mouseClick(box.WebsiteLbl, Qt::LeftButton, {}, QPoint(4, 4));
+            EXPECT_EQ(opened, QList<QUrl>{c.website});
+        }
+    }
 }

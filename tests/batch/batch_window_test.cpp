@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <stdexcept>
 
 #include "batch/BatchConvertForm.h"
 #include "batch/FileList.h"
@@ -78,6 +80,7 @@ protected:
                                   [this] {
                                       ++settingsRead_;
                                       if (!settingsError_.isEmpty()) throw platform::Error(settingsError_);
+                                      if (foreignError_) throw std::runtime_error("not the platform's");
                                       return settings_;
                                   }},
             jpeg_);
@@ -129,6 +132,7 @@ protected:
     picture_window::TJPEGForm jpeg_;
     conversion::ConversionSettings settings_;
     QString settingsError_;
+    bool foreignError_ = false;
     int settingsRead_ = 0;
     UrlCatcher catcher_;
     QTimer ticker_;
@@ -587,6 +591,130 @@ TEST_F(BatchTest, AJpegFileTheSystemRefusesIsOfferedAsAPrompt) {
         EXPECT_EQ(dialogShown, c.qualityDialogs) << answer;
         EXPECT_EQ(OutputFiles(), c.files) << answer;
         EXPECT_TRUE(main_.isEnabled()) << answer;
+    }
+}
+
+// Two sources of one name in different folders: the second result gets a
+// numbered name instead of replacing the first, and counts as converted.
+TEST_F(BatchTest, ASecondSourceOfTheSameNameGetsANumberedName) {
+    Folders();
+    WritePng(Path("src/a.png"), 60, 10);
+    WritePng(Path("src/sub/a.png"), 10, 60);
+    for (const bool again : {false, true}) {  // a second run writes over the first one's files
+        if (again) dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+        dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "2");
+        QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+        ASSERT_EQ(OutputFiles(), (QStringList{"Runeprint_a.txt", "Runeprint_a_2.txt"}));
+        const auto rows = [&](const char* name) { return ReadBytes(Path("out/") + name).count("\r\n"); };
+        EXPECT_LT(rows("Runeprint_a.txt"), rows("Runeprint_a_2.txt"));  // src/a.png, then src/sub/a.png
+    }
+}
+
+// "Original" names, no prefix, the source folder as output folder and the
+// source's own format: the picture's file would be written over by its result.
+TEST_F(BatchTest, APictureIsNeverWrittenOverItself) {
+    Folders();
+    WritePng(Path("src/a.png"), 8, 8);
+    WritePng(Path("src/b.png"), 8, 8);
+    const QByteArray before = ReadBytes(Path("src/a.png"));
+    form_->OutputEdit->setText(Path("src/"));
+    form_->PrefixEdit->clear();
+    settings_.Output = conversion::OutputKind::Picture;
+    form_->SetOutputKind(false);
+    form_->OutputFormatBox->setCurrentText(QStringLiteral(".png"));
+    // A PNG that cannot be written ends the run with the reason.
+    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    dialogs_.ExpectError(Path("src/a.png") +
+                         QStringLiteral(" is the picture being converted; a batch does not write over its source."));
+    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.AllConsumed());
+    EXPECT_EQ(ReadBytes(Path("src/a.png")), before);
+    EXPECT_TRUE(main_.isEnabled());
+
+    // A JPEG is offered again, as any JPEG that cannot be written.
+    form_->OutputFormatBox->setCurrentText(QStringLiteral(".jpg"));
+    QFile::remove(Path("src/a.png"));
+    QFile::remove(Path("src/b.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(Path("src/c.jpg"), "JPEG");
+    const QByteArray jpeg = ReadBytes(Path("src/c.jpg"));
+    onEvents_ = [&] {
+        if (jpeg_.isVisible()) jpeg_.accept();
+    };
+    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    dialogs_.ExpectMessage(MessageKind::Error,
+                           QStringLiteral("Error saving JPEG image:\n\n") + Path("src/c.jpg") +
+                               QStringLiteral("\n\nReason unknown. Trysaving at a lesser quality.\n\nWhat would you "
+                                              "like to do? "),
+                           Answer::Ignore);
+    dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "1");
+    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(Path("src/c.jpg")), jpeg);
+}
+
+// An exception that is not the platform's leaves the click; the window is
+// idle again all the same, and the next run starts.
+TEST_F(BatchTest, EveryWayOutOfARunUnlocksTheWindow) {
+    Folders();
+    WritePng(Path("src/a.png"), 8, 8);
+    foreignError_ = true;
+    EXPECT_THROW(form_->StartBtnClick(), std::runtime_error);
+    EXPECT_TRUE(form_->StartBtn->isVisible());
+    EXPECT_TRUE(form_->StartBtn->isEnabled());
+    EXPECT_TRUE(form_->StopBtn->isHidden());
+    EXPECT_TRUE(form_->PrefixEdit->isEnabled());
+    EXPECT_TRUE(main_.isEnabled());
+    EXPECT_EQ(platform::CurrentScreenCursor(), platform::ScreenCursor::Normal);
+
+    foreignError_ = false;
+    dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "1");
+    QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+    EXPECT_EQ(OutputFiles(), QStringList{"Runeprint_a.txt"});
+}
+
+// The window and glyphorizer-cli convert a folder into the same files, byte
+// for byte, in every format (numbered names for a name that occurs twice).
+TEST_F(BatchTest, TheToolWritesTheSameFilesAsTheWindow) {
+    Folders();
+    WritePng(Path("src/x100.png"), 60, 10, qRgb(200, 40, 90));
+    WritePng(Path("src/sub/x9.png"), 10, 60);
+    WritePng(Path("src/sub/x100.png"), 30, 30, qRgb(20, 240, 120));
+    onEvents_ = [&] {
+        if (jpeg_.isVisible()) jpeg_.accept();
+    };
+    const struct {
+        const char* format;
+        int pixelFormatIndex;
+        QStringList toolOptions;
+    } cases[] = {
+        {".txt", 2, {"-f", "txt"}},
+        {".bmp", 0, {"-f", "bmp", "--pixel-format", "4"}},
+        {".jpg", 2, {"-f", "jpg"}},
+        {".gif", 1, {"-f", "gif", "--pixel-format", "8"}},
+        {".png", 2, {"-f", "png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        QDir(Path("out")).removeRecursively();
+        QDir(Path("tool")).removeRecursively();
+        const bool text = QLatin1String(c.format) == QLatin1String(".txt");
+        settings_.Output = text ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+        form_->SetOutputKind(text);
+        form_->OutputFormatBox->setCurrentText(QString::fromUtf8(c.format));
+        form_->PixelFormatBox->setCurrentIndex(c.pixelFormatIndex);
+        dialogs_.ExpectMessage(MessageKind::Plain, kComplete + "3");
+        QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
+
+        QProcess tool;
+        tool.start(QStringLiteral(GLYPH_CLI), QStringList{"-w", "12", "-o", Path("tool/")} + c.toolOptions +
+                                                  QStringList{Path("src")});
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        const QStringList files = OutputFiles();
+        ASSERT_EQ(files.size(), 3);
+        EXPECT_EQ(QDir(Path("tool")).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        for (const QString& f : files)
+            EXPECT_EQ(ReadBytes(Path("tool/") + f), ReadBytes(Path("out/") + f)) << f.toStdString();
     }
 }
 

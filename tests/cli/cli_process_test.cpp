@@ -306,6 +306,20 @@ TEST_F(CliTest, NumberedAndOriginalNamesFollowTheNaturalOrder) {
     EXPECT_EQ(ReadFile(Path("single.txt")), EngineText(x9, 20).toUtf8());
 }
 
+// A folder converted into itself with the pictures' own format and names:
+// each picture that would be written over is a failed write, and stays.
+TEST_F(CliTest, APictureIsNeverWrittenOverItself) {
+    Save("in/a.png", Photo(60, 40, 12));
+    const QByteArray before = ReadFile(Path("in/a.png"));
+    const Result r = Cli({"-w", "20", "--prefix", "", "-f", "png", "-o", Path("in"), Path("in")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.errLines(), QList<QByteArray>{QStringLiteral("glyphorizer-cli: %1: error saving %1: %1 is the picture "
+                                                             "being converted; a batch does not write over its source.")
+                                                  .arg(Path("in/a.png"))
+                                                  .toUtf8()});
+    EXPECT_EQ(ReadFile(Path("in/a.png")), before);
+}
+
 TEST_F(CliTest, TextFilesEndRowsInCrLfInTheLocalesCharacterSet) {
     const QImage img = Photo(80, 60, 11);
     const QString path = Save("p.png", img);
@@ -328,7 +342,8 @@ TEST_F(CliTest, TextFilesEndRowsInCrLfInTheLocalesCharacterSet) {
 TEST_F(CliTest, JobsTwoWritesTheSameFilesAsJobsOne) {
     for (int i = 0; i < 7; ++i) Save(QStringLiteral("in/p%1.png").arg(i), Photo(90 + 37 * i, 60 + 23 * i, 20 + i));
     Damaged("in/p7.jpg");
-    // Two sources, one name: the later one in list order wins, whatever finishes first.
+    // Two sources, one name: the later one in list order gets a numbered name,
+    // whatever finishes first.
     Save("in/same.png", Photo(400, 300, 40));
     Save("in/same.bmp", Photo(50, 40, 41));
 
@@ -338,10 +353,11 @@ TEST_F(CliTest, JobsTwoWritesTheSameFilesAsJobsOne) {
     EXPECT_EQ(two.code, 1);
     EXPECT_EQ(one.err, two.err.replace(Path("two").toUtf8(), Path("one").toUtf8()));
     const QStringList files = QDir(Path("one")).entryList(QDir::Files);
-    EXPECT_EQ(files.size(), 8);
+    EXPECT_EQ(files.size(), 9);
     EXPECT_EQ(QDir(Path("two")).entryList(QDir::Files), files);
     for (const QString& f : files) EXPECT_EQ(ReadFile(Path("one/") + f), ReadFile(Path("two/") + f)) << f.toStdString();
-    EXPECT_EQ(ReadFile(Path("one/Runeprint_same.txt")), EngineText(Photo(400, 300, 40), 120).toUtf8());
+    EXPECT_EQ(ReadFile(Path("one/Runeprint_same.txt")), EngineText(Photo(50, 40, 41), 120).toUtf8());
+    EXPECT_EQ(ReadFile(Path("one/Runeprint_same_2.txt")), EngineText(Photo(400, 300, 40), 120).toUtf8());
 
     // Standard output keeps the list order too.
     const Result out1 = Cli({"-j", "1", "-w", "30", Path("in")});

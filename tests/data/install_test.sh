@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what a desktop finds there:
 # both programs run from P/bin with nothing set and print the same version, the
-# tool converts, the desktop entry, icons, metadata, manual pages and the bash
-# completion are where a distribution puts them.
-#   install_test.sh BUILD_DIR VERSION APP_ID
+# tool converts, metafiles through the helper in P/libexec/glyphorizer (which
+# alone links the metafile libraries), the desktop entry, icons, metadata,
+# manual pages, bash completion and documentation are where a distribution
+# puts them.
+#   install_test.sh BUILD_DIR VERSION APP_ID PICTURES   (PICTURES holds drawing.emf and drawing.wmf)
 set -uo pipefail
-build=$1 version=$2 id=$3
+build=$1 version=$2 id=$3 pictures=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failures=0
@@ -13,13 +15,14 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 
-for f in bin/glyphorizer bin/glyphorizer-cli; do
+for f in bin/glyphorizer bin/glyphorizer-cli libexec/glyphorizer/glyphorizer-metafile; do
   [ -x "$prefix/$f" ] || fail "$f is not installed"
 done
 for f in share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$id.svg \
          share/man/man1/glyphorizer.1.gz share/man/man1/glyphorizer-cli.1.gz \
-         share/bash-completion/completions/glyphorizer-cli share/doc/glyphorizer/copyright; do
+         share/bash-completion/completions/glyphorizer-cli share/doc/glyphorizer/copyright \
+         share/doc/glyphorizer/README.md share/doc/glyphorizer/changelog.gz; do
   [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 
@@ -52,6 +55,35 @@ text=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 2>&1)
 "${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 -o "$prefix/out.png" \
   || fail "glyphorizer-cli -o out.png from the prefix exits $?"
 [ -s "$prefix/out.png" ] || fail "glyphorizer-cli -o out.png wrote nothing"
+
+# The metafile libraries are linked by the helper alone.
+needed() { readelf -d "$1" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' '; }
+for f in bin/glyphorizer bin/glyphorizer-cli; do
+  case " $(needed "$prefix/$f")" in
+    *" libemf2svg"* | *" libwmf"* | *" libQt6Svg"*) fail "$f links $(needed "$prefix/$f")" ;;
+  esac
+done
+case " $(needed "$prefix/libexec/glyphorizer/glyphorizer-metafile")" in
+  *" libemf2svg"*" libwmf"* | *" libwmf"*" libemf2svg"*) ;;
+  *) fail "the helper does not link both metafile libraries: $(needed "$prefix/libexec/glyphorizer/glyphorizer-metafile")" ;;
+esac
+# Metafiles convert from the prefix through the helper; without it they fail
+# with a message that names it, and other pictures still convert.
+for f in drawing.emf drawing.wmf; do
+  out=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" -w 20 "$pictures/$f" 2>&1) \
+    || fail "glyphorizer-cli $f from the prefix exits $?: $out"
+done
+mv "$prefix/libexec/glyphorizer/glyphorizer-metafile" "$prefix/helper-away"
+out=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" -w 20 "$pictures/drawing.wmf" 2>&1)
+rc=$?
+[ $rc -eq 1 ] || fail "a metafile without the helper exits $rc"
+case "$out" in
+  *"glyphorizer-metafile, the program that draws metafiles, is not installed"*"$prefix/libexec/glyphorizer"*) ;;
+  *) fail "a metafile without the helper says: $out" ;;
+esac
+"${clean_env[@]}" "$prefix/bin/glyphorizer-cli" -w 20 "$prefix/out.png" >/dev/null \
+  || fail "a PNG picture without the metafile helper exits $?"
+mv "$prefix/helper-away" "$prefix/libexec/glyphorizer/glyphorizer-metafile"
 
 # The manual pages format without a warning.
 if command -v groff >/dev/null; then

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -246,27 +247,71 @@ TEST_F(DecodersTest, UnknownExtensionsAreNamed) {
     }
 }
 
-// The child process that runs the metafile libraries.
-TEST(RunIsolated, ResultsErrorsCrashesAndHangs) {
-    using io::detail::RunIsolated;
+// The helper program's answer, through programs that behave as a helper
+// might: answer, answer with an error, answer too little, crash, hang.
+TEST(RunHelper, ResultsErrorsCrashesAndHangs) {
+    using io::detail::RunHelper;
+    QTemporaryDir dir;
+    const QString result = dir.filePath(QStringLiteral("result")), error = dir.filePath(QStringLiteral("error")),
+                  cut = dir.filePath(QStringLiteral("cut"));
+    const auto answer = [](const QString& path, const auto& send) {
+        const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_TRUE(send(fd));
+        close(fd);
+    };
+    const std::string big(300000, 'x');
+    answer(result, [&](int fd) { return io::detail::SendResult(fd, {"head", big}); });
+    answer(error, [](int fd) { return io::detail::SendError(fd, QStringLiteral("own words \u00E9")); });
+    fixtures::WriteBytes(cut, fixtures::ReadBytes(result).chopped(1));
+
     const QString failed = QStringLiteral("the library failed");
-    EXPECT_EQ(RunIsolated([] { return std::string(300000, 'x'); }, 5000, failed), std::string(300000, 'x'));
-    const auto message = [&](const std::function<std::string()>& work, int timeoutMs) {
+    const QString sh = QStringLiteral("/bin/sh");
+    EXPECT_EQ(RunHelper(QStringLiteral("/bin/cat"), {result}, 5000, failed), "head" + big);
+    const auto message = [&](const QString& program, const QStringList& arguments, int timeoutMs) {
         try {
-            RunIsolated(work, timeoutMs, failed);
+            RunHelper(program, arguments, timeoutMs, failed);
         } catch (const platform::Error& e) {
             return e.Message();
         }
         return QStringLiteral("no error");
     };
-    EXPECT_EQ(message([]() -> std::string { throw platform::Error(QStringLiteral("own words")); }, 5000),
-              QStringLiteral("own words"));
-    EXPECT_EQ(message([]() -> std::string { std::raise(SIGSEGV); return {}; }, 5000), failed);
-    EXPECT_EQ(message([]() -> std::string { std::_Exit(3); }, 5000), failed);
+    EXPECT_EQ(message(QStringLiteral("/bin/cat"), {error}, 5000), QStringLiteral("own words \u00E9"));
+    EXPECT_EQ(message(QStringLiteral("/bin/cat"), {cut}, 5000), failed);
+    EXPECT_EQ(message(sh, {QStringLiteral("-c"), QStringLiteral("cat \"$0\"; exit 3"), result}, 5000), failed);
+    EXPECT_EQ(message(sh, {QStringLiteral("-c"), QStringLiteral("kill -SEGV $$")}, 5000), failed);
+    EXPECT_EQ(message(dir.filePath(QStringLiteral("no-such-program")), {}, 5000), failed);
+    // What the helper prints on its standard error never reaches ours.
+    const QByteArray printed = StandardErrorOf([&] {
+        EXPECT_EQ(message(sh, {QStringLiteral("-c"), QStringLiteral("echo noise >&2; cat \"$0\""), error}, 5000),
+                  QStringLiteral("own words \u00E9"));
+    });
+    EXPECT_EQ(printed.toStdString(), "");
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(message([]() -> std::string { while (true) pause(); }, 300), failed);
+    EXPECT_EQ(message(QStringLiteral("/bin/sleep"), {QStringLiteral("60")}, 300), failed);
     EXPECT_LT(timer.elapsed(), 5000);
+}
+
+// The build folder links the helper beside each program; an installed
+// program finds it in libexec/glyphorizer of its prefix.
+TEST(MetafileHelper, BesideTheProgramThenInItsPrefix) {
+    QTemporaryDir prefix;
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    const QString libexec = prefix.filePath(QStringLiteral("libexec/glyphorizer"));
+    QDir().mkpath(bin);
+    QDir().mkpath(libexec);
+    EXPECT_EQ(io::detail::MetafileHelper(bin), QString());
+    const auto install = [](const QString& folder) {
+        const QString path = folder + QStringLiteral("/glyphorizer-metafile");
+        fixtures::WriteBytes(path, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const QString installed = install(libexec);
+    EXPECT_EQ(io::detail::MetafileHelper(bin), installed);
+    EXPECT_EQ(io::detail::MetafileHelperPlaces(bin).last(), installed);
+    const QString beside = install(bin);
+    EXPECT_EQ(io::detail::MetafileHelper(bin), beside);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include "batch/BatchJob.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace batch {
+
+namespace {
+
+struct FormatName {
+    OutputFormat Format;
+    const char* Extension;
+};
+
+constexpr FormatName kFormats[] = {
+    {OutputFormat::Txt, ".txt"}, {OutputFormat::Rtf, ".rtf"}, {OutputFormat::Bmp, ".bmp"},
+    {OutputFormat::Jpg, ".jpg"}, {OutputFormat::Gif, ".gif"}, {OutputFormat::Png, ".png"},
+};
+
+}  // namespace
+
+bool IsText(OutputFormat format) { return format == OutputFormat::Txt || format == OutputFormat::Rtf; }
+
+QString Extension(OutputFormat format) {
+    for (const FormatName& f : kFormats)
+        if (f.Format == format) return QLatin1String(f.Extension);
+    return QStringLiteral(".txt");
+}
+
+std::optional<OutputFormat> FormatNamed(const QString& name) {
+    QString n = name.toLower();
+    if (!n.startsWith(QLatin1Char('.'))) n.prepend(QLatin1Char('.'));
+    if (n == QLatin1String(".jpeg")) return OutputFormat::Jpg;
+    for (const FormatName& f : kFormats)
+        if (n == QLatin1String(f.Extension)) return f.Format;
+    return std::nullopt;
+}
+
+const QStringList& PixelFormatItems() {
+    static const QStringList items = {QStringLiteral("4 bit (16 Colors)"), QStringLiteral("8 bit (256)"),
+                                      QStringLiteral("24 bit (16,777,216)")};
+    return items;
+}
+
+int PixelFormatIndex(int bitsPerPixel) {
+    const auto end = std::end(kPixelFormats) - 1;
+    return static_cast<int>(std::find(std::begin(kPixelFormats), end, bitsPerPixel) - std::begin(kPixelFormats));
+}
+
+const QStringList& NamingItems() {
+    static const QStringList items = {QStringLiteral("Original"), QStringLiteral("Numbered")};
+    return items;
+}
+
+conversion::ConversionSettings BatchJob::ConversionForFormat() const {
+    conversion::ConversionSettings settings = Conversion;
+    settings.Output = IsText(Format) ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    return settings;
+}
+
+QString BatchJob::OutputPath(const QString& source, std::int64_t index, std::int64_t count) const {
+    return MakeOutputFileName(OutputFolder, Prefix, Name, source, index, count, Extension(Format));
+}
+
+QString WrittenNames::Unused(const QString& path) const {
+    if (!written_.contains(path)) return path;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype stem = dot > path.lastIndexOf(u'/') ? dot : path.size();
+    for (int n = 2;; ++n) {
+        QString numbered = path.left(stem) + QLatin1Char('_') + QString::number(n) + path.mid(stem);
+        if (!written_.contains(numbered)) return numbered;
+    }
+}
+
+}  // namespace batch

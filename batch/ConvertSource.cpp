@@ -1,0 +1,146 @@
+#include "batch/ConvertSource.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "batch/SourceCapture.h"
+#include "conversion/NamedColors.h"
+#include "conversion/Placeholder.h"
+#include "engine/ASCIIToText.h"
+#include "platform/Error.h"
+#include "platform/PictureHolder.h"
+#include "platform/picture_io/Encoders.h"
+#include "text_window/RtfWriter.h"
+
+namespace batch {
+
+namespace {
+
+// Whether output names the source file itself, through links or another
+// spelling of its path.
+bool IsSourceFile(const Source& source, const QString& output) {
+    if (source.Placeholder) return false;
+    const QFileInfo out(output);
+    if (!out.exists()) return false;
+    const QString canonical = out.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(source.Path).canonicalFilePath();
+}
+
+QString OwnSourceReason(const QString& output) {
+    return QStringLiteral("%1 is the picture being converted; a batch does not write over its source.").arg(output);
+}
+
+bool WriteText(const engine::CQOR_ASCIIToText& e, const BatchJob& job, const QString& output, QString& reason) {
+    if (job.Format == OutputFormat::Txt) return WriteTextFile(output, e.TextString(), job.Encoder, &reason);
+    QSaveFile file(output);
+    if (file.open(QIODevice::WriteOnly)) {
+        WriteRichText(file, e, job.Conversion);
+        if (file.commit()) return true;
+    }
+    reason = file.errorString();
+    return false;
+}
+
+// The rendered picture at the job's pixel format, in the job's format. The
+// engine's picture is let go once copied, so one large picture is held while
+// the file is written.
+void WritePicture(engine::CQOR_ASCIIToText& e, const BatchJob& job, const QString& output, bool ownSource,
+                  const SourceHooks& hooks, SourceOutcome& outcome) {
+    namespace save = picture_window;
+    const platform::Bitmap picture = save::OutputPicture(*e.Picture, job.PixelFormat);
+    e.Picture->Clear();
+    const save::SaveFormat format = save::FormatOfExtension(Extension(job.Format));
+    const int quality =
+        format == save::SaveFormat::Jpeg && hooks.JpegQuality ? hooks.JpegQuality() : job.JpegQuality;
+
+    const auto failed = [&](const QString& reason) {
+        outcome.FailedAt = SourceStep::Write;
+        outcome.Reason = reason;
+    };
+    // The encoder's reasons are kept, so a JPEG that is never written, or
+    // only after failures, can say why.
+    const auto encode = [&](const platform::Bitmap& p, const QString& path, int q) {
+        try {
+            hooks.JpegWriter(p, path, q);
+        } catch (const platform::Error& error) {
+            outcome.Reason = error.Message();
+            throw;
+        } catch (const std::bad_alloc&) {
+            outcome.Reason = QStringLiteral("Out of memory.");
+            throw;
+        }
+    };
+    try {
+        if (ownSource) throw platform::FileWriteError(OwnSourceReason(output));
+        outcome.Jpeg = save::SaveOutputPicture(picture, output, format, quality, encode, hooks.AfterJpegFailure);
+        if (!outcome.Jpeg.Saved) failed(outcome.Reason);
+    } catch (const platform::FileWriteError& error) {
+        if (format != save::SaveFormat::Jpeg && job.PictureWriteErrorEndsRun) throw;
+        failed(error.Message());
+    } catch (const platform::Error& error) {
+        if (job.PictureWriteErrorEndsRun) throw;
+        failed(error.Message());
+    }
+}
+
+}  // namespace
+
+void WriteRichText(QIODevice& out, const engine::CQOR_ASCIIToText& e, const conversion::ConversionSettings& settings) {
+    std::function<QRgb(int, int)> cellColour;
+    if (settings.FontColour.Choice == colour::kMapToSource)
+        cellColour = [&e](int row, int column) {
+            const engine::BGRA_PIXEL p =
+                e.CellColour(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column));
+            return qRgb(p.Red, p.Green, p.Blue);
+        };
+    textdoc::WriteTextArtRtf(out, e.TextString(), *e.Font, settings.BackColour.Packed(), cellColour);
+}
+
+SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source,
+                            const QString& output, platform::Dialogs& dialogs, const SourceHooks& hooks) {
+    SourceOutcome outcome;
+    conversion::ConversionSettings settings = job.ConversionForFormat();
+
+    // The picture is loaded as the engine takes it in, after its reset.
+    std::uint32_t loadError = 0;
+    platform::PictureHolder placeholder;
+    conversion::Capture capture;
+    if (source.Placeholder) {
+        placeholder.GetBitmap() = conversion::MakePlaceholderPicture();
+        capture = conversion::CaptureBitmap(placeholder.GetBitmap());
+    } else {
+        capture = CaptureFile(source.Path, settings, dialogs, loadError, source.EarlyCapture);
+    }
+    const conversion::ConversionOutcome converted = conversion::RunConversion(e, settings, capture);
+    if (loadError != 0) {
+        outcome.FailedAt = SourceStep::Load;
+        outcome.LoadError = loadError;
+        return outcome;
+    }
+    if (!converted.Ok()) {
+        outcome.FailedAt =
+            converted.FailedAt == conversion::ConversionStep::Capture ? SourceStep::Capture : SourceStep::Convert;
+        outcome.Error = static_cast<engine::EngineError>(converted.Error);
+        return outcome;
+    }
+    if (hooks.KeepGoing && !hooks.KeepGoing()) {
+        outcome.Stopped = true;
+        return outcome;
+    }
+    if (output.isEmpty()) return outcome;
+
+    const bool ownSource = IsSourceFile(source, output);
+    if (IsText(job.Format)) {
+        QString reason;
+        if (ownSource || !WriteText(e, job, output, reason)) {
+            outcome.FailedAt = SourceStep::Write;
+            outcome.Reason = ownSource ? OwnSourceReason(output) : reason;
+        }
+    } else {
+        WritePicture(e, job, output, ownSource, hooks, outcome);
+    }
+    if (outcome.FailedAt == SourceStep::None) outcome.Written = output;
+    return outcome;
+}
+
+}  // namespace batch

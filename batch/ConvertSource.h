@@ -1,0 +1,84 @@
+// One source picture of a batch job into its output file: the one function the
+// batch window's run and glyphorizer-cli's workers both call.
+//
+//   source --CaptureFile/placeholder--> RunConversion (the job's settings)
+//          --KeepGoing?--> write: text (locale's set, CR LF), rich text, or
+//                          OutputPicture + SaveOutputPicture at the job's pixel format
+//
+// It shows no message of its own (the loader and the capture still report
+// through the dialogs they are given) and returns what happened; each caller
+// words the outcome: the window as its prompts, the tool as a line on
+// standard error.
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "batch/BatchJob.h"
+#include "engine/EngineError.h"
+#include "picture_window/PictureSave.h"
+#include "platform/Dialogs.h"
+
+namespace conversion {
+class JpegCapture;
+}
+namespace engine {
+class CQOR_ASCIIToText;
+}
+
+namespace batch {
+
+struct Source {
+    QString Path;
+    bool Placeholder = false;  // the built-in placeholder picture instead of a file
+    // A JPEG decoding of Path already under way (the tool starts a single
+    // picture while Qt starts), or null.
+    conversion::JpegCapture* EarlyCapture = nullptr;
+};
+
+enum class SourceStep { None, Load, Capture, Convert, Write };
+
+struct SourceOutcome {
+    SourceStep FailedAt = SourceStep::None;
+    std::uint32_t LoadError = 0;                     // Load: the loader's error number
+    engine::EngineError Error = engine::kSuccess;    // Capture, Convert: the engine's
+    bool Stopped = false;  // KeepGoing said no after the conversion: nothing written
+    QString Written;       // the file written; empty when nothing was
+    // Write: why not; a JPEG written after failed attempts: the encoder's last reason.
+    QString Reason;
+    picture_window::JpegSaveResult Jpeg;  // a JPEG file: quality and failed attempts
+
+    bool Ok() const { return FailedAt == SourceStep::None && !Stopped; }
+};
+
+struct SourceHooks {
+    // Runs after the conversion, before anything is written (the window lets
+    // pending events through there); false: stop, and write nothing.
+    std::function<bool()> KeepGoing;
+    // The quality of a JPEG file, asked for just before it is written (the
+    // window's quality dialog); empty: the job's JpegQuality.
+    std::function<int()> JpegQuality;
+    // Runs after every failed JPEG attempt, with the lowered quality.
+    std::function<void(int loweredQuality)> AfterJpegFailure;
+    picture_window::JpegEncoder JpegWriter = picture_window::DefaultJpegEncoder();
+};
+
+// Converts source on engine (reset by the conversion; its Random as the caller
+// left it) with the job's settings and writes the result to output in the
+// job's format. An empty output writes nothing: the result stays in the engine
+// for the caller. An output that is the source file itself (links resolved) is
+// a failed write: a batch never replaces its own source.
+//
+// platform::Error passes through from the loader and the renderer (a picture
+// too large to create), and from a BMP, GIF or PNG file that cannot be written
+// when job.PictureWriteErrorEndsRun.
+SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& engine, const BatchJob& job, const Source& source,
+                            const QString& output, platform::Dialogs& dialogs, const SourceHooks& hooks = {});
+
+// The engine's text as rich text in the job's font and colours (with "Map To
+// Source" as font colour, each character in its cell's colour).
+void WriteRichText(QIODevice& out, const engine::CQOR_ASCIIToText& engine, const conversion::ConversionSettings& settings);
+
+}  // namespace batch

@@ -1,0 +1,34 @@
+#include "conversion/FailureText.h"
+
+namespace conversion {
+
+QString ConversionFailureText(FailureSpeaker speaker, ConversionStep step, OutputKind kind, std::uint32_t error,
+                              const QString& source) {
+    const QString n = QString::number(error);
+    const bool capture = step == ConversionStep::Capture;
+    const bool text = kind == OutputKind::Text;
+    const QString initializing = QStringLiteral("Error initializing ASCII conversion class.\n\n");
+    switch (speaker) {
+        case FailureSpeaker::InitializeConverter:
+            return initializing + QStringLiteral("InitializeConverter() - Error number: ") + n;
+        case FailureSpeaker::ConvertCommand:
+            return (capture ? initializing
+                    : text  ? QStringLiteral("Error converting image to text.\n\n")
+                            : QStringLiteral("Error converting image to bitmap.\n\n")) +
+                   QStringLiteral("ConvertBtn->Click() - Error number: ") + n;
+        case FailureSpeaker::BatchRun:
+            if (capture) return initializing + QStringLiteral("StartBtn->Click() - Error number: ") + n;
+            return (text ? QStringLiteral("Error converting image to text:\n\n")
+                         : QStringLiteral("Error converting image to picture:\n\n")) +
+                   source + QStringLiteral("\n\nError number returned was: ") + n +
+                   QStringLiteral("\n\nWhat would you like to do? ");
+        case FailureSpeaker::Tool:
+            return (capture ? QStringLiteral("error initializing the conversion")
+                    : text  ? QStringLiteral("error converting the picture to text")
+                            : QStringLiteral("error converting the picture to a picture")) +
+                   QStringLiteral(" (error number ") + n + QLatin1Char(')');
+    }
+    return n;
+}
+
+}  // namespace conversion

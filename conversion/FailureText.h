@@ -1,0 +1,27 @@
+// The words for a conversion the engine refused. The main window, the batch
+// run and the command line tool each say it in their own sentences, and every
+// sentence ends with the engine's error number (engine/EngineError.h); all of
+// them are written here, once.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "conversion/ConversionSettings.h"
+
+namespace conversion {
+
+// Who reports the failure.
+enum class FailureSpeaker {
+    InitializeConverter,  // the main window preparing a newly loaded picture
+    ConvertCommand,       // the main window's Convert command
+    BatchRun,             // a prompt of the batch window's run (source: the picture's path)
+    Tool,                 // a line of glyphorizer-cli, after the picture's name
+};
+
+// The message for a failure at step (Capture or Convert) with the engine's
+// error number; kind tells a text conversion from a picture conversion.
+QString ConversionFailureText(FailureSpeaker speaker, ConversionStep step, OutputKind kind, std::uint32_t error,
+                              const QString& source = {});
+
+}  // namespace conversion
