@@ -9,7 +9,6 @@
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
 #include "platform/PictureHolder.h"
-#include "platform/picture_io/Encoders.h"
 #include "text_window/RtfWriter.h"
 
 namespace batch {

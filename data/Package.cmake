@@ -15,16 +15,18 @@ if(GLYPH_HOMEPAGE)
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageCheck.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn pictures into text art")
+# In lines of fewer than 80 characters, as Debian's tools show them.
 set(CPACK_PACKAGE_DESCRIPTION
-  "Glyphorizer lays a grid of character cells over a picture; the brightness of each cell picks a \
-character from a set ordered from dark to light. The result is text to edit and save, or a new \
-picture with every character drawn in its cell in a chosen font and colours. A batch converter \
-turns every picture of a folder, and glyphorizer-cli does the same from the command line.")
+  "Glyphorizer lays a grid of character cells over a picture; the brightness of
+each cell picks a character from a set ordered from dark to light. The result
+is text to edit and save, or a new picture with every character drawn in its
+cell in a chosen font and colours. A batch converter turns every picture of a
+folder, and glyphorizer-cli does the same from the command line.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${GLYPH_PACKAGE_REVISION})
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The libraries the programs link come from dpkg-shlibdeps. What they load by
 # name at run time is listed here: the fonts the characters and the windows

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/Error.h"
 #include "platform/Bitmap.h"
@@ -166,6 +167,8 @@ QImage DrawWmf(const QString& path) {
     const unsigned long flags =
         WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) throw Error(damaged);
+    // Freed with the pixels it drew once they are copied, whatever happens.
+    const std::unique_ptr<wmfAPI, void (*)(wmfAPI*)> owner(api, [](wmfAPI* a) { wmf_api_destroy(a); });
     wmf_gd_t* device = WMF_GD_GetData(api);
     device->type = wmf_gd_image;
     wmfD_Rect box{};

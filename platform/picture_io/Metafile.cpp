@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/Bitmap.h"
 #include "platform/BuildInfo.h"
 #include "platform/Error.h"
-#include "platform/Bitmap.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Internal.h"
 #include "platform/picture_io/Isolated.h"
