@@ -17,7 +17,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/PictureBox.h"
@@ -25,6 +27,7 @@
 #include "colour/RandomBrush.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/FailureText.h"
+#include "conversion/LivePreview.h"
 #include "conversion/LoadImage.h"
 #include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"
@@ -156,6 +159,7 @@ TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& fold
 }
 
 TDisplayForm::~TDisplayForm() {
+    livePreview_.reset();
     setAcceptDrops(false);
     disconnect(qApp, nullptr, this, nullptr);
     // The controls outlive this object's own members while the base class tears
@@ -386,6 +390,15 @@ void TDisplayForm::CreateMenus() {
     MnuTextWindow->setObjectName(QStringLiteral("MnuTextWindow"));
     MnuImageWindow = view->addAction(QStringLiteral("&Image Window"));
     MnuImageWindow->setObjectName(QStringLiteral("MnuImageWindow"));
+    view->addSeparator();
+    MnuLivePreview = view->addAction(QStringLiteral("&Live Preview"));
+    MnuLivePreview->setObjectName(QStringLiteral("MnuLivePreview"));
+    MnuLivePreview->setCheckable(true);
+    LivePreviewLabel = new QLabel(menuBar());
+    LivePreviewLabel->setObjectName(QStringLiteral("LivePreviewLabel"));
+    LivePreviewLabel->setContentsMargins(0, 0, 8, 0);
+    LivePreviewLabel->hide();
+    menuBar()->setCornerWidget(LivePreviewLabel, Qt::TopRightCorner);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     About1 = help->addAction(QStringLiteral("&About"));
@@ -446,6 +459,7 @@ void TDisplayForm::ConnectHandlers() {
     connect(MnuBatchConverter, &QAction::triggered, this, [this] { BatchConvertBtnClick(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(MnuLivePreview, &QAction::toggled, this, [this](bool on) { MnuLivePreviewClick(on); });
 
     // Lists run their change handling when the user picks an entry, never when code selects one.
     connect(OutputBox, &QComboBox::activated, this, [this] { OutputBoxChange(); });
@@ -465,6 +479,7 @@ void TDisplayForm::ConnectHandlers() {
     connect(BackColorImage, &PictureBox::Clicked, this, [this] { BackColorImageClick(); });
 
     centralWidget()->installEventFilter(this);
+    ConnectLivePreview();
 }
 
 void TDisplayForm::FindFolders(const SystemFolders& folders) {
@@ -652,6 +667,8 @@ void TDisplayForm::BrowseSourceBtnClick() {
     FontColorBoxChange();
     BackColorBoxChange();
     InitializeConverter();
+    pictureChosen_ = true;
+    LivePreviewChange();
 }
 
 void TDisplayForm::WMDropFiles(const QList<QUrl>& files) {
@@ -700,6 +717,11 @@ bool TDisplayForm::InitializeConverter() {
 
 void TDisplayForm::ConvertBtnClick() {
     const platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
+    // A preview on its way would replace this result; the random colours this
+    // conversion writes into the fields start none.
+    if (livePreview_) livePreview_->Cancel();
+    previewPause_->stop();
+    const QScopedValueRollback<bool> converting(converting_, true);
     try {
         conversion::ConversionSettings settings = ReadSettings();
         // Random colours become fixed ones in the fields before they are used,
@@ -722,7 +744,7 @@ void TDisplayForm::ConvertBtnClick() {
                                                                  outcome.FailedAt, settings.Output, outcome.Error));
             return;
         }
-        if (settings.Output == conversion::OutputKind::Text) ShowTextResult(settings);
+        if (settings.Output == conversion::OutputKind::Text) ShowTextResult(settings, Converter.TextString());
         else ShowPictureResult();
     } catch (const platform::Error& e) {
         // A field that holds no number, or a picture too large to create.
@@ -730,13 +752,13 @@ void TDisplayForm::ConvertBtnClick() {
     }
 }
 
-void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings) {
+void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings, const QString& text) {
     // The text window's own font, with our settings over it: with "Current
     // Font & Style" it keeps its name, styles and size.
     if (!companions_.ShowTextResult) return;
     platform::Font font = companions_.TextFont ? companions_.TextFont() : platform::Font();
     conversion::ApplyFontSettings(settings, font);
-    companions_.ShowTextResult(font, settings.BackColour.Packed(), Converter.TextString());
+    companions_.ShowTextResult(font, settings.BackColour.Packed(), text);
 }
 
 void TDisplayForm::ShowPictureResult() {

@@ -40,6 +40,12 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
+
+namespace conversion {
+class LivePreview;
+struct PreviewResult;
+}  // namespace conversion
 
 namespace app {
 
@@ -168,6 +174,10 @@ public:
     QAction* MnuTextWindow;
     QAction* MnuImageWindow;
     QAction* About1;
+    // After the window items and a separator: the live preview, off at start.
+    QAction* MnuLivePreview;
+    // Beside the menus while the preview is on: what it is doing or waiting for.
+    QLabel* LivePreviewLabel;
 
     // ---- Handlers ----
     void FormShow();
@@ -230,6 +240,19 @@ public:
     void FontColorImageClick();
     void BackColorImageClick();
 
+    // ---- Live preview ----
+    // While MnuLivePreview is checked and a picture has been chosen, every
+    // change that Convert would read converts again after a pause of
+    // kLivePreviewPauseMs, on the preview's worker with its own engine, and the
+    // result goes to the window Convert would use. Fields that do not hold
+    // numbers in their ranges make it wait, without a message.
+    static constexpr int kLivePreviewPauseMs = 150;
+    void MnuLivePreviewClick(bool on);
+    // A setting or the picture changed: the pause starts again.
+    void LivePreviewChange();
+    // The pause has passed: the current settings go to the worker.
+    void RunLivePreview();
+
     colour::ColorRow& FontRow() { return *fontRow_; }
     colour::ColorRow& BackRow() { return *backRow_; }
 
@@ -250,8 +273,13 @@ private:
     void SetTabOrder();
     void FindFolders(const SystemFolders& folders);
     // The two ends of a conversion that succeeded.
-    void ShowTextResult(const conversion::ConversionSettings& settings);
+    void ShowTextResult(const conversion::ConversionSettings& settings, const QString& text);
     void ShowPictureResult();
+    void ConnectLivePreview();
+    // Every field the settings would be read from holds a number in its range.
+    bool FieldsReadyForPreview() const;
+    void ReceivePreview(conversion::PreviewResult& result);
+    void ShowPreviewState(const QString& text);
     // What the output list's selected item asks for.
     conversion::OutputKind OutputShown() const;
     // Height ratio, letters per row and character set, in this order.
@@ -276,6 +304,11 @@ private:
     bool firstPaint_ = true;
     bool batchShownBefore_ = false;
     bool exiting_ = false;
+    bool pictureChosen_ = false;  // a picture has been loaded since the window opened
+    bool converting_ = false;     // Convert runs: its own writes into the fields start no preview
+    QTimer* previewPause_ = nullptr;
+    std::uint32_t previewSeed_ = 0;  // the random colours of this preview session
+    std::unique_ptr<conversion::LivePreview> livePreview_;  // made when the preview is first turned on
 };
 
 }  // namespace app

@@ -95,9 +95,12 @@ EngineError CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LI
     }
     SourceWidth = width;
     SourceHeight = static_cast<std::uint32_t>(height);
+    // Read through the constant view: a picture whose pixels another holder
+    // shares (the live preview's copy of the source) is not copied for reading.
+    const platform::Bitmap& pixels = bitmap;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(buffer.Data + static_cast<size_t>(y) * static_cast<size_t>(width), bitmap.ScanLine(y),
+        std::memcpy(buffer.Data + static_cast<size_t>(y) * static_cast<size_t>(width), pixels.ScanLine(y),
                     rowBytes);
     return kSuccess;
 }
@@ -184,6 +187,10 @@ EngineError CQOR_ASCIIToText::ConvertStages() {
     // About 16k cells a band: the band's pixels, grey values and text stay in L2.
     const std::uint32_t band = std::max<std::uint32_t>(1, 16384 / Columns);
     for (std::uint32_t r = 0; r < Rows; r += band) {
+        if (StopRequested()) {
+            Text.Data[static_cast<size_t>(r) * (Columns + size_t{2})] = 0;  // the text is the rows finished
+            return kStopped;
+        }
         const std::uint32_t end = std::min(Rows, r + band);
         const size_t first = static_cast<size_t>(r) * Columns, count = static_cast<size_t>(end - r) * Columns;
         resampler.Run(ScaledPixels.Data, r, end);

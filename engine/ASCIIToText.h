@@ -13,7 +13,7 @@
 // Every operation returns an error number (EngineError): 0 success, 1 a buffer
 // could not be had (or no capture, or no text to draw), 2 a picture of zero
 // size, 3 source colours asked for without resampled pixels, 128 stopped by
-// AbortRequested.
+// AbortRequested or StopFlag.
 // Only the capture shows messages (through the Dialogs service it was given).
 // A platform failure (a picture too large to create) leaves as platform::Error.
 //
@@ -39,6 +39,7 @@
 
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -128,6 +129,13 @@ public:
     std::unique_ptr<platform::Bitmap> Picture;
 
     platform::TextMeasurer Measure;
+    // A stop request from another thread (the live preview's worker is told to
+    // drop a conversion the user has already changed). ConvertToText tests it
+    // before each band of rows and the renderers before each row; a conversion
+    // that finds it set stops there with 128. The engine never clears it, and
+    // Reset leaves the pointer as it is. Null, or a flag that stays false,
+    // changes nothing in any result.
+    const std::atomic<bool>* StopFlag = nullptr;
     // How the renderers draw characters: through the glyph cache, or with one
     // QPainter::drawText per cell (the reference that tests and benchmarks
     // compare against). Both give the same pixels.
@@ -142,6 +150,7 @@ private:
     EngineError RenderCells(platform::Bitmap& picture, bool sourceFontColor);
     // ConvertToText's stages; they may throw std::bad_alloc.
     EngineError ConvertStages();
+    bool StopRequested() const { return StopFlag != nullptr && StopFlag->load(std::memory_order_relaxed); }
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();
 

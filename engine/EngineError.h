@@ -15,7 +15,8 @@ enum EngineError : std::uint32_t {
     kEmptyPicture = 2,
     // Source colours asked for without resampled pixels.
     kNoSourceColours = 3,
-    // AbortRequested was found set after a stage of ConvertToText.
+    // AbortRequested was found set after a stage of ConvertToText, or StopFlag
+    // before a band of rows or a rendered row.
     kStopped = 128,
 };
 

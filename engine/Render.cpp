@@ -79,6 +79,7 @@ EngineError CQOR_ASCIIToText::RenderCells(platform::Bitmap& picture, bool source
     const std::uint32_t stretch = std::min(Columns, kStretch);
     std::vector<platform::Color> brushes(stretch, BackColor), fontColors(stretch, Font->FontColor);
     for (std::uint32_t r = 0; r < Rows; ++r) {
+        if (StopRequested()) return kStopped;
         const char16_t* text = Text.Data + static_cast<std::size_t>(r) * (Columns + std::size_t{2});
         const BGRA_PIXEL* source =
             ScaledPixels.Data == nullptr ? nullptr : ScaledPixels.Data + std::size_t{r} * Columns;

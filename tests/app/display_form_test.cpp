@@ -121,8 +121,12 @@ TEST_F(FormTest, WindowCaptionsListsAndColours) {
         return out;
     };
     EXPECT_EQ(items(menus[0]), QStringList{"Exit1=E&xit"});
+    // The window items, then after a separator the live preview, off.
     EXPECT_EQ(items(menus[1]), (QStringList{"MnuBatchConverter=&Batch Converter", "MnuTextWindow=Te&xt Window",
-                                            "MnuImageWindow=&Image Window"}));
+                                            "MnuImageWindow=&Image Window", "=", "MnuLivePreview=&Live Preview"}));
+    EXPECT_TRUE(menus[1]->menu()->actions()[3]->isSeparator());
+    EXPECT_TRUE(f.MnuLivePreview->isCheckable());
+    EXPECT_FALSE(f.MnuLivePreview->isChecked());
     EXPECT_EQ(items(menus[2]), QStringList{"About1=&About"});
 }
 
