@@ -50,11 +50,8 @@ void TDisplayForm::LivePreviewChange() {
 }
 
 bool TDisplayForm::FieldsReadyForPreview() const {
-    const auto inRange = [this](const QLineEdit* field) {
-        return JudgeNumberField(field) == platform::FieldText::InRange;
-    };
-    if (!inRange(CharsPerRowEdit) || !inRange(HeightStretchEdit)) return false;
-    if (FontNameBox->currentText() != conversion::kCurrentFontAndStyle && !inRange(FontSizeEdit)) return false;
+    if (!charsPerRow_->InRange() || !heightStretch_->InRange()) return false;
+    if (FontNameBox->currentText() != conversion::kCurrentFontAndStyle && !fontSize_->InRange()) return false;
     // A row showing a random entry gets its colour drawn; its fields are not read.
     const conversion::Range<int> component = conversion::kColourComponentRange;
     const auto rowReady = [&component](const QComboBox* list, std::initializer_list<const QLineEdit*> fields) {

@@ -27,6 +27,8 @@ void NumberField::Exit() {
     if (judge_(field_->text()) != platform::FieldText::InRange) field_->setText(lastAccepted_);
 }
 
+bool NumberField::InRange() const { return judge_(field_->text()) == platform::FieldText::InRange; }
+
 void NumberField::Show(const QString& text, bool inRange) {
     field_->setText(text);
     if (inRange) lastAccepted_ = text;

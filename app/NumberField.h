@@ -30,6 +30,8 @@ public:
     void Change();
     void Exit();
     void Show(const QString& text, bool inRange);
+    // Whether the field's text is a number in its range now.
+    bool InRange() const;
 
     QLineEdit* Field() const { return field_; }
 
