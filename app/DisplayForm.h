@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TDisplayForm: the main window. It owns every conversion setting (as the texts
 // of its controls), the source picture and the engine that converts it. The
 // settings leave it as one conversion::ConversionSettings (ReadSettings), which

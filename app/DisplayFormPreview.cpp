@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's live preview: the settings as they change go to the
 // preview's worker after a pause, and its newest result goes to the text or
 // picture window the way a Convert result does.

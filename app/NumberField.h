@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A number field of the main window: letters per row, font size, height
 // ratio. Such a field is never reported as wrong:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up: the five windows, the command line, the message loop.
 //
 //   arguments --SortArguments--> StartArguments   (last picture, text file and folder win)

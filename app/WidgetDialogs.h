@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // WidgetDialogs: the Dialogs service of the windows, with real Qt dialogs.
 // Message boxes carry the application's title and are modal to the window
 // that asks (ForWindow), or to the active window when none is known; file

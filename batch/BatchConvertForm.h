@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TBatchConvertForm: the batch converter's window. It converts every picture
 // of a folder tree with the main window's settings and writes text files or
 // pictures into an output folder.

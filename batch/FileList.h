@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pictures of a folder tree, without windows: which files are pictures to
 // convert (the extension mask list) and the walk that finds them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The live preview as the user meets it: the program started with a 4000 x
 // 3000 photo-like JPEG on its command line, View > Live Preview on, 200
 // letters per row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The colour controls of the main window: one ColorRow for the font colour and
 // one for the back colour. A row is a pick list of modes and named colours,
 // three component fields (red, green, blue, each 0 to 255 once the user has left

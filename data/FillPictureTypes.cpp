@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // fill-picture-types TEMPLATE OUTPUT: copies TEMPLATE to OUTPUT with the lists
 // of the picture types the program reads put in from the table of picture
 // types (platform/picture_io/PictureTypes.h), so the desktop entry and the

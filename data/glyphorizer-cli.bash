@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # bash completion for glyphorizer-cli
 #
 # The options come from the tool's own --help, read once per shell, so the

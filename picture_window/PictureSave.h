@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving a picture in the four formats the program writes, without widgets:
 // the picture window's Save Image As, the batch run and the command line tool
 // all call this.

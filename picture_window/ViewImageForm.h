@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TViewImageForm: the picture window. It shows the character picture a
 // conversion produced and lets the user scroll it, copy it, replace it (Open
 // Image, a dropped file, Paste) and save it as BMP, JPEG, GIF or PNG.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Colours as they pass from one part of the program to another, each in a type
 // that says its byte order, so that a value in one order cannot be handed on
 // where the other is meant:

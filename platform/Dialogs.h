@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::Dialogs: the one service through which every message box and dialog
 // of the program goes.
 //

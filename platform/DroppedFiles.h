@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Files dropped on a window from the file manager: every window takes the
 // first local file of a drop and passes over the rest.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Windows code pages as rich text files name them (\ansicpgN, \fcharsetN), and
 // the locale's 8-bit character set, decoded and encoded through iconv.
 #pragma once

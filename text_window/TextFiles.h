@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text files as the text window loads and saves them.
 //
 // Plain text is loaded as UTF-8 (with or without a mark), as UTF-16 with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TViewTextForm: the text window. Shows the text of a conversion in RichEdit,
 // where it is edited, copied, loaded and saved as rich text or plain text.
 //

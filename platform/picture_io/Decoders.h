@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading pictures: one decoder per file type, each a real library.
 //
 //   JPEG  libjpeg-turbo (TurboJPEG), decoded straight into the rows of the

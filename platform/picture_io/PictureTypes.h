@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture types of the program, one row each. Everything that lists or
 // recognises picture files by name is made from this table:
 //

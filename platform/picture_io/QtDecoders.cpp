@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GIF and icons through Qt's image readers, each told its format, and the
 // decoder chosen by a file's extension (from the table of picture types).
 #include <QBuffer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window as built: controls, captions, colours, menu, tab order,
 // layout, the defaults after construction, first paint, the other windows.
 #include <gtest/gtest.h>

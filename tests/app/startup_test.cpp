@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up: the command line sorted into the windows, the windows created, the
 // first paint acting on what was recorded, errors shown by the error display.
 #include <gtest/gtest.h>

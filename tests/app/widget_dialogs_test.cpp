@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real dialogs behind the windows' Dialogs service, answered by a "user"
 // who acts on whatever modal dialog comes up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch converter's window and its run, driven as a user would, with every
 // box answered by the scripted Dialogs.
 #include <gtest/gtest.h>

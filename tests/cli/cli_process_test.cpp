@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the built glyphorizer-cli as a process and checks what it writes, its
 // files and its exit status against the engine run here with the same settings.
 #include <gtest/gtest.h>

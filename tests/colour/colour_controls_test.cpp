@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two colour rows of the main window, driven as a user would: entries picked
 // from the lists, components typed, arrow keys, the preview clicked.
 #include <gtest/gtest.h>

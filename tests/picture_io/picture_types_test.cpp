@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The lists made from the table of picture types: the dialogs' filters, the
 // batch masks and formats, the extensions recognised, and what the desktop
 // entry and the completion are given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first local file of a drop, the rule every window takes dropped files by.
 #include <gtest/gtest.h>
 

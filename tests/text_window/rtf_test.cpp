@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rich text in and out: round trips through the writer and reader, a table of
 // what real word processors write, the corpus of real files, hostile input.
 #include <gtest/gtest.h>

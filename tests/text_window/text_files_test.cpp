@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text files as the text window loads and saves them.
 #include <gtest/gtest.h>
 

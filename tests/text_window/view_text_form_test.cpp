@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text window driven as a user would: its menus and their enabling, the
 // shortcuts, plain-text and rich-text modes, the clipboard, files dropped on it,
 // and its dialogs through the scripted Dialogs service.
