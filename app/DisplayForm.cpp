@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/DisplayForm.h"
 
 #include <QAction>
@@ -32,10 +33,12 @@
 #include "conversion/LoadImage.h"
 #include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"
+#include "platform/DroppedFiles.h"
 #include "platform/Error.h"
 #include "platform/Font.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenCursor.h"
+#include "platform/picture_io/PictureTypes.h"
 
 namespace app {
 
@@ -45,12 +48,6 @@ constexpr int kClientWidth = 694;
 constexpr int kClientHeight = 381;
 constexpr int kHintMilliseconds = 8400;
 const QColor kStepColour(0, 187, 238);
-
-const QString kOpenPictureFilter = QStringLiteral(
-    "All (*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;"
-    "*.tiff;*.ico;*.emf;*.wmf|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
-    "GIF (*.gif)|*.gif|PNG (*.png)|*.png|TIFF (*.tif; *.tiff)|*.tif;*.tiff|Icons (*.ico)|*.ico|Enhanced Metafiles "
-    "(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
 
 template <typename W>
 W* Make(QWidget* parent, const char* name) {
@@ -108,14 +105,6 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items,
     return c;
 }
 
-// The first local file among dropped or dragged addresses; empty when there is none
-// (a picture dragged out of a web browser brings only its web address).
-QString FirstLocalFile(const QList<QUrl>& urls) {
-    for (const QUrl& url : urls)
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
-    return QString();
-}
-
 QFont WindowFont(int pixels) {
     QFont f(platform::SubstituteFamily(QStringLiteral("Tahoma")));
     f.setPixelSize(pixels);
@@ -125,7 +114,7 @@ QFont WindowFont(int pixels) {
 }  // namespace
 
 TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& folders, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), Converter(dialogs) {
+    : QMainWindow(parent), windowDialogs_(dialogs.ForWindow(this)), dialogs_(*windowDialogs_), Converter(dialogs_) {
     // The window and its controls. The engine has its initial state from its
     // constructor; ColorRandom starts unseeded.
     setObjectName(QStringLiteral("DisplayForm"));
@@ -141,8 +130,8 @@ TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& fold
     FileExtension = QStringLiteral(".gzr");
     ProgramDir = ProgramFolder(folders.ProgramFile);
     // "Custom" starts as black characters on white.
-    CustomFontColor = colour::PackRgb(0, 0, 0);
-    CustomBackColor = colour::PackRgb(255, 255, 255);
+    CustomFontColor = platform::Rgb(0, 0, 0);
+    CustomBackColor = platform::Rgb(255, 255, 255);
 
     // The default entries, selected from code: no change handling runs...
     const conversion::ConversionSettings defaults;
@@ -308,7 +297,7 @@ void TDisplayForm::CreateControls() {
                                                     {Label17, CharSetEdit},  {Label20, HeightStretchEdit}};
     for (const auto& [label, buddy] : buddies) label->setBuddy(buddy);
 
-    OpenPicDlg.Filter = kOpenPictureFilter;
+    OpenPicDlg.Filter = platform::picture_io::OpenPictureFilter();
 }
 
 void TDisplayForm::CreateLayout() {
@@ -446,6 +435,9 @@ void TDisplayForm::SetTabOrder() {
 }
 
 void TDisplayForm::ConnectHandlers() {
+    charsPerRow_ = std::make_unique<NumberField>(CharsPerRowEdit, LastCharsPerRow, conversion::kLettersPerRowRange);
+    fontSize_ = std::make_unique<NumberField>(FontSizeEdit, LastFontSize, conversion::kFontSizeRange);
+    heightStretch_ = std::make_unique<NumberField>(HeightStretchEdit, LastHeightStretch, conversion::kHeightRatioRange);
     const auto sourcePicture = [this]() -> const platform::Bitmap& { return SourceImage->GetBitmap(); };
     const auto textOutput = [this] { return OutputShown() == conversion::OutputKind::Text; };
     fontRow_ = std::make_unique<colour::ColorRow>(
@@ -579,15 +571,15 @@ void TDisplayForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDisplayForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
+    if (!platform::FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TDisplayForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
+    if (!platform::FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TDisplayForm::dropEvent(QDropEvent* event) {
-    if (FirstLocalFile(event->mimeData()->urls()).isEmpty()) return;
+    if (platform::FirstLocalFile(event->mimeData()).isEmpty()) return;
     event->acceptProposedAction();
     WMDropFiles(event->mimeData()->urls());
 }
@@ -688,7 +680,7 @@ void TDisplayForm::BrowseSourceBtnClick() {
 }
 
 void TDisplayForm::WMDropFiles(const QList<QUrl>& files) {
-    const QString path = FirstLocalFile(files);
+    const QString path = platform::FirstLocalFile(files);
     if (path.isEmpty()) return;
     raise();
     activateWindow();
@@ -847,35 +839,12 @@ void TDisplayForm::BatchConvertBtnClick() {
 // ---------------------------------------------------------------------------
 // Number fields
 
-platform::FieldText TDisplayForm::JudgeNumberField(const QLineEdit* field) const {
-    if (field == HeightStretchEdit) {
-        const conversion::Range<double> r = conversion::kHeightRatioRange;
-        return platform::JudgeFloatText(field->text(), r.Low, r.High);
-    }
-    const conversion::Range<int> r =
-        field == FontSizeEdit ? conversion::kFontSizeRange : conversion::kLettersPerRowRange;
-    return platform::JudgeIntText(field->text(), r.Low, r.High);
-}
-
-void TDisplayForm::NumberFieldChange(QLineEdit* field, QString& lastAccepted) {
-    if (!field->hasFocus()) return;  // texts written by code are not judged here
-    switch (JudgeNumberField(field)) {
-        case platform::FieldText::InRange: lastAccepted = field->text(); break;
-        case platform::FieldText::EmptyOrOutOfRange: break;  // settled when the field is left
-        case platform::FieldText::NotANumber: field->setText(lastAccepted); break;
-    }
-}
-
-void TDisplayForm::NumberFieldExit(QLineEdit* field, const QString& lastAccepted) {
-    if (JudgeNumberField(field) != platform::FieldText::InRange) field->setText(lastAccepted);
-}
-
-void TDisplayForm::CharsPerRowEditChange() { NumberFieldChange(CharsPerRowEdit, LastCharsPerRow); }
-void TDisplayForm::FontSizeEditChange() { NumberFieldChange(FontSizeEdit, LastFontSize); }
-void TDisplayForm::HeightStretchEditChange() { NumberFieldChange(HeightStretchEdit, LastHeightStretch); }
-void TDisplayForm::CharsPerRowEditExit() { NumberFieldExit(CharsPerRowEdit, LastCharsPerRow); }
-void TDisplayForm::FontSizeEditExit() { NumberFieldExit(FontSizeEdit, LastFontSize); }
-void TDisplayForm::HeightStretchEditExit() { NumberFieldExit(HeightStretchEdit, LastHeightStretch); }
+void TDisplayForm::CharsPerRowEditChange() { charsPerRow_->Change(); }
+void TDisplayForm::FontSizeEditChange() { fontSize_->Change(); }
+void TDisplayForm::HeightStretchEditChange() { heightStretch_->Change(); }
+void TDisplayForm::CharsPerRowEditExit() { charsPerRow_->Exit(); }
+void TDisplayForm::FontSizeEditExit() { fontSize_->Exit(); }
+void TDisplayForm::HeightStretchEditExit() { heightStretch_->Exit(); }
 
 void TDisplayForm::ApplyFontSettings(platform::Font& font) {
     conversion::ConversionSettings settings;
@@ -951,16 +920,11 @@ void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings)
     const bool outputChanged = OutputShown() != settings.Output;
     colour::SelectExactText(OutputBox, conversion::OutputKindName(settings.Output));
 
-    const auto number = [](QLineEdit* field, QString& lastAccepted, const QString& text, bool inRange) {
-        field->setText(text);
-        if (inRange) lastAccepted = text;
-    };
-    number(CharsPerRowEdit, LastCharsPerRow, QString::number(settings.LettersPerRow),
-           conversion::kLettersPerRowRange.Holds(settings.LettersPerRow));
-    number(FontSizeEdit, LastFontSize, QString::number(settings.FontSize),
-           conversion::kFontSizeRange.Holds(settings.FontSize));
-    number(HeightStretchEdit, LastHeightStretch, platform::FloatToStr(settings.HeightRatio),
-           conversion::kHeightRatioRange.Holds(settings.HeightRatio));
+    charsPerRow_->Show(QString::number(settings.LettersPerRow),
+                       conversion::kLettersPerRowRange.Holds(settings.LettersPerRow));
+    fontSize_->Show(QString::number(settings.FontSize), conversion::kFontSizeRange.Holds(settings.FontSize));
+    heightStretch_->Show(platform::FloatToStr(settings.HeightRatio),
+                         conversion::kHeightRatioRange.Holds(settings.HeightRatio));
     CharSetEdit->setText(settings.CharSet);
     colour::SelectExactText(FontNameBox, settings.FontName);
     colour::SelectExactText(FontStyleBox, settings.Style);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TDisplayForm: the main window. It owns every conversion setting (as the texts
 // of its controls), the source picture and the engine that converts it. The
 // settings leave it as one conversion::ConversionSettings (ReadSettings), which
@@ -23,6 +24,7 @@
 #include <memory>
 
 #include "app/Folders.h"
+#include "app/NumberField.h"
 #include "colour/ColorControls.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
@@ -101,10 +103,11 @@ public:
     QString LastCharsPerRow;
     QString LastFontSize;
     QString LastHeightStretch;
-    std::uint32_t CustomFontColor = 0;  // 0x00RRGGBB
-    std::uint32_t CustomBackColor = 0;
+    platform::Rgb CustomFontColor;
+    platform::Rgb CustomBackColor;
 
 private:
+    std::unique_ptr<platform::Dialogs> windowDialogs_;  // the service, this window's boxes
     platform::Dialogs& dialogs_;
 
 public:
@@ -296,10 +299,6 @@ private:
     void ReadGridSettings(conversion::ConversionSettings& settings) const;
     // Font name, styles, size and the font colour row.
     void ReadFontSettings(conversion::ConversionSettings& settings) const;
-    // Each field's range from conversion/ConversionSettings.h.
-    platform::FieldText JudgeNumberField(const QLineEdit* field) const;
-    void NumberFieldChange(QLineEdit* field, QString& lastAccepted);
-    void NumberFieldExit(QLineEdit* field, const QString& lastAccepted);
     colour::ColorRow* RowOf(const QObject* field);
     // Runs the exit handling of the number or colour field being edited when
     // another control of this window takes the focus.
@@ -310,6 +309,9 @@ private:
     std::function<void()> quit_;
     std::unique_ptr<colour::ColorRow> fontRow_;
     std::unique_ptr<colour::ColorRow> backRow_;
+    std::unique_ptr<NumberField> charsPerRow_;
+    std::unique_ptr<NumberField> fontSize_;
+    std::unique_ptr<NumberField> heightStretch_;
     QDialog* aboutBox_ = nullptr;
     QPointer<QLineEdit> editing_;  // the number or colour field the user is in, if any
     bool firstPaint_ = true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of glyphorizer-cli: its settings (the main window's fields
 // and the batch converter's, with their defaults and ranges) and the parser.
 #pragma once

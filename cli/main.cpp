@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // glyphorizer-cli: the conversion engine for scripts, servers and terminals.
 //
 //   command line --ParseArguments--> Settings --MakePlan--> pictures and output names

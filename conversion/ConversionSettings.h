@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings of one conversion, and the one function that drives the engine
 // from them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CQOR_ASCIIToText: the conversion engine.
 //
 //   picture (any pixel format)

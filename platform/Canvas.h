@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::Canvas: drawing characters into a 32-bit Bitmap, the way TextOut
 // with a solid brush draws them.
 //

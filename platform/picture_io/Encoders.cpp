@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // BMP (our own writer), GIF (giflib) and PNG (Qt's writer at deflate level 9).
 // The JPEG encoder lives with the JPEG decoder in Jpeg.cpp.
 #include "platform/picture_io/Encoders.h"

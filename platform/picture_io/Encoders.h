@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing pictures: BMP at 4, 8 or 24 bits (our own writer), JPEG at a quality
 // of 1 to 100 (libjpeg-turbo), GIF (giflib, palette from libimagequant) and PNG
 // (deflate level 9). Each throws platform::Error with a message on failure and

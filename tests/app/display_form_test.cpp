@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window as built: controls, captions, colours, menu, tab order,
 // layout, the defaults after construction, first paint, the other windows.
 #include <gtest/gtest.h>
@@ -149,8 +150,8 @@ TEST_F(FormTest, DefaultsAfterConstruction) {
     EXPECT_EQ(f.LastCharsPerRow, QStringLiteral("200"));
     EXPECT_EQ(f.LastFontSize, QStringLiteral("6"));
     EXPECT_EQ(f.LastHeightStretch, QStringLiteral("1"));
-    EXPECT_EQ(f.CustomFontColor, 0u);
-    EXPECT_EQ(f.CustomBackColor, 16777215u);
+    EXPECT_EQ(f.CustomFontColor, platform::Rgb(0, 0, 0));
+    EXPECT_EQ(f.CustomBackColor, platform::Rgb(255, 255, 255));
     EXPECT_EQ(f.FontRow().PreviousSelection(), QStringLiteral("Black"));
     EXPECT_EQ(f.BackRow().PreviousSelection(), QStringLiteral("White"));
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the built glyphorizer-cli as a process and checks what it writes, its
 // files and its exit status against the engine run here with the same settings.
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST_F(CliTest, TextOnStandardOutputIsTheEnginesTextWithLineFeeds) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, Lf(EngineText(photo, 64, "@%*+-. ", 0.5)));
 
-    // A large file (the tool restarts itself for more memory) gives the same.
+    // A picture file of more than a megabyte gives the same text too.
     const QImage large = Photo(1400, 1000, 12);
     const QString largePath = Save("large.bmp", large);
     ASSERT_GT(QFileInfo(largePath).size(), 1 << 20);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the command line puts into the conversion settings: the same values
 // the main window's controls would hold for the same choices.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion settings and the engine driven from them: what a front end
 // gets back for text and picture results, where random colours come from, and
 // where a failure stops the conversion.
