@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One source picture of a batch job into its output file: the one function the
 // batch window's run and glyphorizer-cli's workers both call.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text files as a batch run writes them: the engine's text (every row ending
 // in CR LF, the last one too) in the locale's character set (the LC_CTYPE code
 // set), every character it cannot hold written as "?", with no byte-order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text window with the text of a conversion: 1,000 x 415 letters (1,000
 // letters per row of a 4:3 photo) and 15,000 x 6,250 (94 million letters).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving a picture in the four formats the program writes, without widgets:
 // the picture window's Save Image As, the batch run and the command line tool
 // all call this.
@@ -29,9 +30,8 @@
 
 namespace picture_window {
 
-inline constexpr const char* kSavePictureFilter =
-    "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png";
-
+// The save dialog's filter is platform::picture_io::SavePictureFilter(); a
+// format's value is its type's save position there.
 enum class SaveFormat { Bmp = 1, Jpeg = 2, Gif = 3, Png = 4 };
 
 // Filter index 2, 3 and 4 are JPEG, GIF and PNG; anything else is BMP.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::Error: the one exception class of the platform layer.
 //
 // Every failure of a platform service (a decoder that cannot read a file, a

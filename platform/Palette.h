@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette reduction: the one way the program turns a picture into a palette
 // picture (8-bit and 4-bit bitmaps, 4-bit and 8-bit BMP files, GIF files).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_window/FontSettings.h"
 
 #include <QDir>
@@ -192,7 +193,7 @@ void ParseFontSettings(QByteArrayView bytes, platform::Font& font) {
 QByteArray FormatFontSettings(const platform::Font& font) {
     const QByteArray name = EncodeName(font.Name);
     QByteArray out;
-    out += QByteArray::number(static_cast<std::int32_t>(font.FontColor)) + "\r\n";
+    out += QByteArray::number(static_cast<std::int32_t>(font.FontColor.Bgr)) + "\r\n";
     out += QByteArray::number(font.Size) + "\r\n";
     out += QByteArray::number(name.size()) + ' ' + name + "\r\n";
     out += QByteArray::number(PitchCode(font.Pitch)) + "\r\n";

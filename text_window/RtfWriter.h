@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rich text (RTF) out: what a word processor needs to show a text as the text
 // window shows it. Fonts (name, size, bold, italic, underline, strike-out), the
 // text colour, the background colour behind the text, paragraphs, tabs and

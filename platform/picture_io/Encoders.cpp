@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // BMP (our own writer) and GIF (giflib). The JPEG encoder lives with the JPEG
 // decoder in Jpeg.cpp, the PNG encoder in PngEncoder.cpp.
 #include "platform/picture_io/Encoders.h"

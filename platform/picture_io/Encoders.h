@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing pictures: BMP at 4, 8 or 24 bits (our own writer), JPEG at a quality
 // of 1 to 100 (libjpeg-turbo), GIF (giflib; a picture of up to 256 colours
 // with exactly those, a richer one through the fast palette reduction of

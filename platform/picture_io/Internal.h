@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers shared by the decoders and encoders of picture_io (not for use outside it).
 #pragma once
 

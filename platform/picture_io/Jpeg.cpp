@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // JPEG through libjpeg-turbo's TurboJPEG interface: decoding straight into the
 // rows of the bitmap, encoding straight from them.
 #include <turbojpeg.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch converter's window and its run, driven as a user would, with every
 // box answered by the scripted Dialogs.
 #include <gtest/gtest.h>
@@ -518,7 +519,9 @@ TEST_F(BatchTest, PicturesGetTheirOwnRandomColoursAndTheChosenPixelFormat) {
     EXPECT_EQ(static_cast<int>(a[28]), 4);  // bits per pixel
     EXPECT_NE(a, b);                        // the same picture, other colours
     EXPECT_TRUE(form_->PixelFormatBox->isEnabled());
-    EXPECT_EQ(settings_.FontColour.Choice, QStringLiteral("Randomize"));
+    // The colours were drawn by this window's own engine, not written into
+    // the main window's settings, which the run only reads.
+    EXPECT_NE(form_->Converter.Random.Index, engine::QOR_RANDOM_CLASS::kNeverSeeded);
 }
 
 TEST_F(BatchTest, AJpegThatCannotBeSavedAsksAgainWithTheQualityDialog) {
