@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds, and starts Glyphorizer. Without a display it
 # converts the built-in picture with glyphorizer-cli and prints the text.
 set -euo pipefail

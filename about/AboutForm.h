@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TAboutForm: the About box. A fixed 537 x 467 white box that stays on top:
 // the product picture with the logo over it and the credits below, the version,
 // three link labels (web page, mail, mail to the artwork's makers) and a credit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the About box's pictures through Glyphorizer's own engine and writes
 // them as PNG files (about/pictures/ holds the ones the box shows):
 //   product.png  a night landscape drawn by code, as a character picture in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/DisplayForm.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/AdjustPictureForm.h"
 #include "app/PictureBox.h"
 #include "app/PreviewFit.h"
 #include "colour/RandomBrush.h"
@@ -31,10 +33,12 @@
 #include "conversion/LoadImage.h"
 #include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"
+#include "platform/DroppedFiles.h"
 #include "platform/Error.h"
 #include "platform/Font.h"
 #include "platform/Numbers.h"
 #include "platform/ScreenCursor.h"
+#include "platform/picture_io/PictureTypes.h"
 
 namespace app {
 
@@ -44,12 +48,6 @@ constexpr int kClientWidth = 694;
 constexpr int kClientHeight = 381;
 constexpr int kHintMilliseconds = 8400;
 const QColor kStepColour(0, 187, 238);
-
-const QString kOpenPictureFilter = QStringLiteral(
-    "All (*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;"
-    "*.tiff;*.ico;*.emf;*.wmf|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
-    "GIF (*.gif)|*.gif|PNG (*.png)|*.png|TIFF (*.tif; *.tiff)|*.tif;*.tiff|Icons (*.ico)|*.ico|Enhanced Metafiles "
-    "(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
 
 template <typename W>
 W* Make(QWidget* parent, const char* name) {
@@ -107,14 +105,6 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items,
     return c;
 }
 
-// The first local file among dropped or dragged addresses; empty when there is none
-// (a picture dragged out of a web browser brings only its web address).
-QString FirstLocalFile(const QList<QUrl>& urls) {
-    for (const QUrl& url : urls)
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url.toLocalFile();
-    return QString();
-}
-
 QFont WindowFont(int pixels) {
     QFont f(platform::SubstituteFamily(QStringLiteral("Tahoma")));
     f.setPixelSize(pixels);
@@ -124,7 +114,7 @@ QFont WindowFont(int pixels) {
 }  // namespace
 
 TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& folders, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), Converter(dialogs) {
+    : QMainWindow(parent), windowDialogs_(dialogs.ForWindow(this)), dialogs_(*windowDialogs_), Converter(dialogs_) {
     // The window and its controls. The engine has its initial state from its
     // constructor; ColorRandom starts unseeded.
     setObjectName(QStringLiteral("DisplayForm"));
@@ -140,8 +130,8 @@ TDisplayForm::TDisplayForm(platform::Dialogs& dialogs, const SystemFolders& fold
     FileExtension = QStringLiteral(".gzr");
     ProgramDir = ProgramFolder(folders.ProgramFile);
     // "Custom" starts as black characters on white.
-    CustomFontColor = colour::PackRgb(0, 0, 0);
-    CustomBackColor = colour::PackRgb(255, 255, 255);
+    CustomFontColor = platform::Rgb(0, 0, 0);
+    CustomBackColor = platform::Rgb(255, 255, 255);
 
     // The default entries, selected from code: no change handling runs...
     const conversion::ConversionSettings defaults;
@@ -307,7 +297,7 @@ void TDisplayForm::CreateControls() {
                                                     {Label17, CharSetEdit},  {Label20, HeightStretchEdit}};
     for (const auto& [label, buddy] : buddies) label->setBuddy(buddy);
 
-    OpenPicDlg.Filter = kOpenPictureFilter;
+    OpenPicDlg.Filter = platform::picture_io::OpenPictureFilter();
 }
 
 void TDisplayForm::CreateLayout() {
@@ -406,6 +396,9 @@ void TDisplayForm::CreateMenus() {
     MnuLivePreview = view->addAction(QStringLiteral("&Live Preview"));
     MnuLivePreview->setObjectName(QStringLiteral("MnuLivePreview"));
     MnuLivePreview->setCheckable(true);
+    MnuAdjustPicture = view->addAction(QStringLiteral("&Adjust Picture..."));
+    MnuAdjustPicture->setObjectName(QStringLiteral("MnuAdjustPicture"));
+    AdjustPicture = new TAdjustPictureForm(this);
     LivePreviewLabel = new QLabel(menuBar());
     LivePreviewLabel->setObjectName(QStringLiteral("LivePreviewLabel"));
     LivePreviewLabel->setContentsMargins(0, 0, 8, 0);
@@ -442,6 +435,9 @@ void TDisplayForm::SetTabOrder() {
 }
 
 void TDisplayForm::ConnectHandlers() {
+    charsPerRow_ = std::make_unique<NumberField>(CharsPerRowEdit, LastCharsPerRow, conversion::kLettersPerRowRange);
+    fontSize_ = std::make_unique<NumberField>(FontSizeEdit, LastFontSize, conversion::kFontSizeRange);
+    heightStretch_ = std::make_unique<NumberField>(HeightStretchEdit, LastHeightStretch, conversion::kHeightRatioRange);
     const auto sourcePicture = [this]() -> const platform::Bitmap& { return SourceImage->GetBitmap(); };
     const auto textOutput = [this] { return OutputShown() == conversion::OutputKind::Text; };
     fontRow_ = std::make_unique<colour::ColorRow>(
@@ -466,6 +462,9 @@ void TDisplayForm::ConnectHandlers() {
     connect(MnuTextWindow, &QAction::triggered, this, [this] { ViewTextBtnClick(); });
     connect(MnuImageWindow, &QAction::triggered, this, [this] { ViewImageBtnClick(); });
     connect(MnuBatchConverter, &QAction::triggered, this, [this] { BatchConvertBtnClick(); });
+    connect(MnuAdjustPicture, &QAction::triggered, this, [this] { AdjustPictureClick(); });
+    connect(AdjustPicture, &TAdjustPictureForm::PresetChosen, this, [this](const QString& set) { PresetChosen(set); });
+    connect(AdjustPicture, &TAdjustPictureForm::OrderByInkClicked, this, [this] { OrderByInkClick(); });
     connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });
     connect(MnuLivePreview, &QAction::toggled, this, [this](bool on) { MnuLivePreviewClick(on); });
@@ -572,15 +571,15 @@ void TDisplayForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDisplayForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
+    if (!platform::FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TDisplayForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (!FirstLocalFile(event->mimeData()->urls()).isEmpty()) event->acceptProposedAction();
+    if (!platform::FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TDisplayForm::dropEvent(QDropEvent* event) {
-    if (FirstLocalFile(event->mimeData()->urls()).isEmpty()) return;
+    if (platform::FirstLocalFile(event->mimeData()).isEmpty()) return;
     event->acceptProposedAction();
     WMDropFiles(event->mimeData()->urls());
 }
@@ -681,7 +680,7 @@ void TDisplayForm::BrowseSourceBtnClick() {
 }
 
 void TDisplayForm::WMDropFiles(const QList<QUrl>& files) {
-    const QString path = FirstLocalFile(files);
+    const QString path = platform::FirstLocalFile(files);
     if (path.isEmpty()) return;
     raise();
     activateWindow();
@@ -794,6 +793,29 @@ void TDisplayForm::ViewImageBtnClick() {
     if (companions_.ShowPictureWindow) companions_.ShowPictureWindow();
 }
 
+void TDisplayForm::AdjustPictureClick() {
+    AdjustPicture->show();
+    AdjustPicture->raise();
+    AdjustPicture->activateWindow();
+}
+
+void TDisplayForm::PresetChosen(const QString& charSet) { CharSetEdit->setText(charSet); }
+
+void TDisplayForm::OrderByInkClick() {
+    try {
+        const engine::InkOrdering ordered = conversion::OrderByInk(Converter, ReadSettings());
+        CharSetEdit->setText(ordered.CharSet);
+        if (!ordered.NoGlyph.isEmpty())
+            dialogs_.Message(platform::MessageKind::Information,
+                             QStringLiteral("The font has no glyph of its own for these characters:\n\n%1")
+                                 .arg(ordered.NoGlyph),
+                             platform::Buttons::Ok);
+    } catch (const platform::Error& e) {
+        // A font size or colour field that holds no number.
+        dialogs_.ShowException(e);
+    }
+}
+
 void TDisplayForm::BatchConvertBtnClick() {
     QWidget* batch = companions_.BatchWindow ? companions_.BatchWindow() : nullptr;
     if (batch == nullptr) return;
@@ -819,35 +841,12 @@ void TDisplayForm::BatchConvertBtnClick() {
 // ---------------------------------------------------------------------------
 // Number fields
 
-platform::FieldText TDisplayForm::JudgeNumberField(const QLineEdit* field) const {
-    if (field == HeightStretchEdit) {
-        const conversion::Range<double> r = conversion::kHeightRatioRange;
-        return platform::JudgeFloatText(field->text(), r.Low, r.High);
-    }
-    const conversion::Range<int> r =
-        field == FontSizeEdit ? conversion::kFontSizeRange : conversion::kLettersPerRowRange;
-    return platform::JudgeIntText(field->text(), r.Low, r.High);
-}
-
-void TDisplayForm::NumberFieldChange(QLineEdit* field, QString& lastAccepted) {
-    if (!field->hasFocus()) return;  // texts written by code are not judged here
-    switch (JudgeNumberField(field)) {
-        case platform::FieldText::InRange: lastAccepted = field->text(); break;
-        case platform::FieldText::EmptyOrOutOfRange: break;  // settled when the field is left
-        case platform::FieldText::NotANumber: field->setText(lastAccepted); break;
-    }
-}
-
-void TDisplayForm::NumberFieldExit(QLineEdit* field, const QString& lastAccepted) {
-    if (JudgeNumberField(field) != platform::FieldText::InRange) field->setText(lastAccepted);
-}
-
-void TDisplayForm::CharsPerRowEditChange() { NumberFieldChange(CharsPerRowEdit, LastCharsPerRow); }
-void TDisplayForm::FontSizeEditChange() { NumberFieldChange(FontSizeEdit, LastFontSize); }
-void TDisplayForm::HeightStretchEditChange() { NumberFieldChange(HeightStretchEdit, LastHeightStretch); }
-void TDisplayForm::CharsPerRowEditExit() { NumberFieldExit(CharsPerRowEdit, LastCharsPerRow); }
-void TDisplayForm::FontSizeEditExit() { NumberFieldExit(FontSizeEdit, LastFontSize); }
-void TDisplayForm::HeightStretchEditExit() { NumberFieldExit(HeightStretchEdit, LastHeightStretch); }
+void TDisplayForm::CharsPerRowEditChange() { charsPerRow_->Change(); }
+void TDisplayForm::FontSizeEditChange() { fontSize_->Change(); }
+void TDisplayForm::HeightStretchEditChange() { heightStretch_->Change(); }
+void TDisplayForm::CharsPerRowEditExit() { charsPerRow_->Exit(); }
+void TDisplayForm::FontSizeEditExit() { fontSize_->Exit(); }
+void TDisplayForm::HeightStretchEditExit() { heightStretch_->Exit(); }
 
 void TDisplayForm::ApplyFontSettings(platform::Font& font) {
     conversion::ConversionSettings settings;
@@ -915,6 +914,7 @@ conversion::ConversionSettings TDisplayForm::ReadSettings() const {
     ReadGridSettings(settings);
     ReadFontSettings(settings);
     settings.BackColour = ReadBackColour();
+    AdjustPicture->ReadInto(settings);
     return settings;
 }
 
@@ -922,16 +922,11 @@ void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings)
     const bool outputChanged = OutputShown() != settings.Output;
     colour::SelectExactText(OutputBox, conversion::OutputKindName(settings.Output));
 
-    const auto number = [](QLineEdit* field, QString& lastAccepted, const QString& text, bool inRange) {
-        field->setText(text);
-        if (inRange) lastAccepted = text;
-    };
-    number(CharsPerRowEdit, LastCharsPerRow, QString::number(settings.LettersPerRow),
-           conversion::kLettersPerRowRange.Holds(settings.LettersPerRow));
-    number(FontSizeEdit, LastFontSize, QString::number(settings.FontSize),
-           conversion::kFontSizeRange.Holds(settings.FontSize));
-    number(HeightStretchEdit, LastHeightStretch, platform::FloatToStr(settings.HeightRatio),
-           conversion::kHeightRatioRange.Holds(settings.HeightRatio));
+    charsPerRow_->Show(QString::number(settings.LettersPerRow),
+                       conversion::kLettersPerRowRange.Holds(settings.LettersPerRow));
+    fontSize_->Show(QString::number(settings.FontSize), conversion::kFontSizeRange.Holds(settings.FontSize));
+    heightStretch_->Show(platform::FloatToStr(settings.HeightRatio),
+                         conversion::kHeightRatioRange.Holds(settings.HeightRatio));
     CharSetEdit->setText(settings.CharSet);
     colour::SelectExactText(FontNameBox, settings.FontName);
     colour::SelectExactText(FontStyleBox, settings.Style);
@@ -940,6 +935,7 @@ void TDisplayForm::WriteSettings(const conversion::ConversionSettings& settings)
     const conversion::ColourSetting &font = settings.FontColour, &back = settings.BackColour;
     fontRow_->Show(font.Choice, font.Red, font.Green, font.Blue);
     backRow_->Show(back.Choice, back.Red, back.Green, back.Blue);
+    AdjustPicture->ShowValues(settings);
     if (outputChanged) OutputBoxChange();
 }
 

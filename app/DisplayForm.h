@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TDisplayForm: the main window. It owns every conversion setting (as the texts
 // of its controls), the source picture and the engine that converts it. The
 // settings leave it as one conversion::ConversionSettings (ReadSettings), which
@@ -23,6 +24,7 @@
 #include <memory>
 
 #include "app/Folders.h"
+#include "app/NumberField.h"
 #include "colour/ColorControls.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
@@ -49,6 +51,7 @@ struct PreviewResult;
 namespace app {
 
 class PictureBox;
+class TAdjustPictureForm;
 
 // The other windows as this one uses them. An empty hook stands for a window
 // that does not exist (yet); the call is then skipped.
@@ -103,10 +106,11 @@ public:
     QString LastCharsPerRow;
     QString LastFontSize;
     QString LastHeightStretch;
-    std::uint32_t CustomFontColor = 0;  // 0x00RRGGBB
-    std::uint32_t CustomBackColor = 0;
+    platform::Rgb CustomFontColor;
+    platform::Rgb CustomBackColor;
 
 private:
+    std::unique_ptr<platform::Dialogs> windowDialogs_;  // the service, this window's boxes
     platform::Dialogs& dialogs_;
 
 public:
@@ -174,6 +178,10 @@ public:
     QAction* MnuBatchConverter;
     QAction* MnuTextWindow;
     QAction* MnuImageWindow;
+    QAction* MnuAdjustPicture;
+    // The tone controls and the character set tools; its values are part of
+    // every conversion's settings (ReadSettings).
+    TAdjustPictureForm* AdjustPicture;
     QAction* About1;
     // After the window items and a separator: the live preview, off at start.
     QAction* MnuLivePreview;
@@ -197,6 +205,13 @@ public:
     void ViewTextBtnClick();
     void ViewImageBtnClick();
     void BatchConvertBtnClick();
+    // View > Adjust Picture: shows the dialog (not modal).
+    void AdjustPictureClick();
+    // The dialog's character set tools write the character set field: a
+    // preset's set, or the field's set ordered by the ink of the font settings
+    // (characters the font has no glyph for are reported).
+    void PresetChosen(const QString& charSet);
+    void OrderByInkClick();
 
     void CharsPerRowEditChange();
     void FontSizeEditChange();
@@ -287,10 +302,6 @@ private:
     void ReadGridSettings(conversion::ConversionSettings& settings) const;
     // Font name, styles, size and the font colour row.
     void ReadFontSettings(conversion::ConversionSettings& settings) const;
-    // Each field's range from conversion/ConversionSettings.h.
-    platform::FieldText JudgeNumberField(const QLineEdit* field) const;
-    void NumberFieldChange(QLineEdit* field, QString& lastAccepted);
-    void NumberFieldExit(QLineEdit* field, const QString& lastAccepted);
     colour::ColorRow* RowOf(const QObject* field);
     // Runs the exit handling of the number or colour field being edited when
     // another control of this window takes the focus.
@@ -301,6 +312,9 @@ private:
     std::function<void()> quit_;
     std::unique_ptr<colour::ColorRow> fontRow_;
     std::unique_ptr<colour::ColorRow> backRow_;
+    std::unique_ptr<NumberField> charsPerRow_;
+    std::unique_ptr<NumberField> fontSize_;
+    std::unique_ptr<NumberField> heightStretch_;
     QDialog* aboutBox_ = nullptr;
     QPointer<QLineEdit> editing_;  // the number or colour field the user is in, if any
     bool firstPaint_ = true;

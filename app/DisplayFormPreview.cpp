@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's live preview: the settings as they change go to the
 // preview's worker after a pause, and its newest result goes to the text or
 // picture window the way a Convert result does.
@@ -51,11 +52,8 @@ void TDisplayForm::LivePreviewChange() {
 }
 
 bool TDisplayForm::FieldsReadyForPreview() const {
-    const auto inRange = [this](const QLineEdit* field) {
-        return JudgeNumberField(field) == platform::FieldText::InRange;
-    };
-    if (!inRange(CharsPerRowEdit) || !inRange(HeightStretchEdit)) return false;
-    if (FontNameBox->currentText() != conversion::kCurrentFontAndStyle && !inRange(FontSizeEdit)) return false;
+    if (!charsPerRow_->InRange() || !heightStretch_->InRange()) return false;
+    if (FontNameBox->currentText() != conversion::kCurrentFontAndStyle && !fontSize_->InRange()) return false;
     // A row showing a random entry gets its colour drawn; its fields are not read.
     const conversion::Range<int> component = conversion::kColourComponentRange;
     const auto rowReady = [&component](const QComboBox* list, std::initializer_list<const QLineEdit*> fields) {

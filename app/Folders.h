@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The folders the main window works with, and where it looks them up.
 //
 // SystemFolders is what the system reports (tests give their own); the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PictureBox: a picture control. It holds one bitmap (a PictureHolder) and shows
 // it stretched to its own size; an empty holder shows nothing. A click with the
 // left mouse button emits Clicked().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the source preview goes inside its frame: as large as the frame's inside
 // (one pixel in from each side), with the picture's shape kept by shrinking the
 // other side and centring it. Sizes are truncated toward zero.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/Startup.h"
 
 #include <QDir>
@@ -6,6 +7,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QWindow>
+#include <exception>
+#include <new>
 
 #include "about/AboutForm.h"
 #include "app/DisplayForm.h"
@@ -14,17 +17,13 @@
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/picture_io/PictureTypes.h"
 #include "text_window/RichEdit.h"
 #include "text_window/ViewTextForm.h"
 
 namespace app {
 
 namespace {
-
-bool IsPictureExtension(const QString& ext) {
-    static const QStringList kPictures{".bmp", ".jpg", ".jpeg", ".gif", ".emf", ".wmf", ".ico", ".tif", ".tiff", ".png"};
-    return kPictures.contains(ext);
-}
 
 // One trailing "/", however many the folder was given with ("/" stays "/").
 QString WithOneSeparator(QString folder) {
@@ -72,7 +71,7 @@ StartArguments SortArguments(const QStringList& arguments, const QString& ownExt
             if (dot < 0) continue;
             const QString ext = name.mid(dot).toLower();
             if (ext == ownExtension.toLower()) continue;
-            if (IsPictureExtension(ext)) {
+            if (platform::picture_io::IsPictureExtension(ext)) {
                 out.Picture = path;
             } else {
                 // .txt, .log, .bat and any other extension are plain text, .rtf rich text.
@@ -144,6 +143,10 @@ bool DeliverShowingErrors(const std::function<bool()>& deliver, platform::Dialog
         return deliver();
     } catch (const platform::Error& e) {
         dialogs.ShowException(e);
+    } catch (const std::bad_alloc&) {
+        dialogs.ShowException(platform::Error(QStringLiteral("Out of memory.")));
+    } catch (const std::exception& e) {
+        dialogs.ShowException(platform::Error(QString::fromLocal8Bit(e.what())));
     } catch (...) {
         dialogs.ShowException(platform::Error(QString()));
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up: the five windows, the command line, the message loop.
 //
 //   arguments --SortArguments--> StartArguments   (last picture, text file and folder win)
@@ -52,7 +53,8 @@ struct StartArguments {
 // Sorts the command line's arguments (without the program's own name), in order:
 //   an existing file whose name has no "."         ignored
 //   extension ownExtension (any letter case)       ignored
-//   .bmp .jpg .jpeg .gif .emf .wmf .ico .tif .tiff .png  the picture
+//   an extension the program reads pictures of     the picture
+//     (.bmp .jpg .jpeg .gif .emf .wmf .ico .tif .tiff .png: platform/picture_io/PictureTypes.h)
 //   .txt .rtf .log .bat                            the text file (rich text for .rtf)
 //   any other extension                            the text file, as plain text
 //   an existing folder                             the batch converter's source folder
@@ -84,7 +86,8 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
                                  const SystemFolders& folders, const QString& startDir);
 
 // Runs deliver and shows whatever error escapes it with the application's error
-// box (an error that is no platform::Error with an empty message); false then.
+// box: a platform::Error with its message, a failed allocation as "Out of
+// memory.", another standard exception with its own text; false then.
 // The application routes every event through it, so an error in a handler is
 // shown and the program goes on.
 bool DeliverShowingErrors(const std::function<bool()>& deliver, platform::Dialogs& dialogs);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/WidgetDialogs.h"
 
 #include <QApplication>
@@ -13,11 +14,9 @@ namespace app {
 
 namespace {
 
-QWidget* DialogParent() { return QApplication::activeWindow(); }
-
-std::optional<platform::FileDialogResult> RunFileDialog(const platform::FileDialogRequest& request,
+std::optional<platform::FileDialogResult> RunFileDialog(QWidget* parent, const platform::FileDialogRequest& request,
                                                         QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(DialogParent(), request.Title.isEmpty()
+    QFileDialog dialog(parent, request.Title.isEmpty()
                                            ? (mode == QFileDialog::AcceptOpen ? QStringLiteral("Open")
                                                                               : QStringLiteral("Save As"))
                                            : request.Title);
@@ -56,6 +55,15 @@ std::optional<platform::FileDialogResult> RunFileDialog(const platform::FileDial
 
 }  // namespace
 
+QWidget* WidgetDialogs::DialogParent() const {
+    if (owner_ != nullptr) return owner_->window();
+    return QApplication::activeWindow();
+}
+
+std::unique_ptr<platform::Dialogs> WidgetDialogs::ForWindow(QObject* window) {
+    return std::make_unique<WidgetDialogs>(title_, qobject_cast<QWidget*>(window));
+}
+
 platform::Answer WidgetDialogs::Message(platform::MessageKind kind, const QString& text,
                                         platform::Buttons buttons) {
     using platform::Answer;
@@ -92,11 +100,11 @@ platform::Answer WidgetDialogs::Message(platform::MessageKind kind, const QStrin
 }
 
 std::optional<platform::FileDialogResult> WidgetDialogs::OpenFile(const platform::FileDialogRequest& request) {
-    return RunFileDialog(request, QFileDialog::AcceptOpen);
+    return RunFileDialog(DialogParent(), request, QFileDialog::AcceptOpen);
 }
 
 std::optional<platform::FileDialogResult> WidgetDialogs::SaveFile(const platform::FileDialogRequest& request) {
-    return RunFileDialog(request, QFileDialog::AcceptSave);
+    return RunFileDialog(DialogParent(), request, QFileDialog::AcceptSave);
 }
 
 std::optional<QString> WidgetDialogs::SelectFolder(const QString& caption, const QString& startDir) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Glyphorizer: the five windows on Qt's message loop.
 #include <QApplication>
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "batch/BatchConvertForm.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include "batch/FileList.h"
+#include "platform/DroppedFiles.h"
 #include "platform/Font.h"
 #include "platform/ScreenCursor.h"
 
@@ -68,8 +70,9 @@ TBatchConvertForm::TBatchConvertForm(platform::Dialogs& dialogs, MainWindowLink 
                                      picture_window::TJPEGForm& jpegForm, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      Converter(dialogs),
-      dialogs_(dialogs),
+      windowDialogs_(dialogs.ForWindow(this)),
+      Converter(*windowDialogs_),
+      dialogs_(*windowDialogs_),
       main_(std::move(mainWindow)),
       jpegForm_(jpegForm),
       run_(dialogs, Converter) {
@@ -127,9 +130,7 @@ void TBatchConvertForm::CreateControls() {
     Label8 = MakeLabel("Label8", QStringLiteral("Extension &masks:"), this, {16, 86, 104, 16});
     CbxMasks = Named(new QComboBox, "CbxMasks", this, {122, 83, 332, 22});
     CbxMasks->setEditable(true);
-    CbxMasks->addItems({kDefaultMasks, QStringLiteral("*.jpg,*.jpeg"), QStringLiteral("*.bmp"), QStringLiteral("*.gif"),
-                        QStringLiteral("*.png"), QStringLiteral("*.tif,*.tiff"), QStringLiteral("*.ico"),
-                        QStringLiteral("*.emf"), QStringLiteral("*.wmf")});
+    CbxMasks->addItems(platform::picture_io::MaskChoices());
     CbxMasks->setMaxVisibleItems(20);
     CbxMasks->setInsertPolicy(QComboBox::NoInsert);
     CbxMasks->lineEdit()->setMaxLength(498);
@@ -261,21 +262,10 @@ void TBatchConvertForm::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-namespace {
-
-QString FirstLocalFile(const QMimeData* data) {
-    if (data == nullptr) return QString();
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
-    return QString();
-}
-
-}  // namespace
-
 // While a run goes on nothing is dropped: the source and output folders stay
 // those the run started with.
 void TBatchConvertForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (running_ || FirstLocalFile(event->mimeData()).isEmpty()) return;
+    if (running_ || platform::FirstLocalFile(event->mimeData()).isEmpty()) return;
     TrackPointer(event->position().toPoint());
     event->acceptProposedAction();
 }
@@ -288,7 +278,7 @@ void TBatchConvertForm::dragMoveEvent(QDragMoveEvent* event) {
 
 void TBatchConvertForm::dropEvent(QDropEvent* event) {
     if (running_) return;
-    const QString path = FirstLocalFile(event->mimeData());
+    const QString path = platform::FirstLocalFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     WMDropFiles(path);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TBatchConvertForm: the batch converter's window. It converts every picture
 // of a folder tree with the main window's settings and writes text files or
 // pictures into an output folder.
@@ -34,6 +35,7 @@
 #include "engine/ASCIIToText.h"
 #include "picture_window/PictureSave.h"
 #include "platform/Dialogs.h"
+#include "platform/picture_io/PictureTypes.h"
 
 class QCheckBox;
 class QComboBox;
@@ -59,6 +61,9 @@ struct MainWindowLink {
 
 class TBatchConvertForm : public QWidget {
     Q_OBJECT
+    // First, for the engine's boxes too: the service, with this window's boxes.
+    std::unique_ptr<platform::Dialogs> windowDialogs_;
+
 public:
     TBatchConvertForm(platform::Dialogs& dialogs, MainWindowLink mainWindow, picture_window::TJPEGForm& jpegForm,
                       QWidget* parent = nullptr);
@@ -102,8 +107,7 @@ public:
 
     // ---- State ----
     engine::CQOR_ASCIIToText Converter;  // this window's own engine, never reseeded
-    // The four picture formats, then a drawing and a web page of the cells.
-    QString ImageFormats = QStringLiteral(".bmp\n.jpg\n.gif\n.png\n.svg\n.html");
+    QString ImageFormats = platform::picture_io::SaveExtensions().join(QLatin1Char('\n'));
     QString TextFormats = QStringLiteral(".txt");
     QColor StatusColor = Qt::black;
     bool OverSourceEdit = false;
@@ -155,7 +159,7 @@ private:
     class RunLock;
     void OpenOutputFolder(const QString& folder);
 
-    platform::Dialogs& dialogs_;
+    platform::Dialogs& dialogs_;  // *windowDialogs_
     MainWindowLink main_;
     picture_window::TJPEGForm& jpegForm_;
     bool running_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A batch job without widgets: everything a run of many pictures needs to
 // know, for the batch window and glyphorizer-cli alike, with the defaults and
 // ranges of its fields declared here once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "batch/BatchRun.h"
 
 #include <QDir>
@@ -240,6 +241,8 @@ BatchRun::FileOutcome BatchRun::Answer(const SourceOutcome& outcome, const QStri
                 job_.ConversionForFormat().Output, outcome.Error, source));
         case SourceStep::Write: break;
     }
+    // The system's reason first, in the platform's box, then the usual prompt.
+    if (!outcome.Refusal.isEmpty()) dialogs_.ShowException(platform::Error(outcome.Refusal));
     if (job_.Format != OutputFormat::Jpg)
         return Prompt(QStringLiteral("Failed to open output file for writing:\n\n") + output + kWhatNext);
     const FileOutcome answer = Prompt(QStringLiteral("Error saving JPEG image:\n\n") + output +

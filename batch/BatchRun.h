@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch run without widgets: the sequence a click on "Convert!" starts,
 // driven through hooks that the batch window answers with its controls.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch run as the window starts it: a job from the controls, and the
 // run's hooks answered by the window.
 #include <QCheckBox>

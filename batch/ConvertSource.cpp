@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "batch/ConvertSource.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "batch/SourceCapture.h"
 #include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "platform/PictureHolder.h"
 #include "textart/Writers.h"
 
@@ -33,12 +34,12 @@ QString OwnSourceReason(const QString& output) {
 bool WriteCells(const engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source, const QString& output,
                 QString& reason) {
     if (job.Format == OutputFormat::Txt) return WriteTextFile(output, e.Art.Text(), job.Encoder, &reason);
-    QSaveFile file(output);
-    if (file.open(QIODevice::WriteOnly)) {
+    platform::OutputFile file(output);
+    if (file.Open()) {
         WriteDocument(file, e.Art, job.Format, source);
-        if (file.commit()) return true;
+        if (file.Commit()) return true;
     }
-    reason = file.errorString();
+    reason = file.Reason();
     return false;
 }
 
@@ -78,6 +79,7 @@ void WritePicture(engine::CQOR_ASCIIToText& e, const BatchJob& job, const QStrin
     } catch (const platform::FileWriteError& error) {
         if (format != save::SaveFormat::Jpeg && job.PictureWriteErrorEndsRun) throw;
         failed(error.Message());
+        outcome.Refusal = error.Message();
     } catch (const platform::Error& error) {
         if (job.PictureWriteErrorEndsRun) throw;
         failed(error.Message());
@@ -145,6 +147,7 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
         if (ownSource || !WriteCells(e, job, source, output, reason)) {
             outcome.FailedAt = SourceStep::Write;
             outcome.Reason = ownSource ? OwnSourceReason(output) : reason;
+            outcome.Refusal = ownSource ? outcome.Reason : platform::FileWriteError(output, reason).Message();
         }
     } else {
         WritePicture(e, job, output, ownSource, hooks, outcome);

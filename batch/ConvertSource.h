@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One source picture of a batch job into its output file: the one function the
 // batch window's run and glyphorizer-cli's workers both call.
 //
@@ -50,6 +51,10 @@ struct SourceOutcome {
     QString Written;       // the file written; empty when nothing was
     // Write: why not; a JPEG written after failed attempts: the encoder's last reason.
     QString Reason;
+    // Write, when the system refused the file (no space, no permission, a
+    // folder gone) or it is the source itself: the whole message, with the
+    // system's reason, for a window to show before its own prompt.
+    QString Refusal;
     picture_window::JpegSaveResult Jpeg;  // a JPEG file: quality and failed attempts
 
     bool Ok() const { return FailedAt == SourceStep::None && !Stopped; }

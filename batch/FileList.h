@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pictures of a folder tree, without windows: which files are pictures to
 // convert (the extension mask list) and the walk that finds them.
 //
@@ -14,10 +15,13 @@
 #include <functional>
 #include <vector>
 
+#include "platform/picture_io/PictureTypes.h"
+
 namespace batch {
 
-// The mask list a run starts with, and the first item of the window's list.
-inline const QString kDefaultMasks = QStringLiteral("*.jpg,*.jpeg,*.bmp,*.gif,*.png,*.tif,*.tiff,*.ico,*.emf,*.wmf");
+// The mask list a run starts with, and the first item of the window's list:
+// every extension the program reads pictures of.
+inline const QString kDefaultMasks = platform::picture_io::DefaultMasks();
 
 // A mask list split into its items once, so a walk over many files compares
 // each file's extension with the items without reading the list again. Items

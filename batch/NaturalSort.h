@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The natural order of a batch run's list: paths compared without regard to
 // the case of A to Z, runs of decimal digits by their value, everything else
 // by 16-bit character code, a path that is a proper prefix of another first.

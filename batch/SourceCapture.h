@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a picture file of a batch gets into the engine, for the batch window and
 // the command line tool alike: a JPEG file straight from its decoder, only the
 // rows the conversion reads (conversion/JpegCapture.h); any other file, or a JPEG

@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "batch/TextFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <iconv.h>
 #include <langinfo.h>
+
+#include "platform/OutputFile.h"
 
 namespace batch {
 
@@ -101,20 +101,9 @@ QByteArray LocaleEncoder::Encode(QStringView text) const {
 }
 
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    // A device or a named pipe is written to as it is: it cannot be replaced.
-    if (const QFileInfo info(path); info.exists() && !info.isFile()) {
-        QFile device(path);
-        const bool ok = device.open(QIODevice::WriteOnly) && device.write(bytes) == bytes.size() && device.flush();
-        if (!ok && error != nullptr) *error = device.errorString();
-        return ok;
-    }
-    QSaveFile file(path);
-    // Where no temporary file can be made beside it (a folder that lets us
-    // write this file but create no other), the file is not written at all
-    // rather than in place.
-    file.setDirectWriteFallback(false);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error != nullptr) *error = file.errorString();
+    platform::OutputFile file(path);
+    const bool ok = file.Open() && file.write(bytes) == bytes.size() && file.Commit();
+    if (!ok && error != nullptr) *error = file.Reason();
     return ok;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text files as a batch run writes them: the engine's text (every row ending
 // in CR LF, the last one too) in the locale's character set (the LC_CTYPE code
 // set), every character it cannot hold written as "?", with no byte-order
@@ -26,10 +27,8 @@ private:
     bool utf8_ = false;
 };
 
-// Writes bytes to path whole or not at all: into a temporary file beside it,
-// renamed over path once everything is written, so an existing file is
-// replaced only by a complete one. Returns false, with the reason in error,
-// when that could not be done.
+// Writes bytes to path whole or not at all (platform::OutputFile). Returns
+// false, with the system's reason in error, when that could not be done.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // The engine's text encoded by encoder and written whole to path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Benchmarks of windows run without a display on one fixed 1920 x 1200 screen
 // at 96 dpi, so their figures do not depend on the machine's screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One run of the batch converter's window, as a user starts it: every picture
 // of FOLDER converted to text files in OUT (which must not exist yet) with the
 // main window's default settings. For bench/run_batch.sh, which times it

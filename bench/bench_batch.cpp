@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch library at the sizes the batch converter must handle: both passes
 // of the folder walk over 100,000 files in 1,000 folders, and the natural sort
 // of 100,000 paths. bench/run_batch.sh compares the walk with find(1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Convert command as the user meets it: the program started with a 4000 x
 // 3000 photo on its command line (loaded at the main window's first paint),
 // 200 letters per row, from the click on Convert to the result window's first

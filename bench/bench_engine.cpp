@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ConvertToText at 200, 1000 and 15000 letters per row on a 4000 x 3000
 // source, and the capture of a 4000 x 3000 picture against a plain copy.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a result's cells: the web page and the drawing against rich text,
 // the same cells each time, written into memory.
 //

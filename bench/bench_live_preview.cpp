@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The live preview as the user meets it: the program started with a 4000 x
 // 3000 photo-like JPEG on its command line, View > Live Preview on, 200
 // letters per row.
@@ -12,7 +13,10 @@
 //                           get to its event loop during 100 quick changes
 //                           (alternately 40 ms and 250 ms apart, so some
 //                           conversions are stopped and others delivered),
-//                           measured by a 1 ms timer's longest gap
+//                           measured by a 1 ms timer's longest gap; beside
+//                           it the longest gap in the thread's own CPU time
+//                           (what it worked, not what a loaded machine took
+//                           from it), and both again with the preview off
 //
 // Output is Text ("ASCII text") or Picture ("Image", size 6, coloured from the
 // photo). Medians over the rounds, with min and max. Targets: ChangeToPaint
@@ -20,6 +24,8 @@
 // Any message box ends the run with its text.
 // Run on the offscreen platform with a 1920 x 1200 screen:
 //   build/bench/bench_live_preview [rounds]
+#include <time.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -85,6 +91,12 @@ struct Figures {
 };
 
 double Ms(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 struct Program {
     QTemporaryDir dir;
@@ -161,18 +173,21 @@ void Engine(Program& p, int rounds, const char* name) {
     figures.Print((std::string(name) + "/Engine").c_str());
 }
 
-void Stall(Program& p, const char* name) {
+void Stall(Program& p, const std::string& name) {
     app::TDisplayForm& f = p.Main();
     QElapsedTimer clock;
     clock.start();
-    double last = Ms(clock), longest = 0;
+    double last = Ms(clock), longest = 0, lastCpu = ThreadCpuMs(), longestCpu = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const double now = Ms(clock);
+        const double cpu = ThreadCpuMs();
         longest = std::max(longest, now - last);
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
         last = now;
+        lastCpu = cpu;
     });
     int changes = 0;
     QTimer change;
@@ -189,9 +204,10 @@ void Stall(Program& p, const char* name) {
     tick.start();
     change.start(0);
     last = Ms(clock);
+    lastCpu = ThreadCpuMs();
     loop.exec();
-    std::printf("%-28s longest %6.1f ms between 1 ms ticks over 100 changes\n",
-                (std::string(name) + "/Stall").c_str(), longest);
+    std::printf("%-28s longest %6.1f ms between 1 ms ticks over 100 changes, %5.1f ms of its own CPU time\n",
+                (name + "/Stall").c_str(), longest, longestCpu);
 }
 
 }  // namespace
@@ -209,6 +225,9 @@ int main(int argc, char** argv) {
         ChangeToPaint(p, kind, rounds, name);
         Engine(p, rounds, name);
         Stall(p, name);
+        p.Main().MnuLivePreview->trigger();
+        Stall(p, std::string(name) + "/PreviewOff");
+        p.Main().MnuLivePreview->trigger();
     }
     return 0;
 }

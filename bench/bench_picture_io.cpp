@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding a 12-megapixel JPEG (4000 x 3000, generated once): our libjpeg-turbo
 // path into 24-bit and 32-bit rows, the row reader (all rows, and the few rows
 // a 200-letter conversion reads), Qt's JPEG reader, the whole LoadImage, and

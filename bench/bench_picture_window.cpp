@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture window with a large character picture: 1000 letters per row in
 // the default font over a 4:3 photo, coloured from the photo (5000 x 3735
 // pixels, 19 megapixels), held as the 24-bit copy the Convert command hands over.

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text window with the text of a conversion: 1,000 x 415 letters (1,000
 // letters per row of a 4:3 photo) and 15,000 x 6,250 (94 million letters).
 //
 //   Show/<widget>/<cols>     set the text into a shown control and paint it
 //   Scroll/<widget>          move to the middle and the far right, and paint
-//   SaveRtf, SavePlain       the window's save (QSaveFile, temporary + rename)
+//   SaveRtf, SavePlain       the window's save (OutputFile, temporary + rename)
 //   LoadRtf, LoadPlain       the window's load: the file read and decoded into
 //                            its text and formats (textdoc::ReadTextFile)
 //   Show/Loaded/<cols>       the rest of the window's load: that text put into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Compares two pictures of the same conversion cell by cell: our PNG and the
 // same cells drawn by another renderer (a browser, librsvg). Glyph edges are
 // smoothed differently by every renderer, so each cell's mean colour is

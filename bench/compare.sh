@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Whole runs of glyphorizer-cli against jp2a and chafa: text output at 200
 # letters per row, for one 4000 x 3000 JPEG photo and for a folder of 200
 # smaller ones (jp2a and chafa take the folder's files one after another).

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Draws glyphorizer-cli's web page with headless Chromium and its drawing with
 # librsvg (rsvg-convert), and compares each with the PNG of the same
 # conversion, cell by cell (build/bench/cell_difference). Then times writing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Makes the pictures that bench/compare.sh converts: one 4000 x 3000 JPEG and
 // a folder of 200 smaller ones, all photo-like so that the decoders do
 // realistic work. Same files on every run.

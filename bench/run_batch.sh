@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The batch converter's speed targets, measured:
 #   1. both passes of the folder walk over 100,000 files in 1,000 folders,
 #      against `find DIR -type f` on the same tree (warm cache);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Decoding a 12-megapixel JPEG: our libjpeg-turbo path, Qt's reader and djpeg
 # (libjpeg-turbo's own command-line decoder) on the same file, in one run.
 # djpeg comes from libjpeg-turbo-progs, installed here only, not for the build.

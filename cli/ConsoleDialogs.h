@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Dialogs service of the command line tool: no windows. Every message box
 // is kept as one line of text, for the tool to write to standard error beside
 // the file it concerns, and answered as a batch run goes on: OK, Yes, Ignore.

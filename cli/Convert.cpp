@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "cli/Convert.h"
 
 #include <QBuffer>
@@ -87,12 +88,13 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
         const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Source);
-        result.Stdout += path + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\n")
+        result.Stdout += path + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\tramp=")
                                     .arg(e.Columns)
                                     .arg(e.Rows)
                                     .arg(cell.width())
                                     .arg(cell.height())
-                                    .toLatin1();
+                                    .toLatin1() +
+                         job_.Batch.Encoder.Encode(e.CharSet) + '\n';
     }
 }
 

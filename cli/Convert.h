@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One picture of a run of the tool: batch::ConvertSource, the batch job's one
 // conversion of a source, with its outcome worded as lines for standard error
 // and the text for standard output when there is no output file.

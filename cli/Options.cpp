@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "cli/Options.h"
 
 #include <sys/ioctl.h>
@@ -114,6 +115,7 @@ const std::vector<Option>& Options() {
              if (v.size() > conversion::kMaxCharSetLength)
                  throw BadValue{QStringLiteral("a text of at most %1 characters").arg(conversion::kMaxCharSetLength)};
              s.Conversion.CharSet = v;
+             s.CharSetGiven = true;
          }},
         {QStringLiteral("font"), QChar(), true,
          [](Settings& s, const QString& v) { s.Conversion.FontName = OneOf(v, conversion::FontNameItems()); }},
@@ -133,6 +135,33 @@ const std::vector<Option>& Options() {
          [](Settings& s, const QString& v) {
              s.Conversion.BackColour = Colour(v, {colour::kMapToSource, colour::kRandomCanvas, colour::kRandomBrush},
                                               s.Conversion.BackColour);
+         }},
+        {QStringLiteral("brightness"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.Conversion.Tone.Brightness = IntegerIn(v, conversion::kBrightnessRange, QStringLiteral("a whole number"));
+         }},
+        {QStringLiteral("contrast"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.Conversion.Tone.Contrast = IntegerIn(v, conversion::kContrastRange, QStringLiteral("a whole number"));
+         }},
+        {QStringLiteral("gamma"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             const conversion::Range<double> range = conversion::kGammaRange;
+             const std::optional<double> g = RealNumber(v);
+             if (!g || !range.Holds(*g))
+                 throw BadValue{QStringLiteral("a number from %1 to %2").arg(range.Low).arg(range.High)};
+             s.Conversion.Tone.Gamma = *g;
+         }},
+        {QStringLiteral("auto-levels"), QChar(), false,
+         [](Settings& s, const QString&) { s.Conversion.Tone.AutoLevels = true; }},
+        {QStringLiteral("dither"), QChar(), false, [](Settings& s, const QString&) { s.Conversion.Tone.Dither = true; }},
+        {QStringLiteral("invert"), QChar(), false, [](Settings& s, const QString&) { s.Conversion.Invert = true; }},
+        {QStringLiteral("order-by-ink"), QChar(), false, [](Settings& s, const QString&) { s.OrderByInk = true; }},
+        {QStringLiteral("preset"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             QStringList names;
+             for (const conversion::CharSetPreset& p : conversion::CharSetPresets()) names << p.Name;
+             s.Preset = conversion::FindPreset(OneOf(v, names));
          }},
         {QStringLiteral("format"), QLatin1Char('f'), true,
          [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
@@ -261,6 +290,7 @@ ParseResult ParseArguments(const QStringList& arguments) {
             return result;
         }
     }
+    if (s.Preset && !s.CharSetGiven) s.Conversion.CharSet = s.Preset->CharSet;
     return result;
 }
 
@@ -290,6 +320,12 @@ QString Choices(const QStringList& names, const QString& fallback) {
     return text + line;
 }
 
+QString PresetNames() {
+    QStringList names;
+    for (const conversion::CharSetPreset& p : conversion::CharSetPresets()) names << p.Name;
+    return names.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString HelpText() {
@@ -314,6 +350,18 @@ QString HelpText() {
         "                            or \"Random Brush\" (default %16)\n"
         "      --seed N              seed of the random colours (default: the clock)\n"
         "\n"
+        "Tone:\n"
+        "      --brightness N        %21..%22 (default 0)\n"
+        "      --contrast N          %23..%24 (default 0)\n"
+        "      --gamma X             %25..%26 (default 1)\n"
+        "      --auto-levels         stretch the picture's greys from its darkest hundredth\n"
+        "                            to its lightest hundredth\n"
+        "      --dither              spread each cell's error over its neighbours\n"
+        "      --invert              the characters in reverse order (for a dark background)\n"
+        "      --preset NAME         a ready-made character set: %27;\n"
+        "                            -c wins over it\n"
+        "      --order-by-ink        order the characters by the ink the font gives them\n"
+        "\n"
         "Output:\n"
         "  -f, --format F            txt, rtf, bmp, jpg, gif, png, html or svg (default: the\n"
         "                            extension of -o, else txt); rtf is rich text in the font\n"
@@ -325,8 +373,8 @@ QString HelpText() {
         "                            folder; without it, text goes to standard output\n"
         "      --name Original|Numbered   names of files in an output folder (default Original)\n"
         "      --prefix TEXT         before every name in an output folder (default \"%19\")\n"
-        "      --info                print, per picture, PATH, columns, rows and cell size\n"
-        "                            instead of the text\n"
+        "      --info                print, per picture, PATH, columns, rows, cell size and\n"
+        "                            the characters used (ramp=) instead of the text\n"
         "      --ansi                text in the source colours (24-bit colour escapes)\n"
         "      --color-depth N       colours of --ansi: 24 (bits), 256 or 16 (default 24)\n"
         "      --fit                 letters per row from the terminal's width (COLUMNS), and\n"
@@ -361,7 +409,14 @@ QString HelpText() {
         .arg(d.FontColour.Choice, d.BackColour.Choice)
         .arg(tool.PixelFormat)
         .arg(tool.Quality)
-        .arg(tool.Prefix, tool.Masks);
+        .arg(tool.Prefix, tool.Masks)
+        .arg(conversion::kBrightnessRange.Low)
+        .arg(conversion::kBrightnessRange.High)
+        .arg(conversion::kContrastRange.Low)
+        .arg(conversion::kContrastRange.High)
+        .arg(conversion::kGammaRange.Low)
+        .arg(conversion::kGammaRange.High)
+        .arg(PresetNames());
 }
 
 void FitLettersPerRow(Settings& settings, int terminalColumns) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of glyphorizer-cli: its settings (the main window's fields
 // and the batch converter's, with their defaults and ranges) and the parser.
 #pragma once
@@ -36,6 +37,11 @@ struct Settings {
     QString Masks = batch::kDefaultMasks;
     bool Sort = true;
     bool SubFolders = true;
+
+    // Character set: a preset unless -c gives one; ordered by ink before the run.
+    const conversion::CharSetPreset* Preset = nullptr;
+    bool CharSetGiven = false;
+    bool OrderByInk = false;
 
     int Jobs = 0;  // 0: the number of processors
     std::optional<std::uint32_t> Seed;

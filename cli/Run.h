@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A whole run of the tool: the pictures to convert and where their results go
 // (planned from the settings), then the conversion by worker threads, each
 // with its own engine, with the results written in list order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // glyphorizer-cli: the conversion engine for scripts, servers and terminals.
 //
 //   command line --ParseArguments--> Settings --MakePlan--> pictures and output names
@@ -19,6 +20,7 @@
 
 #include "conversion/JpegCapture.h"
 #include "cli/Run.h"
+#include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
 #include "platform/BuildInfo.h"
 
@@ -71,6 +73,15 @@ int main(int argc, char** argv) {
         item.EarlyCapture = early.get();
     }
     QGuiApplication app(argc, argv);
+    if (settings.OrderByInk) {
+        cli::ConsoleDialogs dialogs;
+        engine::CQOR_ASCIIToText engine(dialogs);
+        const engine::InkOrdering ordered = conversion::OrderByInk(engine, settings.Conversion);
+        job.Batch.Conversion.CharSet = ordered.CharSet;
+        if (!ordered.NoGlyph.isEmpty())
+            std::fprintf(stderr, "glyphorizer-cli: note: the font has no glyph of its own for \"%s\"\n",
+                         ordered.NoGlyph.toLocal8Bit().constData());
+    }
     cli::FitHeightRatio(settings, job.Batch.Conversion);
 
     for (const QString& failure : plan.Failures) std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "colour/ColorControls.h"
 
 #include <QComboBox>
@@ -30,13 +31,14 @@ void ApplyNamedColor(const QString& name, QLineEdit* red, QLineEdit* green, QLin
     SetTextIfChanged(blue, QString::number(c->Blue));
 }
 
-ColorRow::ColorRow(RowKind kind, RowControls controls, std::uint32_t& custom, RowContext context)
+ColorRow::ColorRow(RowKind kind, RowControls controls, platform::Rgb& custom, RowContext context)
     : kind_(kind), c_(controls), custom_(custom), context_(std::move(context)) {}
 
 bool ColorRow::Owns(const QLineEdit* field) const {
     return field == c_.Red || field == c_.Green || field == c_.Blue;
 }
 
+// The component's place in the remembered 0x00RRGGBB value.
 int ColorRow::ShiftOf(const QLineEdit* field) const {
     if (field == c_.Red) return 16;
     if (field == c_.Green) return 8;
@@ -44,7 +46,7 @@ int ColorRow::ShiftOf(const QLineEdit* field) const {
 }
 
 QString ColorRow::RememberedComponent(const QLineEdit* field) const {
-    return QString::number((custom_ >> ShiftOf(field)) & 0xFF);
+    return QString::number((custom_.Value >> ShiftOf(field)) & 0xFF);
 }
 
 bool ColorRow::AnyFieldHasFocus() const {
@@ -60,7 +62,7 @@ void ColorRow::RememberFields() {
     for (QLineEdit* field : {c_.Red, c_.Green, c_.Blue}) {
         if (const std::optional<int> v = platform::TryStrToInt(field->text())) {
             const int shift = ShiftOf(field);
-            custom_ = (custom_ & ~(0xFFu << shift)) | (std::uint32_t{Low8(*v)} << shift);
+            custom_.Value = (custom_.Value & ~(0xFFu << shift)) | (std::uint32_t{Low8(*v)} << shift);
         }
     }
 }
@@ -105,8 +107,7 @@ void ColorRow::ListChange() {
     const QString& randomMode = kind_ == RowKind::Font ? kRandomize : kRandomCanvas;
     if (text == kCustom) {
         if (!AnyFieldHasFocus())
-            WriteFields(Low8(static_cast<int>(custom_ >> 16)), Low8(static_cast<int>(custom_ >> 8)),
-                        Low8(static_cast<int>(custom_)));
+            WriteFields(custom_.Red(), custom_.Green(), custom_.Blue());
     } else if (text == kMapToSource || (kind_ == RowKind::Back && text == kRandomBrush)) {
         if (context_.TextOutput()) {
             Refuse(text);

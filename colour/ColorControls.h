@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The colour controls of the main window: one ColorRow for the font colour and
 // one for the back colour. A row is a pick list of modes and named colours,
 // three component fields (red, green, blue, each 0 to 255 once the user has left
@@ -21,6 +22,7 @@
 #include <functional>
 
 #include "engine/QorRandom.h"
+#include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/PictureHolder.h"
 
@@ -31,11 +33,6 @@ class QWidget;
 namespace colour {
 
 enum class RowKind { Font, Back };
-
-// Remembered custom colours are 0x00RRGGBB: red in bits 16-23, blue in bits 0-7.
-constexpr std::uint32_t PackRgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    return (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
-}
 
 struct RowControls {
     QComboBox* List = nullptr;
@@ -59,7 +56,7 @@ struct RowContext {
 class ColorRow {
 public:
     // custom is the window's remembered custom colour for this row.
-    ColorRow(RowKind kind, RowControls controls, std::uint32_t& custom, RowContext context);
+    ColorRow(RowKind kind, RowControls controls, platform::Rgb& custom, RowContext context);
 
     void ListChange();
     // Three draws of the colour random source written into the fields, red
@@ -97,7 +94,7 @@ private:
 
     RowKind kind_;
     RowControls c_;
-    std::uint32_t& custom_;
+    platform::Rgb& custom_;
     RowContext context_;
     QString previous_;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "conversion/ConversionSettings.h"
 
 #include "conversion/NamedColors.h"
@@ -41,6 +42,47 @@ platform::Color ColourSetting::Packed() const {
                              static_cast<std::uint8_t>(Blue & 0xFF), 0);
 }
 
+QString Reversed(const QString& charSet) {
+    QString out;
+    out.reserve(charSet.size());
+    for (qsizetype i = charSet.size(); i > 0;) {
+        const qsizetype n = i >= 2 && charSet[i - 1].isLowSurrogate() && charSet[i - 2].isHighSurrogate() ? 2 : 1;
+        i -= n;
+        out += QStringView(charSet).mid(i, n);
+    }
+    return out;
+}
+
+QString CharSetUsed(const ConversionSettings& settings) {
+    return settings.Invert ? Reversed(settings.CharSet) : settings.CharSet;
+}
+
+const std::vector<CharSetPreset>& CharSetPresets() {
+    static const std::vector<CharSetPreset> presets = {
+        {QStringLiteral("default"), QStringLiteral("Default"), ConversionSettings::DefaultCharSet()},
+        {QStringLiteral("long"), QStringLiteral("Long"), QStringLiteral("QBMW$qp@&O80Udbm%XZhkCwaInu}jo{[#]1JYxflzviLct()?|<>r^+!/\\*\";~:,'-_.` ")},
+        {QStringLiteral("short"), QStringLiteral("Short"), QStringLiteral("@%#=+*:-. ")},
+        {QStringLiteral("blocks"), QStringLiteral("Blocks"), QStringLiteral("\u2588\u2593\u2592\u2591 ")},
+    };
+    return presets;
+}
+
+const CharSetPreset* FindPreset(const QString& name) {
+    for (const CharSetPreset& p : CharSetPresets())
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
+
+platform::Font ConversionFont(const ConversionSettings& settings) {
+    platform::Font font = engine::InitialFont();
+    ApplyFontSettings(settings, font);
+    return font;
+}
+
+engine::InkOrdering OrderByInk(engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings) {
+    return engine.OrderByInk(settings.CharSet, ConversionFont(settings));
+}
+
 void ApplyFontSettings(const ConversionSettings& settings, platform::Font& font) {
     if (settings.FontName != kCurrentFontAndStyle) {
         font.Name = settings.FontName;
@@ -57,10 +99,11 @@ Capture CaptureBitmap(platform::Bitmap& bitmap) {
 std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,
                             const Capture& capture) {
     engine.Reset();
-    engine.CharSet = settings.CharSet;
+    engine.CharSet = CharSetUsed(settings);
     engine.LoadCharSet();
     engine.CharsPerRow = static_cast<std::uint32_t>(settings.LettersPerRow);
     engine.HeightRatio = settings.HeightRatio;
+    engine.Tone = settings.Tone;
     return capture(engine);
 }
 

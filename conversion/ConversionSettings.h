@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The settings of one conversion, and the one function that drives the engine
 // from them.
 //
@@ -29,6 +30,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Tone.h"
 #include "platform/Color.h"
 
 namespace platform {
@@ -38,6 +40,7 @@ struct Font;
 
 namespace engine {
 class CQOR_ASCIIToText;
+struct InkOrdering;
 }
 
 namespace conversion {
@@ -56,6 +59,10 @@ inline constexpr Range<int> kFontSizeRange{1, 150};  // points
 inline constexpr Range<double> kHeightRatioRange{0.005, 250.0};
 inline constexpr Range<int> kColourComponentRange{0, 255};
 inline constexpr int kMaxCharSetLength = 255;
+// The tone controls (engine/Tone.h).
+inline constexpr Range<int> kBrightnessRange{-100, 100};
+inline constexpr Range<int> kContrastRange{-100, 100};
+inline constexpr Range<double> kGammaRange{0.1, 10.0};
 
 enum class OutputKind { Text, Picture };
 
@@ -100,11 +107,40 @@ struct ConversionSettings {
     int FontSize = 6;  // ignored with kCurrentFontAndStyle
     ColourSetting FontColour{QStringLiteral("Black"), 0, 0, 0};
     ColourSetting BackColour{QStringLiteral("White"), 255, 255, 255};
+    // Tone table and dithering between grey values and characters; at their
+    // defaults the conversion is the plain one.
+    engine::ToneSettings Tone;
+    // The character set used backwards (light first), as if typed so: for a
+    // dark background. CharSet itself stays as typed.
+    bool Invert = false;
 
     bool operator==(const ConversionSettings&) const = default;
 
     static QString DefaultCharSet();  // "#WKDGLftji+;:,. "
 };
+
+// The character set the engine gets: CharSet, reversed with Invert (whole
+// characters, so a pair of 16-bit halves stays in its order).
+QString CharSetUsed(const ConversionSettings& settings);
+QString Reversed(const QString& charSet);
+
+// Ready-made character sets, each ordered by the ink of the default font.
+struct CharSetPreset {
+    QString Name;  // "default", "long", "short", "blocks"
+    QString Caption;  // "Default", "Long", "Short", "Blocks"
+    QString CharSet;
+};
+const std::vector<CharSetPreset>& CharSetPresets();
+// The preset of that name, letter case aside; null when there is none.
+const CharSetPreset* FindPreset(const QString& name);
+
+// The font a conversion of these settings draws in: the engine's initial font
+// with the font settings applied.
+platform::Font ConversionFont(const ConversionSettings& settings);
+
+// The character set of these settings ordered by ink (engine's OrderByInk) in
+// the font a conversion of them draws in.
+engine::InkOrdering OrderByInk(engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings);
 
 // Writes the font settings into a font: unless FontName is "Current Font &
 // Style", its name, its four style flags (cleared, then set from Style and
@@ -156,8 +192,8 @@ struct ConversionOutcome {
 };
 
 // The first half of a conversion, also run alone whenever a picture is loaded:
-// Reset; CharSet := settings.CharSet; LoadCharSet; CharsPerRow; HeightRatio;
-// then capture. Returns the capture's error number.
+// Reset; CharSet := CharSetUsed(settings); LoadCharSet; CharsPerRow;
+// HeightRatio; Tone; then capture. Returns the capture's error number.
 std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,
                             const Capture& capture);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A JPEG picture decoded row by row into the engine's capture, blended across
 // as each row arrives (the horizontal step of the resampling needs only the
 // picture's width and the number of columns): the capture holds a few hundred

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // LivePreview: conversions of the settings as they change, on a worker thread
 // with its own engine, so the window that asks never waits for one.
 //

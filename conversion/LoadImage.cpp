@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // LoadImage: the file's first 11 bytes (else its extension) pick the decoder;
 // the decoded picture is put on a white bitmap of the type's pixel format.
 #include "conversion/LoadImage.h"

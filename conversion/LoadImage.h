@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // LoadImage: the program's one picture-file loader, shared by the main window,
 // the picture window, the batch run and the command line tool.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The named colours of the two colour lists, and the lists themselves.
 //
 // Both lists open with their mode entries, then a separator, the 16 standard

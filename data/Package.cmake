@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package: `cpack -G DEB` in the build folder writes
 # glyphorizer_<version>-1_<arch>.deb with everything the install rules put
 # under /usr.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // render-icon SVG OUT_DIR SIZE...: draws the application icon as OUT_DIR/SIZE.png
 // for every size, the pictures the icon theme takes where a desktop cannot
 // scale the SVG itself.

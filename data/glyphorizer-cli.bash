@@ -1,8 +1,10 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # bash completion for glyphorizer-cli
 #
 # The options come from the tool's own --help, read once per shell, so the
 # list never falls behind the tool; the values of options that take a name are
-# listed here.
+# listed here. The picture patterns are put in at build time from the table of
+# picture types (data/FillPictureTypes.cpp).
 
 _glyphorizer_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=""
@@ -19,12 +21,13 @@ _glyphorizer_cli() {
         --pixel-format) values=$'4\n8\n24' ;;
         --color-depth) values=$'24\n256\n16' ;;
         --name) values=$'Original\nNumbered' ;;
+        --preset) values=$'default\nlong\nshort\nblocks' ;;
         -o | --output)
             COMPREPLY=($(compgen -f -- "$cur"))
             compopt -o filenames 2>/dev/null
             return ;;
         -w | --letters-per-row | -r | --height-ratio | -c | --charset | --size | --seed | -q | --quality | \
-            --prefix | --masks | -j | --jobs)
+            --prefix | --masks | -j | --jobs | --brightness | --contrast | --gamma)
             COMPREPLY=()
             return ;;
     esac
@@ -51,7 +54,7 @@ _glyphorizer_cli() {
     for path in $(compgen -f -- "$cur"); do
         [[ -f $path ]] || continue
         case ${path,,} in
-            *.jpg | *.jpeg | *.bmp | *.gif | *.png | *.tif | *.tiff | *.ico | *.emf | *.wmf) COMPREPLY+=("$path") ;;
+            %PICTURE_PATTERNS%) COMPREPLY+=("$path") ;;
         esac
     done
     compopt -o filenames 2>/dev/null

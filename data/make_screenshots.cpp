@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Makes the screenshots of the program's windows that the AppStream metadata
 // and the README show (data/screenshots/): the program started with a
 // landscape picture on its command line, the picture converted to text and to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "engine/ASCIIToText.h"
 
 #include <algorithm>
@@ -29,6 +30,16 @@ std::int64_t TruncToU32(Extended v) {
 
 }  // namespace
 
+platform::Font InitialFont() {
+    platform::Font font;
+    font.Size = 6;
+    font.Name = QStringLiteral("Courier New");
+    font.FontColor = 0;
+    font.Bold = true;
+    font.Italic = font.Underline = font.StrikeOut = false;
+    return font;
+}
+
 CQOR_ASCIIToText::CQOR_ASCIIToText(platform::Dialogs& dialogs, platform::TextMeasurer measure)
     : Measure(std::move(measure)), dialogs_(dialogs) {
     Random.SeedFromClock();
@@ -40,7 +51,7 @@ CQOR_ASCIIToText::~CQOR_ASCIIToText() = default;
 void CQOR_ASCIIToText::Reset() {
     ReleaseAll();
     Picture = std::make_unique<platform::Bitmap>();
-    Font = std::make_unique<platform::Font>();
+    Font = std::make_unique<platform::Font>(InitialFont());
 
     SourceHeight = 0;
     SourceWidth = 0;
@@ -57,14 +68,10 @@ void CQOR_ASCIIToText::Reset() {
     FontColorMode = 0;
     BackColorMode = 0;
 
-    Font->Size = 6;
-    Font->Name = QStringLiteral("Courier New");
-    Font->FontColor = 0;
-    Font->Bold = true;
-    Font->Italic = Font->Underline = Font->StrikeOut = false;
-
     Picture->SetPixelFormat(platform::PixelFormat::Bits32);
     Picture->SetBrushColor(0x00FFFFFF);
+
+    Tone = ToneSettings{};
 }
 
 EngineError CQOR_ASCIIToText::LoadCharSet() {
@@ -184,19 +191,50 @@ EngineError CQOR_ASCIIToText::ConvertStages() {
         return kNoBuffer;
     }
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
-    const GreyToText mapper(CharTable.data(), length);
     // About 16k cells a band: the band's pixels, grey values and text stay in L2.
     const std::uint32_t band = std::max<std::uint32_t>(1, 16384 / Columns);
-    for (std::uint32_t r = 0; r < Rows; r += band) {
-        if (StopRequested()) {
-            Text.Data[static_cast<size_t>(r) * (Columns + size_t{2})] = 0;  // the text is the rows finished
-            return kStopped;
+    // A stop between bands ends the text after the rows finished.
+    std::uint32_t stoppedAt = Rows;
+    const auto forEachBand = [&](auto&& stage) {
+        for (std::uint32_t r = 0; r < Rows; r += band) {
+            if (StopRequested()) {
+                stoppedAt = r;
+                return false;
+            }
+            const std::uint32_t end = std::min(Rows, r + band);
+            const size_t first = static_cast<size_t>(r) * Columns, count = static_cast<size_t>(end - r) * Columns;
+            resampler.Run(ScaledPixels.Data, r, end);
+            ConvertToGrey(ScaledPixels.Data + first, GreyPixels.Data + first, count);
+            stage(r, end, first, count);
         }
-        const std::uint32_t end = std::min(Rows, r + band);
-        const size_t first = static_cast<size_t>(r) * Columns, count = static_cast<size_t>(end - r) * Columns;
-        resampler.Run(ScaledPixels.Data, r, end);
-        ConvertToGrey(ScaledPixels.Data + first, GreyPixels.Data + first, count);
-        mapper.Run(GreyPixels.Data, Columns, r, end, Text.Data);
+        return true;
+    };
+    bool finished = true;
+    if (Tone.IsDefault()) {
+        const GreyToText mapper(CharTable.data(), length);
+        finished = forEachBand([&](std::uint32_t r, std::uint32_t end, size_t, size_t) {
+            mapper.Run(GreyPixels.Data, Columns, r, end, Text.Data);
+        });
+    } else if (!Tone.AutoLevels) {
+        TonedGreyToText mapper(CharTable.data(), length, MakeToneTable(Tone, nullptr), Tone.Dither, Columns);
+        finished = forEachBand([&](std::uint32_t r, std::uint32_t end, size_t, size_t) {
+            mapper.Run(GreyPixels.Data, r, end, Text.Data);
+        });
+    } else {
+        // Auto levels needs every cell's grey value before the first character.
+        GreyHistogram histogram{};
+        finished = forEachBand([&](std::uint32_t, std::uint32_t, size_t first, size_t count) {
+            for (size_t k = first; k < first + count; ++k) ++histogram[GreyPixels.Data[k].Red];
+        });
+        if (finished)
+            TonedGreyToText(CharTable.data(), length, MakeToneTable(Tone, &histogram), Tone.Dither, Columns)
+                .Run(GreyPixels.Data, 0, Rows, Text.Data);
+        else
+            stoppedAt = 0;  // no row has its characters yet
+    }
+    if (!finished) {
+        Text.Data[static_cast<size_t>(stoppedAt) * (Columns + size_t{2})] = 0;  // the text is the rows finished
+        return kStopped;
     }
     Text.Data[Text.Count - 1] = 0;
     // Nothing here lets another caller run, so the flag can only have been set
@@ -204,6 +242,30 @@ EngineError CQOR_ASCIIToText::ConvertStages() {
     // stages' contract says.
     if (AbortRequested) return kStopped;
     return kSuccess;
+}
+
+InkOrdering CQOR_ASCIIToText::OrderByInk(QStringView set, const platform::Font& font) {
+    struct Measured {
+        QStringView Text;  // one or two code units
+        std::uint64_t Ink;
+    };
+    std::vector<Measured> measured;
+    InkOrdering result;
+    for (qsizetype i = 0; i < set.size();) {
+        const qsizetype n = set[i].isHighSurrogate() && i + 1 < set.size() && set[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView c = set.mid(i, n);
+        i += n;
+        if (std::any_of(measured.begin(), measured.end(), [&](const Measured& m) { return m.Text == c; })) continue;
+        std::uint64_t ink = 0;
+        for (const QChar unit : c) ink += glyphs_.Ink(font, unit.unicode());
+        measured.push_back({c, ink});
+        const char32_t code = n == 2 ? QChar::surrogateToUcs4(c[0], c[1]) : c[0].unicode();
+        if (!glyphs_.HasGlyph(font, code)) result.NoGlyph += c;
+    }
+    std::stable_sort(measured.begin(), measured.end(),
+                     [](const Measured& a, const Measured& b) { return a.Ink > b.Ink; });
+    for (const Measured& m : measured) result.CharSet += m.Text;
+    return result;
 }
 
 QString CQOR_ASCIIToText::TextString() const {

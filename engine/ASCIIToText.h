@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CQOR_ASCIIToText: the conversion engine.
 //
 //   picture (any pixel format)
@@ -15,6 +16,8 @@
 // could not be had (or no capture, or no text to draw), 2 a picture of zero
 // size, 3 source colours asked for without resampled pixels, 128 stopped by
 // AbortRequested or StopFlag.
+// Tone (engine/Tone.h) may put a tone table and dithering between the grey
+// values and the characters; at its defaults the mapping is the plain one.
 // Only the capture shows messages (through the Dialogs service it was given).
 // A platform failure (a picture too large to create) leaves as platform::Error.
 //
@@ -50,6 +53,7 @@
 #include "engine/QorRandom.h"
 #include "engine/Resample.h"
 #include "engine/TextArt.h"
+#include "engine/Tone.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
@@ -61,6 +65,15 @@ class Dialogs;
 namespace engine {
 
 inline constexpr char16_t kDefaultCharSet[] = u"#WKDGLftji+;:,. ";
+
+// The engine's font as Reset leaves it: "Courier New", 6 points, bold, black.
+platform::Font InitialFont();
+
+// A character set ordered by the ink of its characters (OrderByInk).
+struct InkOrdering {
+    QString CharSet;  // the most ink first; each character once, ties in their order in the set
+    QString NoGlyph;  // the characters the font's own face has no glyph for, each once, in set order
+};
 
 class CQOR_ASCIIToText {
 public:
@@ -111,6 +124,13 @@ public:
     // rows is left empty.
     void AdoptBlendedCapture(BGRA_LIST_TYPE& rows, std::uint32_t columns, std::int32_t width, std::uint32_t height);
 
+    // The characters of set from the most ink to the least as the renderers
+    // draw them in font (its colour aside), measured with the engine's glyph
+    // cache: the first of equal characters is kept, ties keep their order. A
+    // character beyond 16 bits stays whole and counts the ink of its two
+    // halves, each of which the renderers draw on its own.
+    InkOrdering OrderByInk(QStringView set, const platform::Font& font);
+
     // The text as a string, read up to its NUL.
     QString TextString() const;
     // The resampled colour of the cell in row `row`, column `column` of the
@@ -142,6 +162,10 @@ public:
     // The cells of the last ConvertToImage or DescribeImage: what the renderer
     // draws and every writer reads. Emptied by each ConvertToText.
     TextArt Art;
+    // The tone table and dithering between the grey values and the characters
+    // (engine/Tone.h); Reset sets the defaults, with which nothing changes.
+    // GreyPixels keeps the grey values before the table.
+    ToneSettings Tone;
 
     platform::TextMeasurer Measure;
     // A stop request from another thread (the live preview's worker is told to

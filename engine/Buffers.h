@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The engine's counted buffers.
 //
 // BGRA_LIST_TYPE holds Count 32-bit pixels (blue, green, red, fourth byte),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The engine's error numbers. Every engine operation returns one; 0 is
 // success. A plain enumeration over the 32-bit number, so a result still
 // stores and compares as the number the messages show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The random source behind every random colour, and PackColor.
 //
 // QOR_RANDOM_CLASS is MT19937 in its 1998 form, with that version's seeding

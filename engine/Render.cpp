@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture results: the text of ConvertToText drawn back into Picture, one
 // character per "W"-sized cell, in the colours the two colour modes choose.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion's first stage: bilinear sampling of a source into a grid of
 // one pixel per cell, in the program's own arithmetic so every cell comes out
 // the same to the bit: float weights, each step truncated, double where that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TextArt: one conversion's result as every writer reads it, free of the
 // engine's buffers and of widgets.
 //

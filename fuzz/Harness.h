@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz harnesses share. Each harness is one file that defines
 // LLVMFuzzerInitialize and LLVMFuzzerTestOneInput for one parser of outside
 // input; it is linked either with libFuzzer (fuzz/run.sh, clang) or with

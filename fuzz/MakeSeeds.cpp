@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the pictures the tests' fixtures make, small, as seeds for the
 // harnesses: FOLDER/pictures for the loader (every type and variant) and
 // FOLDER/jpeg for the JPEG row reader (every layout it takes or refuses).

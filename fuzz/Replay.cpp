@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Feeds kept inputs to a harness without libFuzzer: every file named on the
 // command line, and every file under every folder named (folders that do not
 // exist are passed over). Fails when nothing at all was fed.

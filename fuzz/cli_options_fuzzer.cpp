@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line tool's option parser. The input is the command line, one
 // argument per line (UTF-8). A command line it takes must hold only values
 // within the ranges of the main window's fields.

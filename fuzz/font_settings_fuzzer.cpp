@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text window's font settings file: any bytes read into a font, and the
 // font written and read back must stay the same font.
 #include "fuzz/Harness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The JPEG row reader, checked against the whole-picture decoder: whatever it
 // reads without complaint must be exactly the rows ReadJpeg gives.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture loader as a whole: signature sniffing, the choice by extension,
 // the BMP header mending, the icon entry choice, the metafile glue and every
 // decoder, then the conversion to 32 bits that the capture does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch converter's extension mask list. The input is a mask list, a line
 // feed, then a path. "*.*" takes every path, and "*" followed by a path's own
 // extension takes that path.

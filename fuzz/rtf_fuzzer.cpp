@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rich text reader, and the writer behind it: whatever text the reader
 // makes of an input, writing it as rich text and reading that back must give
 // the same text.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz harnesses with clang and libFuzzer in build-fuzz/ and runs
 # one of them, or each in turn, for the given number of seconds.
 #   fuzz/run.sh                   the list of harnesses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing metafiles: EMF through libemf2svg and QtSvg, WMF through libwmf's
 // gd device.
 #include "metafile/Draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The metafile helper program's drawing: a metafile file as a picture.
 //
 //   EMF  libemf2svg turns the records into SVG, which QtSvg draws at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // glyphorizer-metafile KIND FILE: draws one metafile for the main programs,
 // which never link the metafile libraries themselves (their licences cannot
 // be combined with the others', and a damaged file that crashes or hangs them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TJPEGForm: the JPEG quality dialog. One instance lives for the whole run
 // (start-up creates it) and is shared by every JPEG save: the picture window's
 // Save Image As and the batch run. Its value is the program's JPEG quality

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving a picture in the four formats the program writes, without widgets:
 // the picture window's Save Image As, the batch run and the command line tool
 // all call this.
@@ -8,10 +9,11 @@
 //         each time, at most 10 attempts (below). ReportJpegSave adds the
 //         picture window's two error boxes.
 //   GIF   platform::picture_io::SaveGif: returns the palette picture it wrote.
-//   PNG   platform::picture_io::SavePng: deflate level 9.
+//   PNG   platform::picture_io::SavePng: deflate level 9 (libdeflate).
 //
-// Every write goes through platform/picture_io, which writes to a temporary
-// file and renames it, so a failed save never leaves a half-written file.
+// Every write goes through platform::OutputFile (platform/OutputFile.h), which
+// writes to a temporary file and renames it, so a failed save never leaves a
+// half-written file.
 // Failures are platform::Error; a platform::FileWriteError means the system
 // refused the file (its message names the reason: no space, no permission,
 // no such folder).
@@ -29,10 +31,8 @@
 
 namespace picture_window {
 
-inline constexpr const char* kSavePictureFilter =
-    "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png|"
-    "SVG drawing (*.svg)|*.svg|Web page (*.html)|*.html";
-
+// The save dialog's filter is platform::picture_io::SavePictureFilter(); a
+// format's value is its type's save position there.
 // Svg and Html are documents: they are written from a conversion's cells
 // (SaveCells), not from the picture's pixels.
 enum class SaveFormat { Bmp = 1, Jpeg = 2, Gif = 3, Png = 4, Svg = 5, Html = 6 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PictureView: the picture window's image control. It holds the one bitmap
 // of the window and is exactly as large as it, so the scroll area around it
 // scrolls over the whole picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "picture_window/ViewImageForm.h"
 
 #include <QApplication>
@@ -21,9 +22,11 @@
 #include "conversion/LoadImage.h"
 #include "picture_window/JPEGForm.h"
 #include "picture_window/PictureView.h"
+#include "platform/DroppedFiles.h"
 #include "platform/Error.h"
 #include "platform/ScreenCursor.h"
 #include "platform/picture_io/Encoders.h"
+#include "platform/picture_io/PictureTypes.h"
 
 namespace picture_window {
 
@@ -92,7 +95,11 @@ QImage ClipboardPicture() {
 
 TViewImageForm::TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm,
                                platform::FileDialogRequest& openPicDlg)
-    : QMainWindow(nullptr, Qt::Window), dialogs_(dialogs), jpegForm_(jpegForm), openPicDlg_(openPicDlg) {
+    : QMainWindow(nullptr, Qt::Window),
+      windowDialogs_(dialogs.ForWindow(this)),
+      dialogs_(*windowDialogs_),
+      jpegForm_(jpegForm),
+      openPicDlg_(openPicDlg) {
     setObjectName(QStringLiteral("ViewImageForm"));
     setWindowTitle(QStringLiteral("View Image"));
     setWindowState(Qt::WindowMaximized);
@@ -101,7 +108,7 @@ TViewImageForm::TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm,
     PictureChanged();
     setAcceptDrops(true);
 
-    SavePicDlg.Filter = QString::fromLatin1(kSavePictureFilter);
+    SavePicDlg.Filter = platform::picture_io::SavePictureFilter();
     SavePicDlg.FilterIndex = 1;
     SavePicDlg.DefaultExt = QStringLiteral("bmp");
     SavePicDlg.FileName = QStringLiteral("Runeprint");
@@ -233,12 +240,12 @@ void TViewImageForm::OpenImageBtnClick() {
 }
 
 void TViewImageForm::WMDropFiles(const QList<QUrl>& files) {
-    const auto first = std::find_if(files.begin(), files.end(), [](const QUrl& url) { return url.isLocalFile(); });
-    if (first == files.end()) return;
+    const QString first = platform::FirstLocalFile(files);
+    if (first.isEmpty()) return;
     raise();
     activateWindow();
     DroppingFile = true;
-    LoadImage(first->toLocalFile());
+    LoadImage(first);
     DroppingFile = false;
 }
 
@@ -262,15 +269,15 @@ void TViewImageForm::LoadImage(const QString& path) {
 }
 
 void TViewImageForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!platform::FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TViewImageForm::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (!platform::FirstLocalFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void TViewImageForm::dropEvent(QDropEvent* event) {
-    if (!event->mimeData()->hasUrls()) return;
+    if (platform::FirstLocalFile(event->mimeData()).isEmpty()) return;
     event->acceptProposedAction();
     WMDropFiles(event->mimeData()->urls());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TViewImageForm: the picture window. It shows the character picture a
 // conversion produced and lets the user scroll it, copy it, replace it (Open
 // Image, a dropped file, Paste) and save it as BMP, JPEG, GIF or PNG, and a
@@ -116,6 +117,7 @@ private:
     void SaveJpeg(const QString& path);
     void SaveGif(const QString& path);
 
+    std::unique_ptr<platform::Dialogs> windowDialogs_;  // the service, this window's boxes
     platform::Dialogs& dialogs_;
     TJPEGForm& jpegForm_;
     QWidget* canvas_;  // the scroll area's contents: FinalImage, 8 pixels in

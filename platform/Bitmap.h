@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::Bitmap: a picture in one of four pixel formats, with the canvas state
 // (brush colour, font) that drawing on it uses.
 //

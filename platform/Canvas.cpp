@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Canvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
 
 namespace platform {
 
@@ -149,6 +152,8 @@ struct GlyphCache::FontGlyphs {
     QFontMetrics metrics;
     int ascent;
     int lineHeight;
+    // The font's own face without fallbacks, made when first asked for.
+    std::optional<QRawFont> face;
 
     int Advance(char16_t c) const { return IsControl(c) ? 0 : std::max(0, metrics.horizontalAdvance(TextOf(c))); }
 
@@ -225,6 +230,19 @@ private:
 
 GlyphCache::GlyphCache() = default;
 GlyphCache::~GlyphCache() = default;
+
+std::uint64_t GlyphCache::Ink(const Font& font, char16_t character) {
+    const Glyph& g = For(font).Get(character);
+    std::uint64_t ink = 0;
+    for (const std::uint8_t a : g.box) ink += a;
+    return ink;
+}
+
+bool GlyphCache::HasGlyph(const Font& font, char32_t character) {
+    FontGlyphs& f = For(font);
+    if (!f.face) f.face = QRawFont::fromFont(f.qfont);
+    return f.face->supportsCharacter(static_cast<uint>(character));
+}
 
 GlyphCache::FontGlyphs& GlyphCache::For(const Font& font) {
     auto it = std::find_if(fonts_.begin(), fonts_.end(), [&](const auto& f) { return SameFace(f->key, font); });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::Canvas: drawing characters into a 32-bit Bitmap, the way TextOut
 // with a solid brush draws them.
 //
@@ -28,6 +29,7 @@
 // a canvas. A GlyphCache keeps its glyphs between passes; give each thread its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,13 @@ public:
     // The glyphs of a font (its colour ignored), created on first use. The few
     // most recently used fonts are kept.
     FontGlyphs& For(const Font& font);
+
+    // The ink of a character in a font: the sum of its coverage (0..255 a
+    // pixel) over its box, as TextOut draws it (a face that lacks the
+    // character draws another face's glyph, or a box).
+    std::uint64_t Ink(const Font& font, char16_t character);
+    // Whether the font's own face has a glyph for the character (UTF-32).
+    bool HasGlyph(const Font& font, char32_t character);
 
 private:
     std::vector<std::unique_ptr<FontGlyphs>> fonts_;  // most recently used first

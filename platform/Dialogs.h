@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::Dialogs: the one service through which every message box and dialog
 // of the program goes.
 //
@@ -9,10 +10,13 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "platform/Color.h"
 #include "platform/Font.h"
+
+class QObject;
 
 namespace platform {
 
@@ -62,6 +66,12 @@ public:
 
     // Shorthand for an error box with one OK button.
     void ShowError(const QString& text) { Message(MessageKind::Error, text, Buttons::Ok); }
+
+    // The service as one window uses it: its boxes and dialogs belong to that
+    // window (a window a batch run disabled may be the active one meanwhile).
+    // Each window makes its own while it is built. Services that show no
+    // windows pass everything on to themselves.
+    virtual std::unique_ptr<Dialogs> ForWindow(QObject* window);
 };
 
 // A Dialogs that shows nothing: every box is answered OK and every dialog
@@ -86,7 +96,8 @@ enum class PatternCase { AsWritten, AnyCase };
 // The classic "Description|*.a;*.b|..." filter as Qt's name filters: the
 // description as written, then the patterns in the last parentheses, where Qt
 // and the desktop dialogs take them from ("Description (*.a;*.b) (*.a *.b)").
-// Dialogs hide that last group (QFileDialog::HideNameFilterDetails).
+// Dialogs hide that last group (QFileDialog::HideNameFilterDetails). The
+// pattern "*.*" (every file) is passed as "*".
 QStringList QtNameFilters(const QString& classicFilter, PatternCase patternCase = PatternCase::AsWritten);
 
 }  // namespace platform

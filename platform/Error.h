@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::Error: the one exception class of the platform layer.
 //
 // Every failure of a platform service (a decoder that cannot read a file, a
@@ -26,7 +27,16 @@ private:
 // an encoder at other settings let this one through, since no setting helps.
 class FileWriteError : public Error {
 public:
-    using Error::Error;
+    // A refusal of the program's own, worded whole; Reason() is the message.
+    explicit FileWriteError(const QString& message) : Error(message), reason_(message) {}
+    FileWriteError(const QString& path, const QString& reason)
+        : Error(QStringLiteral("The file \"%1\" could not be written: %2.").arg(path, reason)), reason_(reason) {}
+    // The system's words alone ("No space left on device"), for callers that
+    // word the failure themselves.
+    const QString& Reason() const noexcept { return reason_; }
+
+private:
+    QString reason_;
 };
 
 }  // namespace platform

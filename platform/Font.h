@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::Font: a plain font value (name, size in points, styles, colour, pitch)
 // and the measuring of text in it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Memory for the program's big buffers: the engine's pixel and text buffers,
 // the pictures of platform::Bitmap and of the decoders.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Size limits shared by the picture code, free of Qt (the JPEG row reader
 // uses them too).
 #pragma once

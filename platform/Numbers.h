@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Conversions between field text and numbers, as the program's number fields use them.
 //
 // Integers: leading blanks skipped, an optional sign, then decimal digits, or

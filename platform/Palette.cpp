@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Palette.h"
 
 #include <libimagequant.h>
@@ -5,6 +6,7 @@
 #include <QVector>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,16 +59,29 @@ private:
     QVector<QRgb> colours_;
 };
 
-// Fills out with the exact colours of rgb32 when it has at most maxColours of them.
-bool ExactPalette(const QImage& rgb32, int maxColours, QImage& out) {
+// The 24-bit colour of pixel x of a row of a 32-bit (blue, green, red, unused
+// in memory) or a 24-bit (red, green, blue) picture.
+template <bool Rgb888>
+std::uint32_t ColourAt(const std::uint8_t* row, int x) {
+    if constexpr (Rgb888) {
+        const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(x) * 3;
+        return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+    } else {
+        return reinterpret_cast<const QRgb*>(row)[x] & 0xFFFFFFu;
+    }
+}
+
+// Fills out with the exact colours of the picture when it has at most maxColours of them.
+template <bool Rgb888>
+bool ExactPalette(const QImage& picture, int maxColours, QImage& out) {
     ColourIndex table;
-    for (int y = 0; y < rgb32.height(); ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* src = picture.constScanLine(y);
         std::uint8_t* dst = out.scanLine(y);
         std::uint32_t last = 0xFFFFFFFFu;
         int lastIndex = 0;
-        for (int x = 0; x < rgb32.width(); ++x) {
-            const std::uint32_t rgb = src[x] & 0xFFFFFFu;
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint32_t rgb = ColourAt<Rgb888>(src, x);
             if (rgb != last) {
                 lastIndex = table.Find(rgb, maxColours);
                 if (lastIndex < 0) return false;
@@ -79,14 +94,29 @@ bool ExactPalette(const QImage& rgb32, int maxColours, QImage& out) {
     return true;
 }
 
-// libimagequant reads red, green, blue, alpha bytes; our rows are 32-bit QRgb values.
+// The rows libimagequant reads, as red, green, blue, alpha bytes: all of
+// them, or one row out of each band of step rows. The row taken within a band
+// changes from band to band, since character pictures repeat with the height
+// of a cell: a fixed one could be the blank top row of every cell.
+struct RowSource {
+    const QImage* picture;
+    int step;
+    int Row(int sampled) const {
+        if (step == 1) return sampled;
+        const int within = static_cast<int>((static_cast<std::uint32_t>(sampled) * 2654435761u >> 8) % static_cast<std::uint32_t>(step));
+        return std::min(sampled * step + within, picture->height() - 1);
+    }
+};
+
+template <bool Rgb888>
 void RowToRgba(liq_color rowOut[], int row, int width, void* userInfo) {
-    const auto* image = static_cast<const QImage*>(userInfo);
-    const auto* src = reinterpret_cast<const QRgb*>(image->constScanLine(row));
+    const auto* source = static_cast<const RowSource*>(userInfo);
+    const std::uint8_t* src = source->picture->constScanLine(source->Row(row));
     for (int x = 0; x < width; ++x) {
-        rowOut[x].r = static_cast<unsigned char>(qRed(src[x]));
-        rowOut[x].g = static_cast<unsigned char>(qGreen(src[x]));
-        rowOut[x].b = static_cast<unsigned char>(qBlue(src[x]));
+        const std::uint32_t rgb = ColourAt<Rgb888>(src, x);
+        rowOut[x].r = static_cast<unsigned char>(rgb >> 16);
+        rowOut[x].g = static_cast<unsigned char>(rgb >> 8);
+        rowOut[x].b = static_cast<unsigned char>(rgb);
         rowOut[x].a = 255;
     }
 }
@@ -97,23 +127,98 @@ struct LiqDeleter {
     void operator()(liq_result* p) const { liq_result_destroy(p); }
 };
 
-bool Quantise(const QImage& rgb32, int maxColours, QImage& out) {
+QVector<QRgb> PaletteOf(liq_result* result) {
+    const liq_palette* palette = liq_get_palette(result);
+    QVector<QRgb> table;
+    for (unsigned i = 0; i < palette->count; ++i)
+        table.append(qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
+    return table;
+}
+
+// For each 24-bit colour met, the index of its nearest palette colour (by the
+// distance in red, green and blue), found once. The table covers every colour
+// and is zeroed lazily by the system, so only the parts a picture uses cost memory.
+class NearestColours {
+public:
+    explicit NearestColours(const QVector<QRgb>& palette)
+        : palette_(palette), known_(static_cast<std::uint16_t*>(std::calloc(std::size_t{1} << 24, 2))) {}
+    ~NearestColours() { std::free(known_); }
+    NearestColours(const NearestColours&) = delete;
+    NearestColours& operator=(const NearestColours&) = delete;
+    bool Ok() const { return known_ != nullptr; }
+
+    std::uint8_t Find(std::uint32_t rgb) {
+        std::uint16_t& entry = known_[rgb];
+        if (entry == 0) entry = static_cast<std::uint16_t>(Search(rgb) + 1);
+        return static_cast<std::uint8_t>(entry - 1);
+    }
+
+private:
+    int Search(std::uint32_t rgb) const {
+        const int r = static_cast<int>(rgb >> 16), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
+        int best = 0, bestDistance = 1 << 30;
+        for (int i = 0; i < palette_.size(); ++i) {
+            const QRgb c = palette_[i];
+            const int dr = qRed(c) - r, dg = qGreen(c) - g, db = qBlue(c) - b;
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return best;
+    }
+
+    const QVector<QRgb>& palette_;
+    std::uint16_t* known_;
+};
+
+template <bool Rgb888>
+bool Quantise(const QImage& picture, int maxColours, Reduction reduction, QImage& out) {
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     if (!attr || liq_set_max_colors(attr.get(), maxColours) != LIQ_OK) return false;
-    std::unique_ptr<liq_image, LiqDeleter> input(liq_image_create_custom(
-        attr.get(), RowToRgba, const_cast<QImage*>(&rgb32), rgb32.width(), rgb32.height(), 0));
+    // Fast: the palette from whole rows spread evenly over the picture, about
+    // two million pixels, at the highest speed.
+    RowSource source{&picture, 1};
+    if (reduction == Reduction::Fast) {
+        const std::int64_t pixels = std::int64_t{picture.width()} * picture.height();
+        source.step = static_cast<int>(std::max<std::int64_t>(1, (pixels + (1 << 21) - 1) >> 21));
+        if (liq_set_speed(attr.get(), 10) != LIQ_OK) return false;
+    }
+    const int sampledRows = (picture.height() + source.step - 1) / source.step;
+    std::unique_ptr<liq_image, LiqDeleter> input(
+        liq_image_create_custom(attr.get(), RowToRgba<Rgb888>, &source, picture.width(), sampledRows, 0));
     if (!input) return false;
     liq_result* raw = nullptr;
     if (liq_image_quantize(input.get(), attr.get(), &raw) != LIQ_OK || raw == nullptr) return false;
     std::unique_ptr<liq_result, LiqDeleter> result(raw);
-    liq_set_dithering_level(result.get(), 1.0f);
-    std::vector<unsigned char*> rows(static_cast<std::size_t>(out.height()));
-    for (int y = 0; y < out.height(); ++y) rows[static_cast<std::size_t>(y)] = out.scanLine(y);
-    if (liq_write_remapped_image_rows(result.get(), input.get(), rows.data()) != LIQ_OK) return false;
-    const liq_palette* palette = liq_get_palette(result.get());
-    QVector<QRgb> table;
-    for (unsigned i = 0; i < palette->count; ++i)
-        table.append(qRgb(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b));
+
+    if (reduction == Reduction::Careful) {
+        liq_set_dithering_level(result.get(), 1.0f);
+        std::vector<unsigned char*> rows(static_cast<std::size_t>(out.height()));
+        for (int y = 0; y < out.height(); ++y) rows[static_cast<std::size_t>(y)] = out.scanLine(y);
+        if (liq_write_remapped_image_rows(result.get(), input.get(), rows.data()) != LIQ_OK) return false;
+        out.setColorTable(PaletteOf(result.get()));
+        return true;
+    }
+
+    const QVector<QRgb> table = PaletteOf(result.get());
+    NearestColours nearest(table);
+    if (!nearest.Ok()) OutOfMemory(picture);
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* src = picture.constScanLine(y);
+        std::uint8_t* dst = out.scanLine(y);
+        std::uint32_t last = 0xFFFFFFFFu;
+        std::uint8_t lastIndex = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint32_t rgb = ColourAt<Rgb888>(src, x);
+            if (rgb != last) {
+                lastIndex = nearest.Find(rgb);
+                last = rgb;
+            }
+            dst[x] = lastIndex;
+        }
+    }
     out.setColorTable(table);
     return true;
 }
@@ -129,16 +234,16 @@ const QVector<QRgb>& SixteenColours() {
     return table;
 }
 
-QImage QtFallback(const QImage& rgb32, int maxColours) {
+QImage QtFallback(const QImage& picture, int maxColours) {
     QImage out;
     if (maxColours >= 256) {
-        out = rgb32.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+        out = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
     } else {
         QVector<QRgb> table = SixteenColours();
         table.resize(std::min<qsizetype>(table.size(), maxColours));
-        out = rgb32.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
+        out = picture.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither | Qt::AvoidDither);
     }
-    if (out.isNull()) OutOfMemory(rgb32);
+    if (out.isNull()) OutOfMemory(picture);
     return out;
 }
 
@@ -155,7 +260,7 @@ bool IsUsablePalettePicture(const QImage& image, int maxColours) {
     return true;
 }
 
-QImage ReducePalette(const QImage& image, int maxColours) {
+QImage ReducePalette(const QImage& image, int maxColours, Reduction reduction) {
     maxColours = std::clamp(maxColours, 2, 256);
     if (image.isNull()) return QImage();
     if (IsUsablePalettePicture(image, maxColours)) {
@@ -165,14 +270,19 @@ QImage ReducePalette(const QImage& image, int maxColours) {
         out.setColorTable(table);
         return out;
     }
-    QImage rgb32 = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-                       ? image
-                       : image.convertToFormat(QImage::Format_RGB32);
-    if (rgb32.isNull()) OutOfMemory(image);
-    QImage out = NewIndexed(rgb32);
-    if (ExactPalette(rgb32, maxColours, out)) return out;
-    if (Quantise(rgb32, maxColours, out)) return out;
-    return QtFallback(rgb32, maxColours);
+    // 24-bit and 32-bit pictures are read as they are, without a copy.
+    const bool rgb888 = image.format() == QImage::Format_RGB888;
+    QImage picture = rgb888 || image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                         ? image
+                         : image.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) OutOfMemory(image);
+    QImage out = NewIndexed(picture);
+    if (rgb888 ? ExactPalette<true>(picture, maxColours, out) : ExactPalette<false>(picture, maxColours, out))
+        return out;
+    if (rgb888 ? Quantise<true>(picture, maxColours, reduction, out)
+               : Quantise<false>(picture, maxColours, reduction, out))
+        return out;
+    return QtFallback(picture, maxColours);
 }
 
 }  // namespace platform

@@ -1,21 +1,33 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Palette reduction: the one way the program turns a picture into a palette
 // picture (8-bit and 4-bit bitmaps, 4-bit and 8-bit BMP files, GIF files).
 //
 // A picture with at most maxColours distinct colours gets exactly those colours
 // (no loss, no dithering: text art drawn in two colours stays two colours).
 // Anything richer is quantised by libimagequant to an optimised palette of at
-// most maxColours entries and remapped with dithering.
+// most maxColours entries, in one of two ways:
+//
+//   Careful  the palette from every pixel at the quantiser's default speed,
+//            the picture remapped with dithering (bitmaps, 4- and 8-bit BMP)
+//   Fast     the palette from an even sample of about two million pixels at
+//            the quantiser's highest speed, each pixel then given its nearest
+//            palette colour without dithering (GIF files). On character
+//            pictures, cells of one colour each, its mean colour error is lower
+//            than Careful's (dithering only adds noise to flat cells) and it is
+//            many times faster on large pictures.
 #pragma once
 
 #include <QImage>
 
 namespace platform {
 
+enum class Reduction { Careful, Fast };
+
 // Returns a QImage::Format_Indexed8 picture of the same size whose colour table
 // has at most maxColours (2..256) opaque entries and whose every index is
 // within that table. The fourth byte of 32-bit pixels is ignored.
 // Throws platform::Error when memory runs out or the quantiser fails.
-QImage ReducePalette(const QImage& image, int maxColours);
+QImage ReducePalette(const QImage& image, int maxColours, Reduction reduction = Reduction::Careful);
 
 // True when image is an indexed picture of at most maxColours entries that
 // every pixel's index stays within, so it can be written as it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // platform::PictureHolder: what a picture control holds. One bitmap, which a
 // load replaces and Clear() empties. Windows show it; loaders fill it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture memory, declared in Bitmap.h: the size limit every decoder checks
 // before it takes pixel memory, and NewImage. A library of its own
 // (glyph_picture_memory), so the metafile helper program links it without

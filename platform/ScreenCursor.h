@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The screen cursor as the windows set it: the busy cursor (an arrow with an
 // hourglass) while a conversion or a save runs, the wait cursor while a text
 // file is read or written or the batch controls are locked, and the normal

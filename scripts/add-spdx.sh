@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # add-spdx.sh: puts the project's licence as an SPDX line into the first
 # comment of every source file git knows (C++, CMake, shell) that lacks one:
 # above the file's opening comment, after a script's #! line. A file that has

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # check-deb.sh DEB: checks the Debian package as a distribution would, then
 # installs it on a fresh Debian 12 and starts both programs there, as a user
 # who has nothing else installed would.

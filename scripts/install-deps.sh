@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the build, the tests and the program need.
 # Idempotent and quiet when everything is already there.
 set -euo pipefail
@@ -22,6 +23,8 @@ PACKAGES=(
   help2man desktop-file-utils appstream
   # the TIFF decoder uses libtiff directly
   libtiff-dev
+  # the PNG encoder deflates with libdeflate
+  libdeflate-dev
 )
 
 missing=()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_window/CodePages.h"
 
 #include <cerrno>
@@ -110,6 +111,40 @@ CodePageDecoder::~CodePageDecoder() {
 void CodePageDecoder::Decode(QByteArrayView bytes, QString& out) {
     if (iconv_ == kNoIconv) DecodeCp1252(bytes, out);
     else DecodeWith(iconv_, bytes, out);
+}
+
+bool EncodeCharset(const QByteArray& charset, QStringView text, QByteArray& out, QString* unheld) {
+    const auto refuse = [&](qsizetype at) {
+        if (unheld != nullptr && at < text.size()) {
+            const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+            *unheld = text.mid(at, length).toString();
+        }
+        return false;
+    };
+    const auto cd = charset.isEmpty() ? reinterpret_cast<iconv_t>(kNoIconv) : iconv_open(charset.constData(), "UTF-16LE");
+    if (cd == reinterpret_cast<iconv_t>(kNoIconv)) {
+        out.reserve(out.size() + text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            const char b = Cp1252ByteOf(c);
+            if (b == 0 && c != 0) return refuse(i);
+            out.append(b);
+        }
+        return true;
+    }
+    // Room for the longest sequence of any set, a shift between sets included,
+    // for every character; callers pass a paragraph at a time.
+    QByteArray bytes(text.size() * 8 + 16, Qt::Uninitialized);
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.utf16()));
+    size_t inLeft = static_cast<size_t>(text.size()) * 2;
+    char* o = bytes.data();
+    size_t outLeft = static_cast<size_t>(bytes.size());
+    // The second call ends a stateful set's last sequence.
+    const bool held = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1) &&
+                      iconv(cd, nullptr, nullptr, &o, &outLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    out.append(bytes.constData(), o - bytes.constData());
+    return held || refuse(text.size() - static_cast<qsizetype>(inLeft / 2));
 }
 
 char Cp1252ByteOf(char16_t c) {

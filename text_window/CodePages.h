@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Windows code pages as rich text files name them (\ansicpgN, \fcharsetN), and
 // the locale's 8-bit character set, decoded and encoded through iconv.
 #pragma once
@@ -43,5 +44,11 @@ QByteArray LocaleEightBitCharset();
 // Decodes 8-bit text in a character set named as iconv names it; characters
 // that do not decode become U+FFFD. An unknown name decodes as Windows-1252.
 QString DecodeCharset(const QByteArray& charset, QByteArrayView bytes);
+
+// Encodes text in a character set as DecodeCharset reads it (an empty or
+// unknown name: Windows-1252), so decoded text encodes back to its bytes.
+// Returns false, with the first character the set cannot hold in unheld,
+// when there is one; out then holds the bytes before it.
+bool EncodeCharset(const QByteArray& charset, QStringView text, QByteArray& out, QString* unheld = nullptr);
 
 }  // namespace textdoc

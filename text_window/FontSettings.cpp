@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_window/FontSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <clocale>
 #include <cmath>
@@ -13,6 +13,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "platform/ScreenCursor.h"
 #include "text_window/CodePages.h"
 
@@ -192,7 +193,7 @@ void ParseFontSettings(QByteArrayView bytes, platform::Font& font) {
 QByteArray FormatFontSettings(const platform::Font& font) {
     const QByteArray name = EncodeName(font.Name);
     QByteArray out;
-    out += QByteArray::number(static_cast<std::int32_t>(font.FontColor)) + "\r\n";
+    out += QByteArray::number(static_cast<std::int32_t>(font.FontColor.Bgr)) + "\r\n";
     out += QByteArray::number(font.Size) + "\r\n";
     out += QByteArray::number(name.size()) + ' ' + name + "\r\n";
     out += QByteArray::number(PitchCode(font.Pitch)) + "\r\n";
@@ -260,15 +261,15 @@ bool SaveFontSettings(const QString& path, const platform::Font& font, platform:
                 "Unable to make the file write able. Please make sure it is not on a write protected disk."));
     }
     QDir().mkpath(info.absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    platform::OutputFile file(path);
+    if (!file.Open())
         return fail(WithReason(
             QStringLiteral("Font settings were not saved. Please make sure the disk is not write protected."),
-            file.errorString()));
-    file.write(FormatFontSettings(font));
-    if (!file.commit()) {
+            file.Reason()));
+    file.write(FormatFontSettings(font));  // a failure here is Commit's
+    if (!file.Commit()) {
         platform::SetScreenCursor(ScreenCursor::Normal);
-        dialogs.ShowException(platform::Error(file.errorString()));
+        dialogs.ShowException(platform::Error(file.Reason()));
         dialogs.ShowError(QStringLiteral("Error saving font settings."));
         return false;
     }

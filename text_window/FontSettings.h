@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text window's font settings file, "ViewFont.set": the display font the
 // user chose in the font dialog, kept between runs.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A text read from a file, with the character format of each stretch of it:
 // what the readers make of a file before it goes into a document. Reading a
 // huge file into this takes about as long as decoding its bytes; putting it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_window/RichEdit.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QTextDocumentFragment>
 
+#include "platform/DroppedFiles.h"
 #include "text_window/RtfReader.h"
 
 namespace textwin {
@@ -22,13 +24,6 @@ std::optional<QByteArray> RichTextOn(const QMimeData* data) {
 }
 
 }  // namespace
-
-QString FirstLocalFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls()) return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) return url.toLocalFile();
-    return {};
-}
 
 RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -165,17 +160,17 @@ void RichEdit::insertFromMimeData(const QMimeData* source) {
 }
 
 void RichEdit::dragEnterEvent(QDragEnterEvent* e) {
-    if (!FirstLocalFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    if (!platform::FirstLocalFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
     else QPlainTextEdit::dragEnterEvent(e);
 }
 
 void RichEdit::dragMoveEvent(QDragMoveEvent* e) {
-    if (!FirstLocalFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    if (!platform::FirstLocalFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
     else QPlainTextEdit::dragMoveEvent(e);
 }
 
 void RichEdit::dropEvent(QDropEvent* e) {
-    const QString file = FirstLocalFile(e->mimeData());
+    const QString file = platform::FirstLocalFile(e->mimeData());
     if (file.isEmpty()) {
         QPlainTextEdit::dropEvent(e);
         return;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // RichEdit: the text window's edit control. A QPlainTextEdit, which lays out
 // only the rows on screen (a text of 6,250 rows of 15,000 letters stays quick)
 // and still shows the character formats of loaded rich text.
@@ -24,9 +25,6 @@ class QAction;
 class QMimeData;
 
 namespace textwin {
-
-// The first local file among dropped items; empty when there is none.
-QString FirstLocalFile(const QMimeData* data);
 
 class RichEdit : public QPlainTextEdit {
     Q_OBJECT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The characters that stand for themselves in rich text: printable ASCII but
 // for the three that RTF escapes (\ { }). They are the bulk of a text, so the
 // reader and the writer pass over them 16 at a time where the processor can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_window/RtfReader.h"
 
 #include <QHash>
@@ -80,9 +81,12 @@ int HexValue(char c) {
     return -1;
 }
 
+// Whether a character that came as an escape (\uN, \'hh) or a byte of the code
+// page is text: all but NUL and the object mark. Control bytes written as
+// they are never get here (Literal).
 bool IsText(QChar c) {
     const char16_t u = c.unicode();
-    return u >= 0x20 ? u != 0xFFFC : u == u'\t' || u == u'\n' || u == u'\r';
+    return u != 0 && u != 0xFFFC;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -411,8 +415,6 @@ private:
         switch (st_.dest) {
             case Dest::Text:
                 if (QString* run = CurrentRun()) {
-                    // Control characters but tab and line ends (from \uN or \'hh)
-                    // are no more text than the raw control bytes are.
                     for (const QChar c : text)
                         if (IsText(c)) run->append(c);
                 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rich text (RTF) in: the text of a file from any word processor, with what
 // the text window shows of it. Paragraphs, tabs, line breaks, special
 // characters, \uN (with its \ucN fallback skipped), \'hh in the code page of

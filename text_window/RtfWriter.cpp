@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_window/RtfWriter.h"
 
 #include <QIODevice>
@@ -168,8 +169,12 @@ void RtfWriter::Text(QStringView text) {
                 const char fallback = Cp1252ByteOf(c);
                 if (fallback != 0) o += std::sprintf(o, "\\'%02x", static_cast<unsigned char>(fallback));
                 else *o++ = '?';
+            } else if (c != 0 && c < 0x20) {
+                // Other control characters (a form feed, say) as the byte of
+                // the same value: raw, a reader would pass them over.
+                o += std::sprintf(o, "\\'%02x", static_cast<unsigned>(c));
             }
-            // Other control characters and object marks have no place in rich text.
+            // NUL and object marks have no place in rich text.
         }
         used_ = o - buffer_.data();
         if (used_ >= kFlushAt) Flush();

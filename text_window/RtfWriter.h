@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rich text (RTF) out: what a word processor needs to show a text as the text
 // window shows it. Fonts (name, size, bold, italic, underline, strike-out), the
 // text colour, the background colour behind the text, paragraphs, tabs and
@@ -6,7 +7,7 @@
 // RTF names its fonts and colours in tables at the top of the file, so writing
 // takes two passes: declare every style and colour, then Begin() and write the
 // text run by run. The writer buffers and writes to the device in large pieces;
-// the caller checks the device for errors (QSaveFile::commit, QBuffer).
+// the caller checks the device for errors (platform::OutputFile::Commit, QBuffer).
 //
 //   RtfWriter w;  w.Declare(style);  w.Begin(file);
 //   w.SetStyle(style);  w.Text(u"row");  w.Paragraph();  ...  w.Finish();

@@ -1,12 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_window/TextFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "text_window/CodePages.h"
 #include "text_window/RtfReader.h"
 
@@ -26,21 +27,48 @@ QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes, bool* 
     return text;
 }
 
+// A paragraph's text as a file holds it: line breaks inside it as line feeds.
+QString FileText(const QTextBlock& block) {
+    QString text = block.text();
+    if (text.contains(QChar::LineSeparator)) text.replace(QChar::LineSeparator, u'\n');
+    return text;
+}
+
 }  // namespace
 
-QString DecodePlainText(QByteArrayView bytes) {
+QString PlainEncoding::Name() const {
+    switch (Is) {
+        case Form::Utf8:
+        case Form::Utf8WithMark: return QStringLiteral("UTF-8");
+        case Form::Utf16LE:
+        case Form::Utf16BE: return QStringLiteral("UTF-16");
+        case Form::EightBit: break;
+    }
+    return Charset.isEmpty() ? QStringLiteral("Windows-1252") : QString::fromLatin1(Charset);
+}
+
+QString DecodePlainText(QByteArrayView bytes, PlainEncoding* encoding) {
+    using Form = PlainEncoding::Form;
+    PlainEncoding found;
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
+        found.Is = Form::Utf8WithMark;
         text = Decode(QStringConverter::Utf8, bytes.sliced(3));
     } else if (bytes.startsWith("\xFF\xFE")) {
+        found.Is = Form::Utf16LE;
         text = Decode(QStringConverter::Utf16LE, bytes.sliced(2));
     } else if (bytes.startsWith("\xFE\xFF")) {
+        found.Is = Form::Utf16BE;
         text = Decode(QStringConverter::Utf16BE, bytes.sliced(2));
     } else {
         bool failed = false;
         text = Decode(QStringConverter::Utf8, bytes, &failed);
-        if (failed) text = DecodeCharset(LocaleEightBitCharset(), bytes);
+        if (failed) {
+            found = {Form::EightBit, LocaleEightBitCharset()};
+            text = DecodeCharset(found.Charset, bytes);
+        }
     }
+    if (encoding != nullptr) *encoding = found;
     // Paragraphs end in a line feed inside the program, whatever the file used.
     if (text.contains(u'\r')) {
         text = WithLineFeeds(text);
@@ -60,19 +88,50 @@ QString WithLineFeeds(const QString& text) {
     return out;
 }
 
-void WritePlainText(const QTextDocument& document, QIODevice& out) {
+QString FirstUnheldCharacter(const QTextDocument& document, const PlainEncoding& encoding) {
+    if (encoding.Is != PlainEncoding::Form::EightBit) return {};
+    QString unheld;
+    QByteArray bytes;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        bytes.clear();
+        if (!EncodeCharset(encoding.Charset, FileText(b), bytes, &unheld)) return unheld;
+    }
+    return {};
+}
+
+void WritePlainText(const QTextDocument& document, QIODevice& out, const PlainEncoding& encoding) {
+    using Form = PlainEncoding::Form;
     constexpr qsizetype kFlushAt = 1 << 20;
     QByteArray buffer;
     qsizetype used = 0;
-    QStringEncoder encoder(QStringConverter::Utf8);
+    if (encoding.Is == Form::EightBit) {
+        QString unheld;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+            if (!EncodeCharset(encoding.Charset, FileText(b), buffer, &unheld))
+                throw platform::Error(QStringLiteral("The character set %1 cannot hold the character \"%2\".")
+                                          .arg(encoding.Name(), unheld));
+            if (b.next().isValid()) buffer += '\n';
+            if (buffer.size() >= kFlushAt) {
+                out.write(buffer);
+                buffer.clear();
+            }
+        }
+        out.write(buffer);
+        return;
+    }
+    const QStringConverter::Encoding unicode = encoding.Is == Form::Utf16LE   ? QStringConverter::Utf16LE
+                                               : encoding.Is == Form::Utf16BE ? QStringConverter::Utf16BE
+                                                                              : QStringConverter::Utf8;
+    QStringEncoder encoder(unicode, encoding.Is == Form::Utf8 ? QStringConverter::Flag::Default
+                                                              : QStringConverter::Flag::WriteBom);
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        QString text = b.text();
-        if (text.contains(QChar::LineSeparator)) text.replace(QChar::LineSeparator, u'\n');
-        // Encoded straight into the buffer, a paragraph at a time.
-        const qsizetype need = used + encoder.requiredSpace(text.size()) + 1;
+        const QString text = FileText(b);
+        // Encoded straight into the buffer, a paragraph at a time (with room
+        // for a byte-order mark and the line feed).
+        const qsizetype need = used + encoder.requiredSpace(text.size() + 2);
         if (buffer.size() < need) buffer.resize(std::max(need, kFlushAt + kFlushAt / 2));
         char* end = encoder.appendToBuffer(buffer.data() + used, text);
-        if (b.next().isValid()) *end++ = '\n';
+        if (b.next().isValid()) end = encoder.appendToBuffer(end, u"\n");
         used = end - buffer.constData();
         if (used >= kFlushAt) {
             out.write(buffer.constData(), used);
@@ -82,7 +141,7 @@ void WritePlainText(const QTextDocument& document, QIODevice& out) {
     out.write(buffer.constData(), used);
 }
 
-FormattedText ReadTextFile(const QString& path, bool plain) {
+FormattedText ReadTextFile(const QString& path, bool plain, PlainEncoding* encoding) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
@@ -90,22 +149,26 @@ FormattedText ReadTextFile(const QString& path, bool plain) {
     if (file.error() != QFileDevice::NoError)
         throw platform::Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     file.close();
-    if (!plain && IsRtf(bytes)) return ReadRtf(bytes);
-    return FormattedText{DecodePlainText(bytes), {}};
+    if (!plain && IsRtf(bytes)) {
+        if (encoding != nullptr) *encoding = {};
+        return ReadRtf(bytes);
+    }
+    return FormattedText{DecodePlainText(bytes, encoding), {}};
 }
 
-std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain) {
-    return MakeDocument(ReadTextFile(path, plain));
+std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain, PlainEncoding* encoding) {
+    return MakeDocument(ReadTextFile(path, plain, encoding));
 }
 
-void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const TextDefaults& defaults) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    if (plain) WritePlainText(document, file);
+void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const TextDefaults& defaults,
+                  const PlainEncoding& encoding) {
+    platform::OutputFile file(path);
+    if (!file.Open())
+        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.Reason()));
+    if (plain) WritePlainText(document, file, encoding);
     else WriteRtf(document, file, defaults);
-    if (!file.commit())
-        throw platform::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    if (!file.Commit())
+        throw platform::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.Reason()));
 }
 
 }  // namespace textdoc

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "text_window/ViewTextForm.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTextDocument>
 
+#include "platform/DroppedFiles.h"
 #include "platform/Error.h"
 #include "platform/ScreenCursor.h"
 #include "text_window/FontSettings.h"
@@ -46,7 +48,8 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption, const QStri
 
 TViewTextForm::TViewTextForm(platform::Dialogs& dialogs, const QString& programDir, const QString& configDir)
     : QMainWindow(nullptr),
-      dialogs_(dialogs),
+      windowDialogs_(dialogs.ForWindow(this)),
+      dialogs_(*windowDialogs_),
       programDir_(programDir),
       configDir_(configDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
                                      : configDir) {
@@ -190,6 +193,7 @@ void TViewTextForm::ShowResult(const QString& text, const platform::Font& font, 
     RichEdit->SetFontValue(font);
     RichEdit->SetBackColor(backColor);
     RichEdit->SetText(textdoc::WithLineFeeds(text));
+    plainEncoding_ = {};
     ShowWindow();
 }
 
@@ -216,7 +220,9 @@ bool TViewTextForm::LoadText(const QString& path) {
     if (!QFileInfo(path).isFile()) return false;
     platform::ScopedScreenCursor wait(platform::ScreenCursor::Wait);
     try {
-        RichEdit->ReplaceDocument(textdoc::LoadTextFile(path, RichEdit->PlainText));
+        textdoc::PlainEncoding encoding;
+        RichEdit->ReplaceDocument(textdoc::LoadTextFile(path, RichEdit->PlainText, &encoding));
+        plainEncoding_ = encoding;
     } catch (const platform::Error& e) {
         platform::SetScreenCursor(platform::ScreenCursor::Normal);
         dialogs_.ShowException(e);
@@ -224,13 +230,28 @@ bool TViewTextForm::LoadText(const QString& path) {
     return true;
 }
 
+bool TViewTextForm::AgreeOnEncoding() {
+    const QString unheld = textdoc::FirstUnheldCharacter(*RichEdit->document(), plainEncoding_);
+    if (unheld.isEmpty()) return true;
+    const platform::Answer answer = dialogs_.Message(
+        platform::MessageKind::Confirmation,
+        QStringLiteral("The text holds characters that %1, the character set the file was loaded in, cannot hold, "
+                       "such as \"%2\".\n\nSave it in UTF-8 instead?")
+            .arg(plainEncoding_.Name(), unheld),
+        platform::Buttons::YesNo);
+    if (answer != platform::Answer::Yes) return false;
+    plainEncoding_ = {};
+    return true;
+}
+
 bool TViewTextForm::SaveText(const QString& path, bool plain) {
+    if (plain && !AgreeOnEncoding()) return false;
     const bool mode = RichEdit->PlainText;
     platform::ScopedScreenCursor wait(platform::ScreenCursor::Wait);
     RichEdit->PlainText = plain;
     bool saved = true;
     try {
-        textdoc::SaveTextFile(path, plain, *RichEdit->document(), RichEdit->Defaults());
+        textdoc::SaveTextFile(path, plain, *RichEdit->document(), RichEdit->Defaults(), plainEncoding_);
     } catch (const platform::Error& e) {
         platform::SetScreenCursor(platform::ScreenCursor::Normal);
         dialogs_.ShowException(e);
@@ -269,11 +290,11 @@ void TViewTextForm::WMDropFiles(const QString& firstFile) {
 }
 
 void TViewTextForm::dragEnterEvent(QDragEnterEvent* e) {
-    if (!FirstLocalFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+    if (!platform::FirstLocalFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
 }
 
 void TViewTextForm::dropEvent(QDropEvent* e) {
-    const QString file = FirstLocalFile(e->mimeData());
+    const QString file = platform::FirstLocalFile(e->mimeData());
     if (file.isEmpty()) return;
     e->acceptProposedAction();
     WMDropFiles(file);

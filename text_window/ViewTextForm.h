@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TViewTextForm: the text window. Shows the text of a conversion in RichEdit,
 // where it is edited, copied, loaded and saved as rich text or plain text.
 //
@@ -19,6 +20,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
+#include "text_window/TextFiles.h"
 
 class QAction;
 class QActionGroup;
@@ -54,8 +56,12 @@ public:
 
     // False, and nothing else, when no file is at the path.
     bool LoadText(const QString& path);
-    // True when the file was written; failures are shown.
+    // True when the file was written; failures are shown. Plain text is
+    // written in the encoding the text was loaded in (PlainTextEncoding).
     bool SaveText(const QString& path, bool plain);
+    // The encoding of the plain text file the text came from; UTF-8 for the
+    // text of a conversion and for rich text.
+    const textdoc::PlainEncoding& PlainTextEncoding() const { return plainEncoding_; }
 
     QString CurrentTextFile;
     bool CurrentTextPlain = false;
@@ -132,10 +138,15 @@ private:
     void ConnectHandlers();
     void EnableEditItems(QAction* undo, QAction* redo, QAction* cut, QAction* copy, QAction* paste, QAction* del,
                          QAction* all);
+    // False when the text holds characters its encoding cannot and the user
+    // does not want it saved in UTF-8 instead.
+    bool AgreeOnEncoding();
 
+    std::unique_ptr<platform::Dialogs> windowDialogs_;  // the service, this window's boxes
     platform::Dialogs& dialogs_;
     QString programDir_;
     QString configDir_;
+    textdoc::PlainEncoding plainEncoding_;
 };
 
 }  // namespace textwin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Terminal text: the cells with colour escapes at the depth the terminal has.
 #include <algorithm>
 #include <array>
@@ -38,7 +39,7 @@ int Code(platform::Color c, ColorDepth depth) {
         case ColorDepth::Colors16: return NearestStandard16(platform::RedOf(c), platform::GreenOf(c), platform::BlueOf(c));
         case ColorDepth::TrueColor: break;
     }
-    return static_cast<int>(c & 0xFFFFFF);
+    return static_cast<int>(c.Bgr & 0xFFFFFF);
 }
 
 }  // namespace

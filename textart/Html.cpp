@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The web page: the cells in a <pre> on the picture's grid, runs of one colour
 // pair in a <span>.
 #include <QFontInfo>
@@ -16,7 +17,7 @@ using markup::Sink;
 
 // A run's two colours as one key: the character's colour, then the brush's.
 std::uint64_t PairKey(platform::Color font, platform::Color brush) {
-    return (static_cast<std::uint64_t>(font) << 32) | brush;
+    return (static_cast<std::uint64_t>(font.Bgr) << 32) | brush.Bgr;
 }
 
 // A font family as a CSS string: quotes and backslashes, which would end or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the web page and the drawing share: a buffered byte sink, colours as
 // "#rrggbb", escaped text, and the face the picture is drawn with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing: the back colour, the brush colours as rectangles, the rows as
 // text placed on the picture's cells.
 #include <QIODevice>

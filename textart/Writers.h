@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The writers of a conversion's result (engine::TextArt): rich text, terminal
 // text with colour escapes, a web page and a drawing. Each reads the cells and
 // nothing else; none needs widgets (the page and the drawing ask fontconfig,

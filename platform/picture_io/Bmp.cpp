@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // BMP through Qt's reader, with a copy in memory mended first for the headers
 // and palettes Qt refuses, and RLE24 (which Qt does not know) decoded here.
 #include <QBuffer>

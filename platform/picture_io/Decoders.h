@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading pictures: one decoder per file type, each a real library.
 //
 //   JPEG  libjpeg-turbo (TurboJPEG), decoded straight into the rows of the
@@ -44,9 +45,9 @@ QImage ReadWmf(const QString& path);
 // pixel give Bits4, 8 bits Bits8, 16 and 24 bits Bits24, 32 bits Bits32.
 Bitmap ReadBmp(const QString& path);
 
-// The decoder chosen by the file name's extension (.jpg, .jpeg, .bmp, .gif,
-// .png, .tif, .tiff, .ico, .emf, .wmf, in any case); any other extension
-// throws. JPEG files come back in 24-bit rows.
+// The decoder the table of picture types (PictureTypes.h) gives the file
+// name's extension, in any case; any other extension throws. JPEG files come
+// back in 24-bit rows.
 QImage ReadByExtension(const QString& path);
 
 }  // namespace platform::picture_io

@@ -1,23 +1,21 @@
-// BMP (our own writer), GIF (giflib) and PNG (Qt's writer at deflate level 9).
-// The JPEG encoder lives with the JPEG decoder in Jpeg.cpp.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// BMP (our own writer) and GIF (giflib). The JPEG encoder lives with the JPEG
+// decoder in Jpeg.cpp, the PNG encoder in PngEncoder.cpp.
 #include "platform/picture_io/Encoders.h"
 
 #include <gif_lib.h>
 
-#include <QImageWriter>
-#include <QSaveFile>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "platform/Palette.h"
 #include "platform/picture_io/Internal.h"
 
 namespace platform::picture_io {
-
-using detail::Quoted;
 
 namespace {
 
@@ -30,10 +28,6 @@ void Put32(std::vector<char>& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-[[noreturn]] void WriteFailed(const QString& path, const QString& reason) {
-    throw FileWriteError(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), reason));
-}
-
 QImage Converted(const QImage& image, QImage::Format format) {
     if (image.format() == format) return image;
     QImage out = image.convertToFormat(format);
@@ -42,15 +36,6 @@ QImage Converted(const QImage& image, QImage::Format format) {
                         .arg(image.width())
                         .arg(image.height()));
     return out;
-}
-
-// The bitmap's pixels with the fourth byte of 32-bit pixels marked as unused:
-// it is not transparency, and a PNG must not become see-through.
-QImage Opaque(const QImage& image) {
-    if (image.format() != QImage::Format_ARGB32) return image;
-    QImage opaque = image;
-    opaque.reinterpretAsFormat(QImage::Format_RGB32);
-    return opaque;
 }
 
 }  // namespace
@@ -95,10 +80,10 @@ void SaveBmp(const Bitmap& picture, const QString& path, int bitsPerPixel) {
         head.push_back(0);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) WriteFailed(path, file.errorString());
-    if (file.write(head.data(), static_cast<qint64>(head.size())) != static_cast<qint64>(head.size()))
-        WriteFailed(path, file.errorString());
+    OutputFile file(path);
+    const auto failed = [&] { return FileWriteError(path, file.Reason()); };
+    if (!file.Open() || file.write(head.data(), static_cast<qint64>(head.size())) != static_cast<qint64>(head.size()))
+        throw failed();
     std::vector<char> row(static_cast<std::size_t>(rowBytes), 0);
     for (int y = height - 1; y >= 0; --y) {
         const std::uint8_t* src = image.constScanLine(y);
@@ -116,9 +101,9 @@ void SaveBmp(const Bitmap& picture, const QString& path, int bitsPerPixel) {
                 row[static_cast<std::size_t>(x / 2)] = static_cast<char>(high << 4 | low);
             }
         }
-        if (file.write(row.data(), rowBytes) != rowBytes) WriteFailed(path, file.errorString());
+        if (file.write(row.data(), rowBytes) != rowBytes) throw failed();
     }
-    if (!file.commit()) WriteFailed(path, file.errorString());
+    if (!file.Commit()) throw failed();
 }
 
 namespace {
@@ -147,7 +132,7 @@ QImage SaveGif(const Bitmap& picture, const QString& path) {
                                    "a side).")
                         .arg(picture.Width())
                         .arg(picture.Height()));
-    QImage image = ReducePalette(picture.Image(), 256);
+    QImage image = ReducePalette(picture.Image(), 256, Reduction::Fast);
     int mapSize = 2;
     while (mapSize < image.colorCount()) mapSize *= 2;
     std::array<GifColorType, 256> colours{};
@@ -177,20 +162,8 @@ QImage SaveGif(const Bitmap& picture, const QString& path) {
         GifFileType* done = gif.release();
         if (EGifCloseFile(done, &error) != GIF_OK) fail(nullptr);
     }
-    detail::WriteWholeFile(path, encoded.constData(), encoded.size());
+    WriteWholeFile(path, encoded);
     return image;
-}
-
-void SavePng(const Bitmap& picture, const QString& path) {
-    if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as PNG."));
-    const QImage image = Opaque(picture.Image());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) WriteFailed(path, file.errorString());
-    QImageWriter writer(&file, "png");
-    // Qt's PNG writer takes the deflate level from the quality: 0 is level 9.
-    writer.setQuality(0);
-    if (!writer.write(image)) WriteFailed(path, writer.errorString());
-    if (!file.commit()) WriteFailed(path, file.errorString());
 }
 
 }  // namespace platform::picture_io

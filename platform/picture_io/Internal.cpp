@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/picture_io/Internal.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -64,12 +64,6 @@ QByteArray ReadWholeFile(const QString& path) {
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("The file %1 could not be read: %2.").arg(Quoted(path), file.errorString()));
     return data;
-}
-
-void WriteWholeFile(const QString& path, const char* data, qsizetype size) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data, size) != size || !file.commit())
-        throw FileWriteError(QStringLiteral("The file %1 could not be written: %2.").arg(Quoted(path), file.errorString()));
 }
 
 }  // namespace platform::picture_io::detail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers shared by the decoders and encoders of picture_io (not for use outside it).
 #pragma once
 
@@ -13,10 +14,6 @@ namespace platform::picture_io::detail {
 // The whole file, for the decoders that take their input from memory. Throws
 // platform::Error naming the file when it cannot be read or is beyond 2 GB.
 QByteArray ReadWholeFile(const QString& path);
-
-// Writes data to path through QSaveFile, so a failed save leaves no half-written
-// file behind. Throws platform::FileWriteError naming the file and the reason.
-void WriteWholeFile(const QString& path, const char* data, qsizetype size);
 
 // While one is alive, what Qt and its plugins say on this thread through
 // qWarning and its kin (libpng's complaints, QtSvg's unknown elements) is kept

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Running a fragile library in a program of its own.
 //
 // The metafile libraries are old C code that a damaged file can crash or send

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // JPEG through libjpeg-turbo's TurboJPEG interface: decoding straight into the
 // rows of the bitmap, encoding straight from them.
 #include <turbojpeg.h>
@@ -8,6 +9,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Error.h"
+#include "platform/OutputFile.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Encoders.h"
 #include "platform/picture_io/Internal.h"
@@ -110,7 +112,7 @@ void SaveJpeg(const Bitmap& picture, const QString& path, int quality) {
     std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(jpeg, [](unsigned char* p) { tjFree(p); });
     if (status != 0)
         throw Error(QStringLiteral("The picture could not be saved as JPEG: %1.").arg(Reason(tj.handle)));
-    detail::WriteWholeFile(path, reinterpret_cast<const char*>(jpeg), static_cast<qsizetype>(jpegSize));
+    WriteWholeFile(path, QByteArrayView(jpeg, static_cast<qsizetype>(jpegSize)));
 }
 
 }  // namespace platform::picture_io

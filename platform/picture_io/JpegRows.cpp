@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The row reader works on libjpeg's own interface, which TurboJPEG is built on:
 // with the settings TurboJPEG uses (islow IDCT, fancy upsampling, full size)
 // a row comes out as tjDecompress2 gives it, and jpeg_skip_scanlines can pass

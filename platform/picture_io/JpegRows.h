@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Chosen rows of a JPEG picture, for callers that need only some rows of a
 // large photo (the conversion reads two source rows per row of cells).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Metafiles: drawn by the helper program glyphorizer-metafile (metafile/),
 // which links libemf2svg, libwmf and QtSvg so that the programs reading
 // pictures never do. It runs as a child process (Isolated.h); only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG through libpng's simplified interface: it keeps its warnings and errors
 // in the image structure instead of printing them, as Qt's PNG reader lets
 // libpng do.

@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // GIF and icons through Qt's image readers, each told its format, and the
-// decoder chosen by a file's extension.
+// decoder chosen by a file's extension (from the table of picture types).
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -8,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Internal.h"
+#include "platform/picture_io/PictureTypes.h"
 
 namespace platform::picture_io {
 
@@ -118,14 +120,8 @@ QImage ReadIco(const QString& path) {
 
 QImage ReadByExtension(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return ReadJpeg(path, PixelFormat::Bits24);
-    if (ext == QLatin1String("bmp")) return ReadBmp(path).Image();
-    if (ext == QLatin1String("png")) return ReadPng(path);
-    if (ext == QLatin1String("gif")) return ReadGif(path);
-    if (ext == QLatin1String("tif") || ext == QLatin1String("tiff")) return ReadTiff(path);
-    if (ext == QLatin1String("ico")) return ReadIco(path);
-    if (ext == QLatin1String("emf")) return ReadEmf(path);
-    if (ext == QLatin1String("wmf")) return ReadWmf(path);
+    const PictureType* type = TypeOfExtension(QLatin1Char('.') + ext);
+    if (type != nullptr && type->Read != nullptr) return type->Read(path);
     if (ext.isEmpty())
         throw Error(QStringLiteral("The file %1 has no extension that names a picture type.").arg(Quoted(path)));
     throw Error(QStringLiteral("Unknown picture file extension (.%1) of the file %2.").arg(ext, Quoted(path)));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // TIFF through libtiff: its RGBA interface reads every photometric and bit
 // depth it knows (palette, grey, RGB, YCbCr, CIE L*a*b*, 8-bit CMYK, old and
 // new JPEG, alpha), and a small reader of our own takes the sample layouts the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The About box: its layout, its pictures, and the link labels' colours and
 // addresses as the pointer moves and clicks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The Convert command: the text and picture results handed to their windows,
 // every colour mode, the random colours written into the fields, the messages
 // in order, the busy cursor; the batch window's first placement.

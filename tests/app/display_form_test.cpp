@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window as built: controls, captions, colours, menu, tab order,
 // layout, the defaults after construction, first paint, the other windows.
 #include <gtest/gtest.h>
@@ -121,9 +122,10 @@ TEST_F(FormTest, WindowCaptionsListsAndColours) {
         return out;
     };
     EXPECT_EQ(items(menus[0]), QStringList{"Exit1=E&xit"});
-    // The window items, then after a separator the live preview, off.
+    // The window items, then after a separator the live preview, off, and the picture adjustments.
     EXPECT_EQ(items(menus[1]), (QStringList{"MnuBatchConverter=&Batch Converter", "MnuTextWindow=Te&xt Window",
-                                            "MnuImageWindow=&Image Window", "=", "MnuLivePreview=&Live Preview"}));
+                                            "MnuImageWindow=&Image Window", "=", "MnuLivePreview=&Live Preview",
+                                            "MnuAdjustPicture=&Adjust Picture..."}));
     EXPECT_TRUE(menus[1]->menu()->actions()[3]->isSeparator());
     EXPECT_TRUE(f.MnuLivePreview->isCheckable());
     EXPECT_FALSE(f.MnuLivePreview->isChecked());
@@ -148,8 +150,8 @@ TEST_F(FormTest, DefaultsAfterConstruction) {
     EXPECT_EQ(f.LastCharsPerRow, QStringLiteral("200"));
     EXPECT_EQ(f.LastFontSize, QStringLiteral("6"));
     EXPECT_EQ(f.LastHeightStretch, QStringLiteral("1"));
-    EXPECT_EQ(f.CustomFontColor, 0u);
-    EXPECT_EQ(f.CustomBackColor, 16777215u);
+    EXPECT_EQ(f.CustomFontColor, platform::Rgb(0, 0, 0));
+    EXPECT_EQ(f.CustomBackColor, platform::Rgb(255, 255, 255));
     EXPECT_EQ(f.FontRow().PreviousSelection(), QStringLiteral("Black"));
     EXPECT_EQ(f.BackRow().PreviousSelection(), QStringLiteral("White"));
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The application icon the program gives every window is in the program and
 // draws at the sizes window decorations ask for.
 #include <QIcon>

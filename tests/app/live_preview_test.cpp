@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The live preview of the main window: off it changes nothing; on, changes
 // reach the text and picture windows without Convert, equal to Convert's
 // results, only the last of a burst, never while a field is being typed in,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading the source picture: Browse with its dialog, a file dropped on the
 // window, a failed load, the preview in its frame; and the folder helpers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The number fields (letters per row, font size, height ratio) typed into as a
 // user would, the font settings, the settings read and written as one value,
 // and the engine's preparation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up: the command line sorted into the windows, the windows created, the
 // first paint acting on what was recorded, errors shown by the error display.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QSpinBox>
 #include <QCheckBox>
 #include <QFile>
+#include <new>
 #include <stdexcept>
 
 #include "app/Startup.h"
@@ -186,13 +188,15 @@ TEST_F(StartupTest, ABatchRunLeavesEveryWindowButTheMainWindowUsable) {
 TEST(ErrorDisplay, ErrorsThatEscapeAreShownAndTheProgramGoesOn) {
     testing_support::ScriptedDialogs dialogs;
     dialogs.ExpectError(QStringLiteral("Out of system resources"));
-    dialogs.ExpectError(QString());
+    // Errors of other kinds show their own text; a failed allocation says so.
+    dialogs.ExpectError(QStringLiteral("not the platform's"));
+    dialogs.ExpectError(QStringLiteral("Out of memory."));
     EXPECT_FALSE(app::DeliverShowingErrors([]() -> bool { throw platform::Error(QStringLiteral("Out of system resources")); },
                                            dialogs));
     EXPECT_FALSE(app::DeliverShowingErrors([]() -> bool { throw std::runtime_error("not the platform's"); }, dialogs));
-    ASSERT_EQ(dialogs.Records().size(), 2u);
-    EXPECT_EQ(dialogs.Records()[1].Text, QString()) << "any other error shows an empty platform error";
+    EXPECT_FALSE(app::DeliverShowingErrors([]() -> bool { throw std::bad_alloc(); }, dialogs));
     EXPECT_TRUE(app::DeliverShowingErrors([] { return true; }, dialogs));
+    EXPECT_EQ(dialogs.Records().size(), 3u);
 }
 
 TEST_F(StartupTest, ConvertHandsItsResultsToTheOtherWindows) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real dialogs behind the windows' Dialogs service, answered by a "user"
 // who acts on whatever modal dialog comes up.
 #include <gtest/gtest.h>
@@ -203,4 +204,56 @@ TEST(WidgetDialogs, OpenDialogsShowUpperCaseExtensionsWithEveryKindOfDialog) {
     EXPECT_EQ(shownFilter, QStringLiteral("JPEG Image File (*.jpg)"));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->FileName, dir.filePath(QStringLiteral("IMG_0001.JPG")));
+}
+
+// "*.*" means every file: passed to Qt as "*", or Qt's own dialog would make
+// a typed "a.rtf" into "a.*" when that filter is chosen.
+TEST(WidgetDialogs, TheEveryFileFilterKeepsTheNameTyped) {
+    const QString classic = QStringLiteral("Rich Text File (*.rtf)|*.rtf|Plain Text All Files (*.*)|*.*");
+    EXPECT_EQ(platform::QtNameFilters(classic),
+              (QStringList{"Rich Text File (*.rtf) (*.rtf)", "Plain Text All Files (*.*) (*)"}));
+    EXPECT_EQ(platform::QtNameFilters(classic, platform::PatternCase::AnyCase)[1],
+              QStringLiteral("Plain Text All Files (*.*) (*)"));
+
+    QTemporaryDir dir;
+    platform::FileDialogRequest request;
+    request.Filter = classic;
+    request.FilterIndex = 2;
+    request.InitialDir = dir.path();
+    request.FileName = QStringLiteral("a.rtf");
+    app::WidgetDialogs dialogs;
+    WhenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = dialogs.SaveFile(request);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->FileName, dir.filePath(QStringLiteral("a.rtf")));
+    EXPECT_EQ(chosen->FilterIndex, 2);
+}
+
+// A box belongs to the window that asks, whichever window is active: a batch
+// run disables the main window, which may be the active one meanwhile, and a
+// box of a disabled window could not be answered.
+TEST(WidgetDialogs, BoxesBelongToTheWindowThatAsks) {
+    QWidget asking, active;
+    asking.show();
+    active.setEnabled(false);
+    active.show();
+    active.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&active));
+    app::WidgetDialogs service;
+    const std::unique_ptr<platform::Dialogs> dialogs = service.ForWindow(&asking);
+    QWidget* parent = nullptr;
+    bool enabled = false;
+    WhenModal([&](QWidget* w) {
+        parent = w->parentWidget();
+        enabled = w->isEnabled();
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(dialogs->Message(platform::MessageKind::Error, QStringLiteral("x"), platform::Buttons::Ok),
+              platform::Answer::Ok);
+    EXPECT_EQ(parent, &asking);
+    EXPECT_TRUE(enabled);
 }

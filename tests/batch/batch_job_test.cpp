@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch job without windows: the names a run gives its files, and one
 // source converted into its output.
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The batch converter's window and its run, driven as a user would, with every
 // box answered by the scripted Dialogs.
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -442,6 +445,9 @@ TEST_F(BatchTest, ATextFileThatCannotBeWrittenAsksAgain) {
     WritePng(Path("src/b.png"), 8, 8);
     QDir().mkpath(Path("out/Runeprint_a.txt"));  // a folder where the file should go
     dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    // The system's reason in the platform's box, then the prompt.
+    dialogs_.ExpectError(QStringLiteral("The file \"%1\" could not be written: %2.")
+                             .arg(Path("out/Runeprint_a.txt"), qt_error_string(EISDIR)));
     dialogs_.ExpectMessage(MessageKind::Error,
                            QStringLiteral("Failed to open output file for writing:\n\n") + Path("out/Runeprint_a.txt") +
                                QStringLiteral("\n\nWhat would you like to do? "),
@@ -513,7 +519,9 @@ TEST_F(BatchTest, PicturesGetTheirOwnRandomColoursAndTheChosenPixelFormat) {
     EXPECT_EQ(static_cast<int>(a[28]), 4);  // bits per pixel
     EXPECT_NE(a, b);                        // the same picture, other colours
     EXPECT_TRUE(form_->PixelFormatBox->isEnabled());
-    EXPECT_EQ(settings_.FontColour.Choice, QStringLiteral("Randomize"));
+    // The colours were drawn by this window's own engine, not written into
+    // the main window's settings, which the run only reads.
+    EXPECT_NE(form_->Converter.Random.Index, engine::QOR_RANDOM_CLASS::kNeverSeeded);
 }
 
 TEST_F(BatchTest, AJpegThatCannotBeSavedAsksAgainWithTheQualityDialog) {
@@ -581,6 +589,8 @@ TEST_F(BatchTest, AJpegFileTheSystemRefusesIsOfferedAsAPrompt) {
             jpeg_.accept();
         };
         dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+        dialogs_.ExpectError(
+            QStringLiteral("The file \"%1\" could not be written: %2.").arg(blocked, qt_error_string(EISDIR)));
         dialogs_.ExpectMessage(MessageKind::Error, prompt, c.answer);
         if (*c.finalCount) dialogs_.ExpectMessage(MessageKind::Plain, kComplete + c.finalCount);
         QTest::mouseClick(form_->StartBtn, Qt::LeftButton);
@@ -639,6 +649,8 @@ TEST_F(BatchTest, APictureIsNeverWrittenOverItself) {
         if (jpeg_.isVisible()) jpeg_.accept();
     };
     dialogs_.ExpectMessage(MessageKind::Warning, kOverwrite, Answer::Yes);
+    dialogs_.ExpectError(Path("src/c.jpg") +
+                         QStringLiteral(" is the picture being converted; a batch does not write over its source."));
     dialogs_.ExpectMessage(MessageKind::Error,
                            QStringLiteral("Error saving JPEG image:\n\n") + Path("src/c.jpg") +
                                QStringLiteral("\n\nReason unknown. Trysaving at a lesser quality.\n\nWhat would you "

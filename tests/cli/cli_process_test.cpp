@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the built glyphorizer-cli as a process and checks what it writes, its
 // files and its exit status against the engine run here with the same settings.
 #include <gtest/gtest.h>
@@ -114,7 +115,7 @@ TEST_F(CliTest, TextOnStandardOutputIsTheEnginesTextWithLineFeeds) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, Lf(EngineText(photo, 64, "@%*+-. ", 0.5)));
 
-    // A large file (the tool restarts itself for more memory) gives the same.
+    // A picture file of more than a megabyte gives the same text too.
     const QImage large = Photo(1400, 1000, 12);
     const QString largePath = Save("large.bmp", large);
     ASSERT_GT(QFileInfo(largePath).size(), 1 << 20);
@@ -186,7 +187,8 @@ TEST_F(CliTest, InfoPrintsOneLinePerPicture) {
         platform::Font{QStringLiteral("Courier New"), 6, true, false, false, false, 0, platform::FontPitch::Default},
         u"W");
     const auto rows = [](const QString& text) { return text.count(QStringLiteral("\r\n")); };
-    const QByteArray expected = QStringLiteral("%1\tcolumns=50\trows=%2\tcell=%3x%4\n%5\tcolumns=50\trows=%6\tcell=%3x%4\n")
+    const QByteArray expected = QStringLiteral("%1\tcolumns=50\trows=%2\tcell=%3x%4\tramp=#WKDGLftji+;:,. \n"
+                                               "%5\tcolumns=50\trows=%6\tcell=%3x%4\tramp=#WKDGLftji+;:,. \n")
                                     .arg(pa)
                                     .arg(rows(EngineText(a, 50)))
                                     .arg(cell.width())
@@ -195,6 +197,33 @@ TEST_F(CliTest, InfoPrintsOneLinePerPicture) {
                                     .arg(rows(EngineText(b, 50)))
                                     .toUtf8();
     EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(CliTest, ToneOptionsGiveTheEnginesTextAndInfoNamesTheCharactersUsed) {
+    const QImage photo = Photo(320, 240, 6);
+    const QString picture = Save("p.png", photo);
+    conversion::ConversionSettings settings;
+    settings.LettersPerRow = 80;
+    settings.CharSet = conversion::FindPreset(QStringLiteral("short"))->CharSet;
+    settings.Tone = {.AutoLevels = true, .Gamma = 1.5, .Contrast = 20, .Brightness = -10, .Dither = true};
+    settings.Invert = true;
+    testing_support::ScriptedDialogs dialogs;
+    engine::CQOR_ASCIIToText e(dialogs);
+    platform::Bitmap b(photo);
+    ASSERT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b)).Ok());
+    const QStringList tone{"-w", "80", "--preset", "short", "--auto-levels", "--gamma", "1.5", "--contrast", "20",
+                           "--brightness", "-10", "--dither", "--invert", picture};
+    const Result r = Cli(tone);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, Lf(e.TextString()));
+
+    // The set used comes last on the --info line: preset, then ordering, then inversion.
+    const Result info = Cli({"--info", "--preset", "blocks", "--order-by-ink", "--invert", picture});
+    EXPECT_EQ(info.code, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.endsWith(QStringLiteral("\tramp= \u2591\u2592\u2593\u2588\n").toUtf8())) << info.out.toStdString();
+    // -c wins over a preset; ordering puts the most ink first.
+    const Result given = Cli({"--info", "-c", ". #", "--preset", "long", "--order-by-ink", picture});
+    EXPECT_TRUE(given.out.endsWith("\tramp=#. \n")) << given.out.toStdString();
 }
 
 TEST_F(CliTest, UsageErrorsAreOneLineAndStatusTwo) {
@@ -231,6 +260,12 @@ TEST_F(CliTest, UsageErrorsAreOneLineAndStatusTwo) {
         {{"--bogus", picture}, "--bogus"},                     // unreadable options
         {{picture, "-w"}, "--letters-per-row"},
         {{"--info=yes", picture}, "--info"},
+        {{"--brightness", "101", picture}, "from -100 to 100"},  // tone controls
+        {{"--contrast", "-101", picture}, "from -100 to 100"},
+        {{"--gamma", "0.09", picture}, "from 0.1 to 10"},
+        {{"--gamma", "10.5", picture}, "--gamma"},
+        {{"--preset", "huge", picture}, "\"blocks\""},
+        {{"--dither=1", picture}, "--dither"},
         {{}, "PICTURE"},
         {{"-f", "png", picture}, "-o"},                         // pictures need a file
         {{"--ansi", "-o", Path("x.txt"), picture}, "--ansi"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the command line puts into the conversion settings: the same values
 // the main window's controls would hold for the same choices.
 #include <gtest/gtest.h>
@@ -71,4 +72,36 @@ TEST(Options, HelpNamesTheRangesAndListsOfTheSettings) {
          {&conversion::FontNameItems(), &conversion::StyleItems(), &conversion::Style2Items()})
         for (const QString& name : *list) EXPECT_TRUE(help.contains(name)) << name.toStdString();
     EXPECT_FALSE(help.contains(QLatin1Char('%'))) << "every placeholder filled";
+}
+
+TEST(Options, ToneOptionsPresetsAndTheirErrors) {
+    const conversion::ConversionSettings s =
+        Parsed({"--brightness", "-100", "--contrast=100", "--gamma", "0.1", "--auto-levels", "--dither", "--invert",
+                "p.jpg"});
+    EXPECT_EQ(s.Tone, (engine::ToneSettings{.AutoLevels = true, .Gamma = 0.1, .Contrast = 100, .Brightness = -100,
+                                            .Dither = true}));
+    EXPECT_TRUE(s.Invert);
+    EXPECT_EQ(Parsed({"--gamma", "10", "p.jpg"}).Tone.Gamma, 10.0);
+
+    // A preset gives its set unless -c is given, before or after it.
+    EXPECT_EQ(Parsed({"--preset", "Short", "p.jpg"}).CharSet, conversion::FindPreset(QStringLiteral("short"))->CharSet);
+    EXPECT_EQ(Parsed({"-c", "ab", "--preset", "long", "p.jpg"}).CharSet, QStringLiteral("ab"));
+    EXPECT_EQ(Parsed({"--preset", "long", "-c", "ab", "p.jpg"}).CharSet, QStringLiteral("ab"));
+    EXPECT_TRUE(cli::ParseArguments({"--order-by-ink", "p.jpg"}).Values.OrderByInk);
+    EXPECT_FALSE(cli::ParseArguments({"p.jpg"}).Values.OrderByInk);
+
+    const struct {
+        QStringList args;
+        const char* error;
+    } bad[] = {
+        {{"--brightness", "101"}, "--brightness: '101' is not accepted; it takes a whole number from -100 to 100"},
+        {{"--contrast", "-101"}, "--contrast: '-101' is not accepted; it takes a whole number from -100 to 100"},
+        {{"--contrast", "1.5"}, "--contrast: '1.5' is not accepted; it takes a whole number from -100 to 100"},
+        {{"--gamma", "0.09"}, "--gamma: '0.09' is not accepted; it takes a number from 0.1 to 10"},
+        {{"--gamma", "nan"}, "--gamma: 'nan' is not accepted; it takes a number from 0.1 to 10"},
+        {{"--preset", "tiny"},
+         "--preset: 'tiny' is not accepted; it takes one of \"default\", \"long\", \"short\", \"blocks\""},
+        {{"--invert=yes"}, "--invert takes no value"},
+    };
+    for (const auto& b : bad) EXPECT_EQ(cli::ParseArguments(b.args).Error, QString::fromUtf8(b.error)) << b.error;
 }

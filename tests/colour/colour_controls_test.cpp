@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two colour rows of the main window, driven as a user would: entries picked
 // from the lists, components typed, arrow keys, the preview clicked.
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(ColourTest, NamedColoursWriteOnlyTheFieldsThatChange) {
     Choose(f.BackColorBox, QStringLiteral("-------Extra Colors-----"));
     EXPECT_EQ(BackFields(), (QStringList{"70", "130", "180"}));
     EXPECT_EQ(PreviewPixel(f.BackColorImage), qRgb(70, 130, 180));
-    EXPECT_EQ(f.CustomBackColor, 0xFFFFFFu) << "nothing remembered away from Custom";
+    EXPECT_EQ(f.CustomBackColor, platform::Rgb(255, 255, 255)) << "nothing remembered away from Custom";
 }
 
 TEST_F(ColourTest, ModesThatTextOutputRefuses) {
@@ -164,7 +165,7 @@ TEST_F(ColourTest, CustomRemembersTypedColoursNotNamedOnes) {
     EXPECT_EQ(FontFields(), (QStringList{"0", "0", "255"}));
     Choose(f.FontColorBox, QStringLiteral("Custom"));
     EXPECT_EQ(FontFields(), (QStringList{"0", "100", "0"}));
-    EXPECT_EQ(f.CustomFontColor, 0x006400u);
+    EXPECT_EQ(f.CustomFontColor, platform::Rgb(0, 100, 0));
     EXPECT_EQ(PreviewPixel(f.FontColorImage), qRgb(0, 100, 0));
 }
 
@@ -237,7 +238,7 @@ TEST_F(ColourTest, PreviewClickOpensTheColourDialog) {
     EXPECT_EQ(FontFields(), (QStringList{"17", "34", "51"}));
     EXPECT_EQ(PreviewPixel(f.FontColorImage), qRgb(17, 34, 51));
     EXPECT_EQ(f.FontRow().PreviousSelection(), QStringLiteral("Olive")) << "chosen without the change handling";
-    EXPECT_EQ(f.CustomFontColor, 0u);
+    EXPECT_EQ(f.CustomFontColor, platform::Rgb(0, 0, 0));
 
     // The dialog's colour was never remembered: a picture load brings back black.
     const QString picture = testing_support::WritePicture(Path(QStringLiteral("p.png")), 8, 8, qRgb(1, 1, 1));
@@ -276,7 +277,7 @@ TEST_F(ColourTest, AnEmptyFieldIsNeverReportedWhileTheUserIsInIt) {
     ASSERT_EQ(f.SourceEdit->text(), picture);
     EXPECT_TRUE(f.RedBackEdit->hasFocus());
     EXPECT_EQ(BackFields(), (QStringList{"", "128", "128"}));
-    EXPECT_EQ(f.CustomBackColor, 0xFF8080u) << "the empty field keeps its remembered component";
+    EXPECT_EQ(f.CustomBackColor, platform::Rgb(255, 128, 128)) << "the empty field keeps its remembered component";
 
     Leave(f.RedBackEdit);
     EXPECT_EQ(BackFields(), (QStringList{"255", "128", "128"}));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The conversion settings and the engine driven from them: what a front end
 // gets back for text and picture results, where random colours come from, and
 // where a failure stops the conversion.
@@ -267,4 +268,68 @@ TEST(ConversionSettingsTest, RowsReadFollowTheFontSettingsBeforeTheFontIsApplied
     const auto count = [](const std::vector<std::uint8_t>& v) { return std::count(v.begin(), v.end(), 1); };
     EXPECT_GT(count(small), count(large));
     EXPECT_GT(count(large), 0);
+}
+
+TEST(ConversionSettingsTest, ToneAndInversionReachTheEngineAndTheirDefaultsChangeNothing) {
+    const ConversionSettings defaults;
+    EXPECT_TRUE(defaults.Tone.IsDefault());
+    EXPECT_FALSE(defaults.Invert);
+
+    Fixture f;  // black left half, white right half
+    ConversionSettings s = Small(OutputKind::Text);
+    s.CharSet = QStringLiteral("#+.");
+    ASSERT_TRUE(f.Run(s).Ok());
+    EXPECT_EQ(f.engine.TextString().left(10), QStringLiteral("#####....."));
+
+    // Inverted: exactly the set typed backwards, the field's set unchanged.
+    s.Invert = true;
+    ASSERT_TRUE(f.Run(s).Ok());
+    const QString inverted = f.engine.TextString();
+    EXPECT_EQ(inverted.left(10), QStringLiteral(".....#####"));
+    EXPECT_EQ(s.CharSet, QStringLiteral("#+."));
+    ConversionSettings typedBackwards = Small(OutputKind::Text);
+    typedBackwards.CharSet = QStringLiteral(".+#");
+    ASSERT_TRUE(f.Run(typedBackwards).Ok());
+    EXPECT_EQ(f.engine.TextString(), inverted);
+
+    // The tone settings are the engine's for the conversion.
+    s.Invert = false;
+    s.Tone = {.Contrast = -100};  // flat grey: the middle character everywhere
+    ASSERT_TRUE(f.Run(s).Ok());
+    EXPECT_EQ(f.engine.Tone, s.Tone);
+    EXPECT_EQ(f.engine.TextString().left(10), QStringLiteral("++++++++++"));
+}
+
+TEST(ConversionSettingsTest, ReversedKeepsEveryCharacterWhole) {
+    EXPECT_EQ(conversion::Reversed(QStringLiteral("ab\U0001F600c")), QStringLiteral("c\U0001F600ba"));
+    EXPECT_EQ(conversion::Reversed(QString()), QString());
+    // A lone half of a pair is a character of its own.
+    const QString lone = QString(QChar(0xD83D)) + QLatin1Char('x');
+    EXPECT_EQ(conversion::Reversed(lone), QLatin1Char('x') + QString(QChar(0xD83D)));
+}
+
+TEST(ConversionSettingsTest, PresetsAreInTheInkOrderOfTheDefaultFont) {
+    const auto& presets = conversion::CharSetPresets();
+    QStringList names;
+    for (const auto& p : presets) names << p.Name;
+    ASSERT_EQ(names, (QStringList{"default", "long", "short", "blocks"}));
+    EXPECT_EQ(presets[0].CharSet, ConversionSettings::DefaultCharSet());
+    EXPECT_GE(presets[1].CharSet.size(), 65);
+    EXPECT_LE(presets[1].CharSet.size(), 75);
+    EXPECT_EQ(presets[2].CharSet.size(), 10);
+    EXPECT_EQ(presets[3].CharSet, QStringLiteral("\u2588\u2593\u2592\u2591 "));
+    EXPECT_EQ(conversion::FindPreset(QStringLiteral("BLOCKS")), &presets[3]);
+    EXPECT_EQ(conversion::FindPreset(QStringLiteral("blocky")), nullptr);
+
+    testing_support::ScriptedDialogs dialogs;
+    engine::CQOR_ASCIIToText e(dialogs);
+    for (size_t i = 1; i < presets.size(); ++i) {
+        ConversionSettings s;
+        s.CharSet = presets[i].CharSet;
+        const engine::InkOrdering o = conversion::OrderByInk(e, s);
+        EXPECT_EQ(o.CharSet, presets[i].CharSet) << presets[i].Name.toStdString() << " measures as "
+                                                 << o.CharSet.toStdString();
+        EXPECT_TRUE(o.NoGlyph.isEmpty()) << presets[i].Name.toStdString();
+        for (const QChar c : presets[i].CharSet) EXPECT_TRUE(c.isPrint()) << presets[i].Name.toStdString();
+    }
 }

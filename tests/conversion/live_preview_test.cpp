@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The preview's worker: its results are RunConversion's, only the newest
 // request is answered, a cancelled one never is, and the random colours of a
 // session stay put while other settings change.

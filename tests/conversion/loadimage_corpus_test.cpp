@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every file of the shared corpus (real pictures from many programs, many of
 // them damaged on purpose) either loads, or fails with result 1 and both
 // messages, or with result 3 and none. Nothing may crash or hang.

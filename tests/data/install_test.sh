@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a fresh prefix and checks what a desktop finds there:
 # both programs run from P/bin with nothing set and print the same version, the
 # tool converts, metafiles through the helper in P/libexec/glyphorizer (which

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The desktop entry and the AppStream metadata pass the freedesktop and
 # AppStream validators. Skipped (77) when a validator is not installed.
 #   validate_test.sh DESKTOP_FILE METAINFO_FILE

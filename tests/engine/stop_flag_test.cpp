@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The stop flag another thread sets: a conversion that finds it set ends with
 // 128, and a flag that stays clear leaves every result as it was. A capture
 // reads a shared picture without taking a copy of its pixels.

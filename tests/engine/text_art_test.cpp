@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The cells a picture result is drawn from (Art), and the same cells without
 // drawing (DescribeImage, DescribeText).
 #include <gtest/gtest.h>

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <set>
 
@@ -11,6 +14,7 @@
 #include "platform/picture_io/Encoders.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/SmallDisk.h"
 
 using testing_support::MaxComponentDifference;
 using testing_support::MeanComponentDifference;
@@ -27,6 +31,35 @@ QImage ReadBack(const QString& path, const char* format) {
     QImage image = reader.read();
     EXPECT_FALSE(image.isNull()) << path.toStdString() << ": " << reader.errorString().toStdString();
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The file decoded by libpng itself, as 24-bit RGB.
+QImage ReadWithLibpng(const QString& path) {
+    const QByteArray bytes = fixtures::ReadBytes(path);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
+        ADD_FAILURE() << path.toStdString() << ": " << png.message;
+        return QImage();
+    }
+    png.format = PNG_FORMAT_RGB;
+    QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_RGB888);
+    if (!png_image_finish_read(&png, nullptr, image.bits(), static_cast<png_int_32>(image.bytesPerLine()), nullptr)) {
+        ADD_FAILURE() << path.toStdString() << ": " << png.message;
+        return QImage();
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture of exactly n colours, each in a run of its own.
+QImage Colours(int n, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int i = (y * width + x) % n;
+            image.setPixel(x, y, qRgb(i * 37 % 256, i * 91 % 256, i / 3));
+        }
+    return image;
 }
 
 int ColourCount(const QImage& image) {
@@ -127,6 +160,74 @@ TEST_F(EncodersTest, JpegFollowsTheQualityAndWritesJfif) {
     for (PixelFormat format : {PixelFormat::Bits4, PixelFormat::Bits8, PixelFormat::Bits24}) {
         io::SaveJpeg(InFormat(blocks, format), Path("f.jpg"), 100);
         EXPECT_LT(MeanComponentDifference(ReadBack(Path("f.jpg"), "jpeg"), blocks), 3.0) << static_cast<int>(format);
+    }
+}
+
+// Odd sizes, every pixel format: the PNG decodes with libpng to the very
+// pixels, the GIF of a few colours too.
+TEST_F(EncodersTest, PngAndGifRoundTripOddSizes) {
+    for (const QSize size : {QSize(1, 1), QSize(1, 5000), QSize(5000, 1), QSize(3, 2)}) {
+        const QImage picture = Colours(5, size.width(), size.height());
+        for (PixelFormat format : {PixelFormat::Bits4, PixelFormat::Bits8, PixelFormat::Bits24, PixelFormat::Bits32}) {
+            SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", format "
+                                            << static_cast<int>(format));
+            io::SavePng(InFormat(picture, format), Path("odd.png"));
+            EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("odd.png")), picture), 0);
+            io::SaveGif(InFormat(picture, format), Path("odd.gif"));
+            EXPECT_EQ(MaxComponentDifference(ReadBack(Path("odd.gif"), "gif"), picture), 0);
+        }
+    }
+    // A rich picture through the adaptive row filters.
+    io::SavePng(Bitmap(fixtures::Photo(301, 203)), Path("photo.png"));
+    EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("photo.png")), fixtures::Photo(301, 203)), 0);
+}
+
+// 256 colours are written as they are; from 257 on, the quantiser makes the palette.
+TEST_F(EncodersTest, GifKeepsUpTo256ColoursExactlyAndQuantisesBeyond) {
+    const QImage exact = Colours(256, 64, 64), beyond = Colours(257, 64, 64);
+    io::SaveGif(Bitmap(exact), Path("256.gif"));
+    const QImage exactBack = ReadBack(Path("256.gif"), "gif");
+    EXPECT_EQ(MaxComponentDifference(exactBack, exact), 0);
+    EXPECT_EQ(ColourCount(exactBack), 256);
+    const QImage written = io::SaveGif(Bitmap(beyond), Path("257.gif"));
+    const QImage beyondBack = ReadBack(Path("257.gif"), "gif");
+    EXPECT_LE(ColourCount(beyondBack), 256);
+    EXPECT_GT(MaxComponentDifference(beyondBack, beyond), 0);
+    EXPECT_LT(MeanComponentDifference(beyondBack, beyond), 2.0);
+    EXPECT_EQ(MaxComponentDifference(written.convertToFormat(QImage::Format_RGB32), beyondBack), 0)
+        << "the returned picture is what the file holds";
+}
+
+// A disk that fills up: the old file stays, the message has the system's reason.
+TEST_F(EncodersTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
+    testing_support::SmallDisk disk(256);
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (not root?)";
+    const Bitmap photo(fixtures::Photo(400, 300));  // larger than the disk as BMP, and beyond what is left as the others
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> encoders = {
+        {"keep.bmp", [&](const QString& p) { io::SaveBmp(photo, p, 24); }},
+        {"keep.jpg", [&](const QString& p) { io::SaveJpeg(photo, p, 100); }},
+        {"keep.gif", [&](const QString& p) { io::SaveGif(photo, p); }},
+        {"keep.png", [&](const QString& p) { io::SavePng(photo, p); }},
+    };
+    for (const auto& [name, save] : encoders) {
+        SCOPED_TRACE(name);
+        const QString path = disk.Path(QString::fromLatin1(name));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        disk.Fill();
+        try {
+            save(path);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::FileWriteError& e) {
+            EXPECT_EQ(e.Reason(), qt_error_string(ENOSPC));
+            EXPECT_TRUE(e.Message().contains(qt_error_string(ENOSPC))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(fixtures::ReadBytes(path), QByteArray("old"));
+        disk.Free();
+        QFile::remove(path);
+        EXPECT_TRUE(disk.Names().isEmpty()) << disk.Names().join(u' ').toStdString();
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The row reader against ReadJpeg: every row it gives must be ReadJpeg's row
 // byte for byte, whatever rows are skipped, in every layout it takes; what it
 // cannot decode exactly it must refuse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The tests' Dialogs service fails a test when a box differs from the one
 // expected: its kind, its text or its buttons.
 #include <gtest/gtest-spi.h>

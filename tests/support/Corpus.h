@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shared corpus of real files from other programs (pictures, RTF), for
 // robustness tests. Outside CI a test skips when it is absent; in CI (the
 // environment variable CI is set) it is always there, so its absence fails:

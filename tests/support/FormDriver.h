@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Driving the main window in tests as a user would: clicks, typed keys, focus
 // changes, entries picked from a list's pop-up. Header-only; for test programs
 // built with glyph_add_test(... WIDGETS ...).

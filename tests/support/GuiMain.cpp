@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // main() for the test programs: GoogleTest inside a QGuiApplication on the
 // offscreen platform, so fonts and pictures work without a display.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Comparing two pictures of one size, colour component by component.
 #pragma once
 

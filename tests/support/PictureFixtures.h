@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pictures that tests and benchmarks work on, and picture files made from
 // them: written with our encoders, with Qt's writers, or byte by byte where
 // neither writes the variant (Exif JPEG, transparent GIF, multi-entry icon,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // ScriptedDialogs: the Dialogs service for tests.
 //
 // Every box and dialog is recorded. Each one must have been expected, in order,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // main() for the window tests: GoogleTest inside a QApplication (widgets need
 // one), on the offscreen platform unless another one is asked for.
 #include <gtest/gtest.h>

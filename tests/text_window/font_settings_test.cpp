@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The font settings file: its five lines, what a damaged file keeps, where it
 // lives, and the questions and messages of saving it.
 #include <gtest/gtest.h>

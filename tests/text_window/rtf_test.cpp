@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rich text in and out: round trips through the writer and reader, a table of
 // what real word processors write, the corpus of real files, hostile input.
 #include <gtest/gtest.h>
@@ -126,6 +127,18 @@ TEST(RtfRoundTrip, ASelectionTakesItsCharactersAndBreaksOnly) {
     buffer.open(QIODevice::WriteOnly);
     textdoc::WriteRtf(doc, buffer, {}, 1, 6);  // "bc", break, "de"
     EXPECT_EQ(TextOf(bytes), QStringLiteral("bc\nde"));
+}
+
+// Control characters typed or pasted into the text (a form feed) are saved
+// as escapes and come back.
+TEST(RtfRoundTrip, ControlCharactersComeBack) {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("page 1\fpage 2\u0001\u001f\u007f."));
+    const QByteArray rtf = ToRtf(doc);
+    EXPECT_TRUE(rtf.contains("page 1\\'0cpage 2\\'01\\'1f")) << rtf.constData();
+    QTextDocument back;
+    ReadRtf(rtf, back);
+    EXPECT_EQ(back.toPlainText(), doc.toPlainText());
 }
 
 TEST(RtfWriter, NonAsciiAsUnicodeWithAnEightBitFallback) {
@@ -264,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
         Construct{"table_cells_become_tabs", R"({\rtf1 \trowd\cellx100\cellx200\pard\intbl A\cell B\cell\row C})",
                   u"A\tB\nC"},
         Construct{"hidden_text", R"({\rtf1 a{\v hidden}b})", u"ab"},
-        Construct{"control_characters_are_not_text", R"({\rtf1\uc0 a\u3 b\'07c\u65532 d\u9 e})", u"abcd\te"},
+        Construct{"escaped_control_characters_are_text", R"({\rtf1\uc0 a\u3 b\'0cc\u65532 d\u9 e\u0 f})",
+                  u"a\u0003b\u000cc" u"d\te" u"f"},
+        Construct{"raw_control_bytes_are_not_text", "{\\rtf1 a\x01" "b\x0c" "c}", u"abc"},
         Construct{"header_and_footnote_skipped", R"({\rtf1{\header H{\field{\fldrslt R}}}Body{\footnote F}.})", u"Body."},
         Construct{"info_and_stylesheet_skipped", R"({\rtf1{\info{\title T}}{\stylesheet{\s0 Normal;}}x})", u"x"},
         Construct{"unicode_alternative", R"({\rtf1{\upr{ansi}{\*\ud{uni}}}})", u"uni"},
@@ -385,10 +400,14 @@ TEST(RtfHostile, AMillionNestedGroups) {
     EXPECT_EQ(TextOf("{\\rtf1 a" + QByteArray(depth, '{') + "b"), QStringLiteral("ab"));
 }
 
+// Damaged files are read as far as they go, and what is read is text the
+// program can keep: it comes back unchanged through the writer and the reader,
+// and it is never longer than the file (no character without its bytes).
 TEST(RtfHostile, RandomDamageToARealFile) {
     const QByteArray base = R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil Courier New;}{\f1\fcharset128 M;}})"
                             R"({\colortbl;\red255\green0\blue0;}\uc2\f0\fs20\cf1 He\'e9llo\u8364\'80\'80 {\*\x y}{\pict\bin4 )"
                             R"({}\\}\f1\'82\'a0\tab\par\trowd a\cell\row{\field{\*\fldinst Q}{\fldrslt R}}})";
+    ASSERT_EQ(TextOf(base), QStringLiteral("He\u00e9llo\u20ac \u3042\t\na\nR"));
     QRandomGenerator random(1234);
     for (int round = 0; round < 3000; ++round) {
         QByteArray damaged = base;
@@ -401,7 +420,13 @@ TEST(RtfHostile, RandomDamageToARealFile) {
                 default: damaged.insert(at, "{}\\'\\u-"[random.bounded(7)]); break;
             }
         }
-        TextOf(damaged);
+        QTextDocument read;
+        ReadRtf(damaged, read);
+        const QString text = read.toPlainText();
+        ASSERT_LE(text.size(), damaged.size()) << damaged.constData();
+        QTextDocument again;
+        ReadRtf(ToRtf(read), again);
+        ASSERT_EQ(again.toPlainText(), text) << damaged.constData();
     }
 }
 

@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text files as the text window loads and saves them.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -60,6 +64,55 @@ TEST(TextFiles, PlainTextSavesAsUtf8WithoutAMarkAndLoadsBackUnchanged) {
     EXPECT_EQ(Bytes(path), text.toUtf8());
     EXPECT_EQ(textdoc::LoadTextFile(path, true)->toPlainText(), text);
     EXPECT_EQ(textdoc::LoadTextFile(path, false)->toPlainText(), text);
+}
+
+// A plain file is saved in the encoding it was loaded in: unchanged text gives
+// the same bytes back.
+TEST(TextFiles, PlainTextKeepsTheEncodingItWasLoadedIn) {
+    using Form = textdoc::PlainEncoding::Form;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        Form form;
+    } cases[] = {
+        {"utf8", "caf\xC3\xA9\n\xE6\x97\xA5", Form::Utf8},
+        {"utf8_mark", "\xEF\xBB\xBF" "caf\xC3\xA9\n", Form::Utf8WithMark},
+        {"utf16le", QByteArray("\xFF\xFEh\0\xE9\0\n\0\xE5\x65", 10), Form::Utf16LE},
+        {"utf16be", QByteArray("\xFE\xFF\0h\0\xE9\0\n\x65\xE5", 10), Form::Utf16BE},
+        // Not UTF-8: Windows-1252 in the test's locale, byte for byte.
+        {"eight_bit", "caf\xE9 \x80 \x81\x9D\n\xFF", Form::EightBit},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        Write(path, c.bytes);
+        textdoc::PlainEncoding encoding;
+        const auto doc = textdoc::LoadTextFile(path, true, &encoding);
+        EXPECT_EQ(encoding.Is, c.form);
+        EXPECT_EQ(textdoc::FirstUnheldCharacter(*doc, encoding), QString());
+        textdoc::SaveTextFile(path, true, *doc, {}, encoding);
+        EXPECT_EQ(Bytes(path), c.bytes);
+    }
+}
+
+TEST(TextFiles, CharactersAnEightBitSetCannotHoldAreNamed) {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("\u20ac 1\n2 \U0001F600 \u65e5"));
+    const textdoc::PlainEncoding cp1252{textdoc::PlainEncoding::Form::EightBit, {}};
+    EXPECT_EQ(textdoc::FirstUnheldCharacter(doc, cp1252), QStringLiteral("\U0001F600"));
+    EXPECT_EQ(cp1252.Name(), QStringLiteral("Windows-1252"));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_THROW(textdoc::WritePlainText(doc, out, cp1252), platform::Error);
+    // A set iconv knows: the euro sign is a byte of Latin-9, the rest is not.
+    const textdoc::PlainEncoding latin9{textdoc::PlainEncoding::Form::EightBit, "ISO-8859-15"};
+    EXPECT_EQ(textdoc::FirstUnheldCharacter(doc, latin9), QStringLiteral("\U0001F600"));
+    doc.setPlainText(QStringLiteral("\u20ac\u00e9\n"));
+    QBuffer latin;
+    latin.open(QIODevice::WriteOnly);
+    textdoc::WritePlainText(doc, latin, latin9);
+    EXPECT_EQ(latin.data(), QByteArray("\xA4\xE9\n"));
 }
 
 TEST(TextFiles, ModeDecidesHowRichTextLoads) {

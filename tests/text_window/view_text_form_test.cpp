@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text window driven as a user would: its menus and their enabling, the
 // shortcuts, plain-text and rich-text modes, the clipboard, files dropped on it,
 // and its dialogs through the scripted Dialogs service.
@@ -377,6 +378,40 @@ TEST_F(TextWindowTest, LoadingFollowsTheModeAndFailuresKeepTheText) {
     EXPECT_EQ(Text(), QStringLiteral("{\\rtf1 {\\b Bold}\\par next}"));
     EXPECT_TRUE(f.RichEdit->PlainText);
     EXPECT_EQ(platform::CurrentScreenCursor(), platform::ScreenCursor::Normal);
+}
+
+// A plain file in an 8-bit set is saved in that set; a character the set cannot
+// hold is asked about: No saves nothing, Yes saves the text in UTF-8, which it
+// then stays in.
+TEST_F(TextWindowTest, APlainFileIsSavedInItsOwnCharacterSet) {
+    TViewTextForm& f = Open();
+    f.MnuPlainText->trigger();
+    const QString path = Path(QStringLiteral("latin.txt"));
+    Write(path, "caf\xE9\n");
+    ASSERT_TRUE(f.LoadText(path));
+    f.RichEdit->moveCursor(QTextCursor::End);
+    f.RichEdit->insertPlainText(QStringLiteral("\u20ac"));
+    ASSERT_TRUE(f.SaveText(path, true));
+    EXPECT_EQ(Read(path), QByteArray("caf\xE9\n\x80"));
+
+    f.RichEdit->insertPlainText(QStringLiteral("\u65e5"));
+    const QString question = QStringLiteral(
+        "The text holds characters that Windows-1252, the character set the file was loaded in, cannot hold, "
+        "such as \"\u65e5\".\n\nSave it in UTF-8 instead?");
+    dialogs_.ExpectMessage(MessageKind::Confirmation, question, platform::Answer::No);
+    EXPECT_FALSE(f.SaveText(path, true));
+    EXPECT_EQ(Read(path), QByteArray("caf\xE9\n\x80"));
+    dialogs_.ExpectMessage(MessageKind::Confirmation, question, platform::Answer::Yes);
+    ASSERT_TRUE(f.SaveText(path, true));
+    EXPECT_EQ(Read(path), QStringLiteral("caf\u00e9\n\u20ac\u65e5").toUtf8());
+    ASSERT_TRUE(f.SaveText(path, true));  // no second question
+
+    // The text of a conversion is UTF-8 whatever was loaded before.
+    Write(path, "caf\xE9\n");
+    ASSERT_TRUE(f.LoadText(path));
+    f.ShowResult(QStringLiteral("\u65e5\r\n"), platform::Font{}, 0xFFFFFF);
+    ASSERT_TRUE(f.SaveText(path, true));
+    EXPECT_EQ(Read(path), QStringLiteral("\u65e5\n").toUtf8());
 }
 
 TEST_F(TextWindowTest, ADroppedFileLoadsTheFirstLocalOne) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The writers of a result against small grids made by hand.
 #include <gtest/gtest.h>
 

@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The PNG encoder. Character pictures are large and mostly runs of a few
+// colours, so the time goes into deflating: the rows are filtered on every
+// core, then libdeflate compresses them in one go, several times faster than
+// zlib at a smaller size. Palette pictures are written as palette PNGs with
+// unfiltered rows; all others as 24-bit RGB, each row with the filter whose
+// output has the smallest sum of magnitudes (the usual adaptive choice, which
+// turns the repeated rows of a character cell into zeros).
+#include <libdeflate.h>
+
+#include <QImage>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "platform/Error.h"
+#include "platform/OutputFile.h"
+#include "platform/Palette.h"
+#include "platform/picture_io/Encoders.h"
+
+namespace platform::picture_io {
+
+namespace {
+
+// libdeflate's level 9 matches zlib's strongest in its search and still makes
+// smaller files than zlib does at 9, in a fraction of its time.
+constexpr int kDeflateLevel = 9;
+
+enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+
+[[noreturn]] void OutOfMemory(const QImage& image) {
+    throw Error(QStringLiteral("Out of memory: the picture of %1 x %2 pixels could not be saved as PNG.")
+                    .arg(image.width())
+                    .arg(image.height()));
+}
+
+struct Freer {
+    void operator()(void* p) const { std::free(p); }
+};
+using Bytes = std::unique_ptr<std::uint8_t[], Freer>;
+
+// Uninitialised: the system gives pages as they are written, so a buffer sized
+// for the worst case costs only what is used.
+Bytes Allocate(std::size_t size, const QImage& image) {
+    Bytes bytes(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size, 1))));
+    if (!bytes) OutOfMemory(image);
+    return bytes;
+}
+
+int PaethPredictor(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return a;
+    return pb <= pc ? b : c;
+}
+
+// Row y of the picture as the PNG holds it: palette indices or red, green,
+// blue bytes. 24-bit and palette rows are used in place; 32-bit rows are
+// repacked into scratch.
+class RowReader {
+public:
+    RowReader(const QImage& image, std::size_t rowBytes) : image_(image), scratch_(rowBytes) {}
+    const std::uint8_t* Row(int y) {
+        if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32)
+            return image_.constScanLine(y);
+        const auto* src = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+        std::uint8_t* out = scratch_.data();
+        for (int x = 0; x < image_.width(); ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(qRed(src[x]));
+            out[1] = static_cast<std::uint8_t>(qGreen(src[x]));
+            out[2] = static_cast<std::uint8_t>(qBlue(src[x]));
+        }
+        return scratch_.data();
+    }
+
+private:
+    const QImage& image_;
+    std::vector<std::uint8_t> scratch_;
+};
+
+// Filters rows [first, last) into out, (1 + rowBytes) bytes a row.
+void FilterRows(const QImage& image, bool adaptive, std::size_t rowBytes, int first, int last, std::uint8_t* out) {
+    const std::size_t bpp = adaptive ? 3 : 1;
+    RowReader current(image, rowBytes), previous(image, rowBytes);
+    std::array<std::vector<std::uint8_t>, 5> candidates;
+    for (auto& c : candidates) c.resize(rowBytes);
+    const std::vector<std::uint8_t> zeros(rowBytes, 0);
+    for (int y = first; y < last; ++y) {
+        std::uint8_t* dst = out + static_cast<std::size_t>(y - first) * (rowBytes + 1);
+        const std::uint8_t* cur = current.Row(y);
+        if (!adaptive) {
+            dst[0] = None;
+            std::copy(cur, cur + rowBytes, dst + 1);
+            continue;
+        }
+        const std::uint8_t* up = y > 0 ? previous.Row(y - 1) : zeros.data();
+        std::uint8_t* sub = candidates[Sub].data();
+        std::uint8_t* upF = candidates[Up].data();
+        std::uint8_t* avg = candidates[Average].data();
+        std::uint8_t* paeth = candidates[Paeth].data();
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= bpp ? cur[i - bpp] : 0, b = up[i], c = i >= bpp ? up[i - bpp] : 0;
+            sub[i] = static_cast<std::uint8_t>(cur[i] - a);
+            upF[i] = static_cast<std::uint8_t>(cur[i] - b);
+            avg[i] = static_cast<std::uint8_t>(cur[i] - ((a + b) >> 1));
+            paeth[i] = static_cast<std::uint8_t>(cur[i] - PaethPredictor(a, b, c));
+        }
+        const auto cost = [rowBytes](const std::uint8_t* bytes) {
+            std::uint64_t sum = 0;
+            for (std::size_t i = 0; i < rowBytes; ++i) sum += bytes[i] < 128 ? bytes[i] : 256 - bytes[i];
+            return sum;
+        };
+        std::uint8_t best = None;
+        std::uint64_t bestCost = cost(cur);
+        for (std::uint8_t f : {Sub, Up, Average, Paeth}) {
+            const std::uint64_t c = cost(candidates[f].data());
+            if (c < bestCost) {
+                bestCost = c;
+                best = f;
+            }
+        }
+        dst[0] = best;
+        const std::uint8_t* chosen = best == None ? cur : candidates[best].data();
+        std::copy(chosen, chosen + rowBytes, dst + 1);
+    }
+}
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+// One chunk: length, type, data, CRC of type and data.
+void WriteChunk(OutputFile& file, const char type[4], const std::uint8_t* data, std::size_t size) {
+    std::uint8_t head[8];
+    Put32(head, static_cast<std::uint32_t>(size));
+    std::copy(type, type + 4, head + 4);
+    std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+    crc = libdeflate_crc32(crc, data, size);
+    std::uint8_t tail[4];
+    Put32(tail, crc);
+    file.write(reinterpret_cast<const char*>(head), 8);
+    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+    file.write(reinterpret_cast<const char*>(tail), 4);
+}
+
+}  // namespace
+
+void SavePng(const Bitmap& picture, const QString& path) {
+    if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as PNG."));
+    QImage image = picture.Image();
+    const QImage::Format format = image.format();
+    const bool palette = IsUsablePalettePicture(image, 256);
+    if (!palette && format != QImage::Format_RGB888 && format != QImage::Format_RGB32 &&
+        format != QImage::Format_ARGB32) {
+        image = image.convertToFormat(QImage::Format_RGB888);
+        if (image.isNull()) OutOfMemory(picture.Image());
+    }
+    const int width = image.width(), height = image.height();
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (palette ? 1 : 3);
+    const std::size_t filteredSize = (rowBytes + 1) * static_cast<std::size_t>(height);
+
+    // The fourth byte of 32-bit pixels is not transparency: the file is opaque RGB.
+    Bytes filtered = Allocate(filteredSize, image);
+    const int threads = static_cast<int>(
+        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, std::min(8, std::max(1, height / 64))));
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 1; t < threads; ++t) {
+            const int first = static_cast<int>(std::int64_t{height} * t / threads);
+            const int last = static_cast<int>(std::int64_t{height} * (t + 1) / threads);
+            workers.emplace_back([&, first, last] {
+                FilterRows(image, !palette, rowBytes, first, last, filtered.get() + (rowBytes + 1) * first);
+            });
+        }
+        FilterRows(image, !palette, rowBytes, 0, static_cast<int>(std::int64_t{height} / threads), filtered.get());
+    }
+
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(kDeflateLevel), libdeflate_free_compressor);
+    if (!compressor) OutOfMemory(image);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+    Bytes deflated = Allocate(bound, image);
+    const std::size_t deflatedSize =
+        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, deflated.get(), bound);
+    filtered.reset();
+    compressor.reset();
+    if (deflatedSize == 0) throw Error(QStringLiteral("The picture could not be compressed as PNG."));
+
+    OutputFile file(path);
+    if (!file.Open()) throw FileWriteError(path, file.Reason());
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    file.write(signature, 8);
+    std::uint8_t header[13];
+    Put32(header, static_cast<std::uint32_t>(width));
+    Put32(header + 4, static_cast<std::uint32_t>(height));
+    header[8] = 8;                 // bits per sample
+    header[9] = palette ? 3 : 2;   // colour type: palette or RGB
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, no interlace
+    WriteChunk(file, "IHDR", header, sizeof header);
+    if (palette) {
+        std::vector<std::uint8_t> entries;
+        for (const QRgb c : image.colorTable()) {
+            entries.push_back(static_cast<std::uint8_t>(qRed(c)));
+            entries.push_back(static_cast<std::uint8_t>(qGreen(c)));
+            entries.push_back(static_cast<std::uint8_t>(qBlue(c)));
+        }
+        WriteChunk(file, "PLTE", entries.data(), entries.size());
+    }
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    for (std::size_t at = 0; at < deflatedSize; at += kChunk)
+        WriteChunk(file, "IDAT", deflated.get() + at, std::min(kChunk, deflatedSize - at));
+    WriteChunk(file, "IEND", header, 0);  // libdeflate takes a null buffer for a request of the initial CRC
+    if (!file.Commit()) throw FileWriteError(path, file.Reason());
+}
+
+}  // namespace platform::picture_io

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// View > Adjust Picture: the dialog's place in the menu, each control reaching
+// the settings that Convert and the batch run read, Reset, the keyboard, and
+// the character set tools writing the main window's field.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+
+#include "app/AdjustPictureForm.h"
+#include "tests/support/FormDriver.h"
+
+using testing_support::FormTest;
+
+namespace {
+
+app::TAdjustPictureForm& OpenDialog(app::TDisplayForm& f) {
+    f.MnuAdjustPicture->trigger();
+    app::TAdjustPictureForm& d = *f.AdjustPicture;
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.isModal());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    return d;
+}
+
+}  // namespace
+
+TEST_F(FormTest, AdjustPictureComesAfterTheViewMenusWindowsAndTheLivePreview) {
+    app::TDisplayForm& f = Open();
+    const QList<QAction*> view = f.menuBar()->actions().at(1)->menu()->actions();
+    ASSERT_EQ(view.size(), 6);
+    EXPECT_EQ(view[0], f.MnuBatchConverter);
+    EXPECT_EQ(view[1], f.MnuTextWindow);
+    EXPECT_EQ(view[2], f.MnuImageWindow);
+    EXPECT_TRUE(view[3]->isSeparator());
+    EXPECT_EQ(view[4], f.MnuLivePreview);
+    EXPECT_EQ(view[5], f.MnuAdjustPicture);
+    EXPECT_EQ(f.MnuAdjustPicture->text(), QStringLiteral("&Adjust Picture..."));
+    EXPECT_EQ(OpenDialog(f).windowTitle(), QStringLiteral("Adjust Picture"));
+}
+
+TEST_F(FormTest, EachAdjustmentReachesTheSettingsAndResetBringsTheDefaultsBack) {
+    app::TDisplayForm& f = Open();
+    app::TAdjustPictureForm& d = OpenDialog(f);
+    QSignalSpy changed(&d, &app::TAdjustPictureForm::Changed);
+    EXPECT_EQ(f.ReadSettings(), conversion::ConversionSettings()) << "at the start, the defaults";
+
+    const struct {
+        std::function<void()> change;
+        std::function<bool(const conversion::ConversionSettings&)> holds;
+        const char* what;
+    } cases[] = {
+        {[&] { d.BrightnessSlider->setValue(-40); }, [](auto& s) { return s.Tone.Brightness == -40; }, "brightness slider"},
+        {[&] { d.BrightnessSpin->setValue(100); }, [](auto& s) { return s.Tone.Brightness == 100; }, "brightness box"},
+        {[&] { d.ContrastSlider->setValue(25); }, [](auto& s) { return s.Tone.Contrast == 25; }, "contrast slider"},
+        {[&] { d.ContrastSpin->setValue(-100); }, [](auto& s) { return s.Tone.Contrast == -100; }, "contrast box"},
+        {[&] { d.GammaSlider->setValue(100); }, [](auto& s) { return s.Tone.Gamma == 10.0; }, "gamma slider"},
+        {[&] { d.GammaSpin->setValue(2.2); }, [](auto& s) { return s.Tone.Gamma == 2.2; }, "gamma box"},
+        {[&] { d.AutoLevelsCheck->click(); }, [](auto& s) { return s.Tone.AutoLevels; },
+         "auto levels"},
+        {[&] { d.DitherCheck->click(); }, [](auto& s) { return s.Tone.Dither; }, "dither"},
+        {[&] { d.InvertCheck->click(); }, [](auto& s) { return s.Invert; }, "invert"},
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = changed.size();
+        c.change();
+        EXPECT_TRUE(c.holds(f.ReadSettings())) << c.what;
+        EXPECT_GT(changed.size(), before) << c.what;
+    }
+    // Slider and box follow each other; gamma's slider is a hundredth of a decade a step.
+    EXPECT_EQ(d.BrightnessSlider->value(), 100);
+    EXPECT_EQ(d.ContrastSlider->value(), -100);
+    EXPECT_EQ(d.GammaSlider->value(), 34);  // log10(2.2) = 0.342
+    d.GammaSlider->setValue(-100);
+    EXPECT_EQ(d.GammaSpin->value(), 0.1);
+
+    // Everything else of the settings is untouched; Reset brings the defaults back.
+    conversion::ConversionSettings expected;
+    expected.Tone = f.ReadSettings().Tone;
+    expected.Invert = true;
+    EXPECT_EQ(f.ReadSettings(), expected);
+    QTest::mouseClick(d.ResetBtn, Qt::LeftButton);
+    EXPECT_EQ(f.ReadSettings(), conversion::ConversionSettings());
+    EXPECT_TRUE(d.isVisible());
+
+    // Shown settings come back from the controls.
+    expected.Tone = {.AutoLevels = true, .Gamma = 0.5, .Contrast = 7, .Brightness = -3, .Dither = true};
+    f.WriteSettings(expected);
+    EXPECT_EQ(f.ReadSettings(), expected);
+}
+
+TEST(AdjustPictureForm, EveryControlIsReachedByItsAccessKey) {
+    app::TAdjustPictureForm d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    const struct {
+        const char* key;
+        QWidget* target;
+    } keys[] = {{"Alt+B", d.BrightnessSpin}, {"Alt+C", d.ContrastSpin}, {"Alt+G", d.GammaSpin},
+                {"Alt+P", d.PresetBox},      {"Alt+U", d.AutoLevelsCheck}, {"Alt+D", d.DitherCheck},
+                {"Alt+I", d.InvertCheck}};
+    for (const auto& k : keys) {
+        d.BrightnessSlider->setFocus();
+        ASSERT_TRUE(d.BrightnessSlider->hasFocus());
+        QTest::keySequence(&d, QKeySequence(QString::fromLatin1(k.key)));
+        EXPECT_TRUE(k.target->hasFocus()) << k.key;
+    }
+    // The buttons' keys press them.
+    QSignalSpy ordered(&d, &app::TAdjustPictureForm::OrderByInkClicked);
+    QTest::keySequence(&d, QKeySequence(QStringLiteral("Alt+K")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ordered.size() == 1; }, 2000));
+    d.ContrastSpin->setValue(50);
+    QTest::keySequence(&d, QKeySequence(QStringLiteral("Alt+R")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.ContrastSpin->value() == 0; }, 2000));
+}
+
+TEST_F(FormTest, PresetAndOrderByInkRewriteTheCharacterSetField) {
+    app::TDisplayForm& f = Open();
+    app::TAdjustPictureForm& d = OpenDialog(f);
+    const auto& presets = conversion::CharSetPresets();
+    testing_support::Choose(d.PresetBox, QStringLiteral("Blocks"));
+    EXPECT_EQ(f.CharSetEdit->text(), presets[3].CharSet);
+    testing_support::Choose(d.PresetBox, QStringLiteral("Default"));
+    EXPECT_EQ(f.CharSetEdit->text(), conversion::ConversionSettings::DefaultCharSet());
+
+    // Ordered in the window's font; the font's missing characters are reported.
+    f.CharSetEdit->setText(QStringLiteral(" .#.\uE000"));
+    dialogs_.ExpectMessage(platform::MessageKind::Information,
+                           QStringLiteral("The font has no glyph of its own for these characters:\n\n\uE000"));
+    QTest::mouseClick(d.OrderByInkBtn, Qt::LeftButton);
+    const QString ordered = f.CharSetEdit->text();
+    EXPECT_EQ(ordered.size(), 4);
+    EXPECT_LT(ordered.indexOf(u'#'), ordered.indexOf(u'.'));
+    EXPECT_LT(ordered.indexOf(u'.'), ordered.indexOf(u' '));
+    EXPECT_EQ(f.ReadSettings().CharSet, ordered);
+}
+
+TEST_F(FormTest, ConvertUsesTheAdjustments) {
+    app::TDisplayForm& f = Open();
+    QString text;
+    f.SetCompanions({.ShowTextResult = [&](const platform::Font&, platform::Color, const QString& t) { text = t; }});
+    app::TAdjustPictureForm& d = OpenDialog(f);
+    d.ContrastSpin->setValue(-100);  // every cell the middle grey: "j" of the default set
+    QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
+    ASSERT_FALSE(text.isEmpty());
+    const QString cells = QString(text).remove(QStringLiteral("\r\n"));
+    EXPECT_EQ(cells, QString(cells.size(), u'j'));
+
+    QTest::mouseClick(d.ResetBtn, Qt::LeftButton);
+    d.InvertCheck->click();
+    QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
+    const QString inverted = text;
+    d.InvertCheck->click();
+    f.CharSetEdit->setText(conversion::Reversed(conversion::ConversionSettings::DefaultCharSet()));
+    QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
+    EXPECT_EQ(inverted, text);
+}
