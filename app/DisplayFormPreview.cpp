@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include "app/AdjustPictureForm.h"
 #include "app/DisplayForm.h"
 #include "app/PictureBox.h"
 #include "conversion/LivePreview.h"
@@ -29,6 +30,8 @@ void TDisplayForm::ConnectLivePreview() {
         connect(field, &QLineEdit::textChanged, this, [this] { LivePreviewChange(); });
     for (QComboBox* list : {OutputBox, FontNameBox, FontStyleBox, FontStyle2Box, FontColorBox, BackColorBox})
         connect(list, &QComboBox::currentIndexChanged, this, [this] { LivePreviewChange(); });
+    // The Adjust Picture dialog's tone values are read by Convert as well.
+    connect(AdjustPicture, &TAdjustPictureForm::Changed, this, [this] { LivePreviewChange(); });
 }
 
 void TDisplayForm::MnuLivePreviewClick(bool on) {

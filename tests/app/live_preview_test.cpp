@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSpinBox>
 
+#include "app/AdjustPictureForm.h"
 #include "app/Startup.h"
 #include "conversion/NamedColors.h"
 #include "picture_window/ViewImageForm.h"
@@ -121,6 +124,27 @@ TEST_F(LivePreviewTest, ThePictureWindowGetsConvertsPicture) {
     f.ConvertBtn->click();
     ASSERT_EQ(pictures_.size(), 2u);
     EXPECT_TRUE(pictures_[1] == previewed);
+}
+
+TEST_F(LivePreviewTest, TheAdjustPictureDialogPreviewsAsConvertWould) {
+    app::TDisplayForm& f = OpenWithPicture();
+    f.MnuLivePreview->trigger();
+    Settle(f);
+    texts_.clear();
+    f.AdjustPicture->InvertCheck->setChecked(true);
+    f.AdjustPicture->ContrastSpin->setValue(40);
+    Settle(f);
+    ASSERT_EQ(texts_.size(), 1u);
+    const QString previewed = texts_[0].Text;
+
+    f.ConvertBtn->click();
+    ASSERT_EQ(texts_.size(), 2u);
+    EXPECT_EQ(texts_[1].Text, previewed);
+    f.AdjustPicture->InvertCheck->setChecked(false);
+    f.AdjustPicture->ContrastSpin->setValue(0);
+    f.ConvertBtn->click();
+    ASSERT_GE(texts_.size(), 3u);
+    EXPECT_NE(texts_[2].Text, previewed) << "the tone values changed the result";
 }
 
 TEST_F(LivePreviewTest, ABurstOfChangesShowsOnlyTheLast) {
