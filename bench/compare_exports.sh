@@ -53,7 +53,8 @@ if command -v farm-bench >/dev/null; then
     set -- -w 1000 --font-color "Map To Source" --back-color "Map To Source" "$photo"
     for format in html svg; do
         echo "== $format against rtf, 1000 letters, whole runs"
-        farm-bench -n 9 -- "$CLI" -f "$format" -o "$tmp/run.$format" "$@" \
-            --vs "$CLI -f rtf -o $tmp/run.rtf -w 1000 --font-color 'Map To Source' --back-color 'Map To Source' $photo"
+        farm-bench -n 9 \
+            --vs "$CLI -f rtf -o $tmp/run.rtf -w 1000 --font-color 'Map To Source' --back-color 'Map To Source' $photo" \
+            -- "$CLI" -f "$format" -o "$tmp/run.$format" "$@"
     done
 fi

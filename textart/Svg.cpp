@@ -62,7 +62,7 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
     sink << "<g ";
     FamilyAttribute(sink, face.Family);
     sink << " font-size=\"" << static_cast<long long>(art.Font.PixelSize()) << "\" letter-spacing=\""
-         << markup::Decimal(static_cast<double>(cw) - face.Advance) << "\" fill=\"";
+         << markup::LetterSpacing(art.Cell.width(), face) << "\" fill=\"";
     sink.Color(art.Font.FontColor) << '"';
     if (art.Font.Bold) sink << " font-weight=\"bold\"";
     if (art.Font.Italic) sink << " font-style=\"italic\"";
