@@ -69,7 +69,8 @@ void PairStyle(Sink& sink, platform::Color font, platform::Color brush, const en
         first = false;
     }
     if (brush != art.BackColor) {
-        sink << (first ? "background:" : ";background:");
+        if (first) sink << "background:";
+        else sink << ";background:";
         sink.Color(brush);
     }
 }

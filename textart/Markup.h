@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "platform/Color.h"
 #include "platform/Font.h"
@@ -36,6 +37,10 @@ public:
     }
     Sink& operator<<(const QByteArray& bytes) {
         Put(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return *this;
+    }
+    Sink& operator<<(std::string_view text) {
+        Put(text.data(), text.size());
         return *this;
     }
     Sink& operator<<(long long number);

@@ -195,7 +195,7 @@ TEST(Html, TheTextWindowsTextKeepsItsRowsAndEdits) {
 
 TEST(Svg, AValidDrawingTheSizeOfThePicture) {
     TextArt art = Grid({QStringLiteral("a&<b"), QStringLiteral("\"  c")});
-    art.Font.Italic = true;
+    art.Font.Italic = art.Font.Underline = true;
     art.FontColors = {kBlack, kBlack, kRed, kRed, kBlack, kBlack, kBlack, kBlack};
     art.BrushColors = {kBlue, kBlue, kWhite, kGreen, kWhite, kWhite, kWhite, kWhite};
     const QByteArray svg = Svg(art, QStringLiteral("x&y.png"));
@@ -223,6 +223,8 @@ TEST(Svg, AValidDrawingTheSizeOfThePicture) {
                 EXPECT_FALSE(a.hasAttribute(QLatin1String("font-weight")));
                 preserve = a.value(QLatin1String("http://www.w3.org/XML/1998/namespace"), QLatin1String("space")) == u"preserve";
             } else if (xml.name() == u"tspan") {
+                // not inherited from a <g>: every run names it, in its own colour
+                EXPECT_EQ(a.value(QLatin1String("text-decoration")), u"underline");
                 const QString fill = a.value(QLatin1String("fill")).toString();
                 row += QStringLiteral("[%1%2]").arg(a.value(QLatin1String("x")).toString(),
                                                     fill.isEmpty() ? QString() : QLatin1Char(' ') + fill);
