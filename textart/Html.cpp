@@ -125,7 +125,11 @@ void WriteHtml(QIODevice& out, const engine::TextArt& art, const QString& title)
     sink.Color(art.Font.FontColor);
     Styles(sink, art.Font.Bold, art.Font.Italic, art.Font.Underline, art.Font.StrikeOut);
     sink << "}\npre span{display:inline-block;vertical-align:top;height:" << static_cast<long long>(art.Cell.height())
-         << "px}\n";
+         << "px";
+    // A block's contents do not get the <pre>'s decorations: each span draws
+    // its own, in its own colour.
+    if (art.Font.Underline || art.Font.StrikeOut) sink << ";text-decoration:inherit";
+    sink << "}\n";
     for (const std::uint64_t key : classOrder) {
         sink << '.';
         ClassName(sink, pairs[key].Class);

@@ -116,6 +116,8 @@ TEST(Html, OneDocumentWithTheGridsFontAndEscapedText) {
     const QByteArray family = QFontInfo(art.Font.ToQFont()).family().toUtf8();
     EXPECT_TRUE(html.contains("font-family:\"" + family + "\",monospace;font-size:8px;line-height:9px;"));
     EXPECT_TRUE(html.contains(";font-weight:bold;text-decoration:underline line-through}"));
+    // spans are blocks, which the <pre>'s decorations do not reach
+    EXPECT_TRUE(html.contains("height:9px;text-decoration:inherit}"));
     EXPECT_FALSE(html.contains("font-style"));
     EXPECT_EQ(PreOf(html), "&lt;&amp;&gt;\na b");  // no span: every cell in the plain colours
     EXPECT_TRUE(html.endsWith("</pre></body>\n</html>\n"));
