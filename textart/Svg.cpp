@@ -41,7 +41,9 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
 
     if (!art.BrushColors.empty()) {
         sink << "<g shape-rendering=\"crispEdges\">\n";
+        // A row's rectangles in a group moved down to the row: they need no y.
         for (std::uint32_t r = 0; r < art.Rows; ++r) {
+            bool rowOpen = false;
             std::uint32_t c = 0;
             while (c < art.Columns) {
                 const std::size_t k = art.Index(r, c);
@@ -49,12 +51,15 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
                 std::uint32_t end = c + 1;
                 while (end < art.Columns && art.BrushColors[k + end - c] == brush) ++end;
                 if (brush != art.BackColor) {
-                    sink << "<rect x=\"" << cw * c << "\" y=\"" << ch * r << "\" width=\"" << cw * (end - c)
-                         << "\" height=\"" << ch << "\" fill=\"";
-                    sink.Color(brush) << "\"/>\n";
+                    if (!rowOpen) sink << "<g transform=\"translate(0 " << ch * r << ")\">";
+                    rowOpen = true;
+                    sink << "<rect x=\"" << cw * c << "\" width=\"" << cw * (end - c) << "\" height=\"" << ch
+                         << "\" fill=\"";
+                    sink.Color(brush) << "\"/>";
                 }
                 c = end;
             }
+            if (rowOpen) sink << "</g>\n";
             sink.MaybeFlush();
         }
         sink << "</g>\n";

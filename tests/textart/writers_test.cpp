@@ -205,7 +205,7 @@ TEST(Svg, AValidDrawingTheSizeOfThePicture) {
     // Parsed back: the elements, their places and the text of every row.
     QXmlStreamReader xml(svg);
     QStringList rects, rows, title;
-    QString row;
+    QString row, rowY;  // rows of rectangles are groups moved down to the row
     bool preserve = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -216,9 +216,15 @@ TEST(Svg, AValidDrawingTheSizeOfThePicture) {
                 EXPECT_EQ(a.value(QLatin1String("height")), u"18");
                 EXPECT_EQ(a.value(QLatin1String("version")), u"1.1");
             } else if (xml.name() == u"rect") {
+                const QString y = a.hasAttribute(QLatin1String("y")) ? a.value(QLatin1String("y")).toString() : rowY;
                 rects << QStringLiteral("%1,%2 %3x%4 %5")
-                             .arg(a.value(QLatin1String("x")).toString(), a.value(QLatin1String("y")).toString(), a.value(QLatin1String("width")).toString(),
+                             .arg(a.value(QLatin1String("x")).toString(), y, a.value(QLatin1String("width")).toString(),
                                   a.value(QLatin1String("height")).toString(), a.value(QLatin1String("fill")).toString());
+            } else if (xml.name() == u"g" && a.hasAttribute(QLatin1String("transform"))) {
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^translate\\(0 (\\d+)\\)$"))
+                                                      .match(a.value(QLatin1String("transform")).toString());
+                EXPECT_TRUE(m.hasMatch());
+                rowY = m.captured(1);
             } else if (xml.name() == u"g" && a.hasAttribute(QLatin1String("font-size"))) {
                 EXPECT_EQ(a.value(QLatin1String("font-size")), u"8");
                 EXPECT_EQ(a.value(QLatin1String("font-style")), u"italic");
@@ -237,6 +243,8 @@ TEST(Svg, AValidDrawingTheSizeOfThePicture) {
             }
         } else if (xml.isCharacters() && !row.isEmpty()) {
             row += xml.text();
+        } else if (xml.isEndElement() && xml.name() == u"g") {
+            rowY.clear();
         } else if (xml.isEndElement() && xml.name() == u"text") {
             rows << row;
             row.clear();
