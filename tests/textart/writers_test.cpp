@@ -5,9 +5,10 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QFontMetricsF>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <tuple>
 
 #include "textart/Writers.h"
 
@@ -118,14 +119,45 @@ TEST(Html, OneDocumentWithTheGridsFontAndEscapedText) {
     EXPECT_FALSE(html.contains("font-style"));
     EXPECT_EQ(PreOf(html), "&lt;&amp;&gt;\na b");  // no span: every cell in the plain colours
     EXPECT_TRUE(html.endsWith("</pre></body>\n</html>\n"));
+}
 
-    // The spacing makes the face's advance the cell's width.
-    const QRegularExpressionMatch spacing =
-        QRegularExpression(QStringLiteral("letter-spacing:(-?[0-9.]+)px")).match(QString::fromUtf8(html));
-    ASSERT_TRUE(spacing.hasMatch());
-    QFont unhinted = art.Font.ToQFont();
-    unhinted.setHintingPreference(QFont::PreferNoHinting);
-    EXPECT_NEAR(QFontMetricsF(unhinted).horizontalAdvance(QChar(u'W')) + spacing.captured(1).toDouble(), 5.0, 0.001);
+namespace {
+
+// The design advance of "W" in a font at its pixel size, unrounded.
+double DesignAdvance(const QFont& font) {
+    QRawFont raw = QRawFont::fromFont(font);
+    const qreal pixels = raw.pixelSize(), units = raw.unitsPerEm();
+    raw.setPixelSize(units);
+    const QList<QPointF> advance =
+        raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("W")), QRawFont::UseDesignMetrics);
+    return advance.value(0).x() * pixels / units;
+}
+
+}  // namespace
+
+// A browser rounds a block of cells up to 1/64 pixel: the advance plus the
+// spacing must reach the cell's width from below, or the grid drifts a cell
+// every few hundred. The page and the drawing space alike.
+TEST(Spacing, BringsTheAdvanceToTheCellWidthFromBelow) {
+    for (const auto& [name, points, bold] : {std::tuple{"Courier New", 6, true}, std::tuple{"Courier New", 11, false},
+                                             std::tuple{"Courier", 20, true}, std::tuple{"Fixedsys", 9, false}}) {
+        TextArt art = Grid({QStringLiteral("ab")});
+        art.Font.Name = QString::fromLatin1(name);
+        art.Font.Size = points;
+        art.Font.Bold = bold;
+        const QFont font = art.Font.ToQFont();
+        art.Cell = QSize(QFontMetrics(font).horizontalAdvance(QChar(u'W')), QFontMetrics(font).height());
+        const QString html = QString::fromUtf8(Html(art));
+        const QString svg = QString::fromUtf8(Svg(art));
+        const QRegularExpressionMatch css = QRegularExpression(QStringLiteral("letter-spacing:(-?[0-9.]+)px")).match(html);
+        const QRegularExpressionMatch attribute =
+            QRegularExpression(QStringLiteral("letter-spacing=\"(-?[0-9.]+)\"")).match(svg);
+        ASSERT_TRUE(css.hasMatch() && attribute.hasMatch()) << name;
+        EXPECT_EQ(css.captured(1), attribute.captured(1)) << name;
+        const double cell = DesignAdvance(font) + css.captured(1).toDouble();
+        EXPECT_LE(cell, art.Cell.width()) << name << ' ' << points;
+        EXPECT_GT(cell, art.Cell.width() - 0.0002) << name << ' ' << points;
+    }
 }
 
 TEST(Html, RunsShareASpanAndRepeatedPairsBecomeClasses) {
@@ -163,7 +195,7 @@ TEST(Html, TheTextWindowsTextKeepsItsRowsAndEdits) {
 
 TEST(Svg, AValidDrawingTheSizeOfThePicture) {
     TextArt art = Grid({QStringLiteral("a&<b"), QStringLiteral("\"  c")});
-    art.Font.Italic = true;
+    art.Font.Italic = art.Font.Underline = true;
     art.FontColors = {kBlack, kBlack, kRed, kRed, kBlack, kBlack, kBlack, kBlack};
     art.BrushColors = {kBlue, kBlue, kWhite, kGreen, kWhite, kWhite, kWhite, kWhite};
     const QByteArray svg = Svg(art, QStringLiteral("x&y.png"));
@@ -191,6 +223,8 @@ TEST(Svg, AValidDrawingTheSizeOfThePicture) {
                 EXPECT_FALSE(a.hasAttribute(QLatin1String("font-weight")));
                 preserve = a.value(QLatin1String("http://www.w3.org/XML/1998/namespace"), QLatin1String("space")) == u"preserve";
             } else if (xml.name() == u"tspan") {
+                // not inherited from a <g>: every run names it, in its own colour
+                EXPECT_EQ(a.value(QLatin1String("text-decoration")), u"underline");
                 const QString fill = a.value(QLatin1String("fill")).toString();
                 row += QStringLiteral("[%1%2]").arg(a.value(QLatin1String("x")).toString(),
                                                     fill.isEmpty() ? QString() : QLatin1Char(' ') + fill);
