@@ -121,7 +121,7 @@ TEST(WidgetDialogs, OpenFileStartsWhereAskedAndReturnsTheChoice) {
     EXPECT_EQ(chosen->FilterIndex, 1);
     EXPECT_EQ(filters, (QStringList{"Pictures (*.png;*.jpg) (*.[pP][nN][gG] *.[jJ][pP][gG])",
                                   "Bitmaps (*.bmp) (*.[bB][mM][pP])"}));
-    EXPECT_EQ(selectedFilter, QStringLiteral("Bitmaps (*.bmp)")) << "the description as written";
+    EXPECT_EQ(selectedFilter, QStringLiteral("Bitmaps (*.bmp)")) << "the filter's label as written";
     EXPECT_EQ(folder, dir.path());
 
     WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
@@ -182,7 +182,7 @@ TEST(WidgetDialogs, OpenDialogsShowUpperCaseExtensionsWithEveryKindOfDialog) {
         EXPECT_EQ(fnmatch(pattern.toUtf8().constData(), name, 0), 0) << name;
     EXPECT_NE(fnmatch(pattern.toUtf8().constData(), "IMG_0001.PNG", 0), 0);
 
-    // Qt's own dialog lists the file under the description as written.
+    // Qt's own dialog lists the file under the filter's label as written.
     QTemporaryDir dir;
     QFile(dir.filePath(QStringLiteral("IMG_0001.JPG"))).open(QIODevice::WriteOnly);
     QFile(dir.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
