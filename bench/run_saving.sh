@@ -7,10 +7,11 @@
 #   black1000  black on white, 1,000 letters per row
 # The formats of a case run in turn, round after round, so each round's
 # ratio to BMP is taken on the same machine state; printed are the median
-# wall time, the median of those ratios, the largest peak memory and the file
-# size (the older program's row: its one run). The GIF's mean colour error is measured against the BMP (the same
-# picture in 24 bits): the mean, over every pixel, of its largest component
-# difference (0..255).
+# wall time, the median of those ratios, the median processor time (user and
+# system: what a busy machine does not stretch), the largest peak memory and
+# the file size (the older program's row: its one run). The GIF's mean colour
+# error is measured against the BMP (the same picture in 24 bits): the mean,
+# over every pixel, of its largest component difference (0..255).
 #
 #   bench/run_saving.sh [ROUNDS] [CASE...]     (default 3 rounds, every case)
 #   OLD_CLI=PATH bench/run_saving.sh ...       also an older glyphorizer-cli's
@@ -34,12 +35,13 @@ out=$(mktemp -d /tmp/glyphorizer-saving.XXXXXX)
 trap 'rm -rf "$out"' EXIT
 cli=$PWD/build/cli/glyphorizer-cli
 
-# run NAME CLI ARGS...: one timed run into $out/NAME; appends "seconds peak-KiB" to $out/NAME.times.
+# run NAME CLI ARGS...: one timed run into $out/NAME; appends
+# "seconds peak-KiB processor-seconds" to $out/NAME.times.
 run() {
   local name=$1 program=$2
   shift 2
   rm -f "$out/$name"
-  /usr/bin/time -f '%e %M' -a -o "$out/$name.times" "$program" "$@" -o "$out/$name" "$photos/photo.jpg" \
+  /usr/bin/time -f '%e %M %U %S' -a -o "$out/$name.times" "$program" "$@" -o "$out/$name" "$photos/photo.jpg" \
     >/dev/null 2>"$out/$name.err" || { echo "$name failed:" >&2; cat "$out/$name.err" >&2; exit 1; }
 }
 
@@ -62,12 +64,13 @@ for c in "${cases[@]}"; do
     if [ "$r" -eq 0 ]; then for f in "${olds[@]}"; do run "$c.$f" "$OLD_CLI" "${args[@]}"; done; fi
   done
   echo "== $c: ${args[*]} ($rounds rounds; $(uptime | sed 's/.*load/load/'))"
-  printf '%-8s %10s %12s %12s %14s\n' file median-s ratio-to-bmp peak-MiB bytes
+  printf '%-8s %10s %12s %8s %10s %14s\n' file median-s ratio-to-bmp cpu-s peak-MiB bytes
   for f in "${formats[@]}" "${olds[@]}"; do
     t=$(awk '{ print $1 }' "$out/$c.$f.times" | median)
-    ratio=$(paste -d' ' "$out/$c.$f.times" "$out/$c.bmp.times" | awk 'NF == 4 && $3 > 0 { print $1 / $3 }' | median)
+    ratio=$(paste -d' ' "$out/$c.$f.times" "$out/$c.bmp.times" | awk 'NF == 8 && $5 > 0 { print $1 / $5 }' | median)
+    cpu=$(awk '{ print $3 + $4 }' "$out/$c.$f.times" | median)
     peak=$(awk '{ if ($2 > p) p = $2 } END { printf "%.0f", p / 1024 }' "$out/$c.$f.times")
-    printf '%-8s %10.2f %12.2f %12s %14s\n' "$f" "$t" "$ratio" "$peak" "$(stat -c %s "$out/$c.$f")"
+    printf '%-8s %10.2f %12.2f %8.2f %10s %14s\n' "$f" "$t" "$ratio" "$cpu" "$peak" "$(stat -c %s "$out/$c.$f")"
   done
   for f in gif "${olds[@]}"; do
     case $f in *gif) ;; *) continue ;; esac
