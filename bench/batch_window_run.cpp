@@ -8,15 +8,17 @@
 //   batch_window_run FOLDER OUT [FORMAT [LETTERS [STOP_AT]]]
 // FORMAT: an entry of the window's format list (".txt", the default, or a
 // picture format such as ".png"); LETTERS: letters per row (default the main
-// window's); STOP_AT: the share of the progress bar (0..1) at which Stop is
-// clicked and confirmed. Every box the run shows is printed on standard output,
-// one line each; a box asking Yes or No (an output folder that exists, Stop)
-// is answered Yes.
+// window's); STOP_AT: the share of the pictures (0..1) converted, as the status
+// line counts them, at which Stop is clicked and confirmed. Every box the run
+// shows is printed on standard output, one line each, and the status line at
+// the end; a box asking Yes or No (an output folder that exists, Stop) is
+// answered Yes.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -73,13 +75,14 @@ int main(int argc, char** argv) {
     form.OutputEdit->setText(QString::fromLocal8Bit(argv[2]) + QLatin1Char('/'));
     form.OpenFinChkBox->setChecked(false);
 
-    // The run lets events through between pictures; the timer looks at the
-    // progress bar there, as a user would, and clicks Stop once.
+    // The run lets events through while it works; the timer reads the status
+    // line there ("Files converted: K of N"), as a user would, and clicks Stop once.
     QTimer stopper;
+    const QRegularExpression converted(QStringLiteral("^Files converted: (\\d+) of (\\d+)$"));
     if (stopAt > 0) {
         QObject::connect(&stopper, &QTimer::timeout, &form, [&] {
-            const int full = form.ProgressBevel->width() - 2;
-            if (form.ProgressShape->isVisible() && form.ProgressShape->width() >= stopAt * full) {
+            const QRegularExpressionMatch m = converted.match(form.StatusLbl->text());
+            if (m.hasMatch() && m.captured(1).toDouble() >= stopAt * m.captured(2).toDouble()) {
                 stopper.stop();
                 form.StopBtn->click();
             }
@@ -87,5 +90,6 @@ int main(int argc, char** argv) {
         stopper.start(10);
     }
     form.StartBtn->click();
+    std::printf("status: %s\n", qPrintable(form.StatusLbl->text()));
     return 0;
 }

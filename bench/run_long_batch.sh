@@ -3,9 +3,10 @@
 # A long batch run through the window: 10,000 small pictures in 100 folders
 # converted to PNG pictures (40 letters per row), stopped with Stop half-way,
 # then started again over the same output folder. Checks after each run:
-#   - as many files as the run's closing box counts, each a whole PNG (it
-#     ends in an IEND chunk), no name written twice (no numbered second name),
-#     no temporary file left in the output folder;
+#   - as many files as the run's closing box counts (a Stop within a picture
+#     ends the run without that box: then as the status line counts), each a
+#     whole PNG (it ends in an IEND chunk), no name written twice (no numbered
+#     second name), no temporary file left in the output folder;
 # and prints each run's time and peak memory, with the memory sampled every
 # second during the run (flat: the last samples no higher than the first).
 #
@@ -49,6 +50,7 @@ run() {
 check() {
   local name=$1 counted files whole others
   counted=$(sed -n 's/.*Total images processed: \([0-9]*\).*/\1/p' "$out/$name.log")
+  [ -n "$counted" ] || counted=$(sed -n 's/^status: Files converted: \([0-9]*\) of .*/\1/p' "$out/$name.log")
   files=$(find "$out/pictures" -maxdepth 1 -type f -name 'Runeprint_p[0-9][0-9][0-9][0-9][0-9].png' | wc -l)
   others=$(find "$out/pictures" -mindepth 1 ! -name 'Runeprint_p[0-9][0-9][0-9][0-9][0-9].png' | wc -l)
   whole=$(find "$out/pictures" -maxdepth 1 -type f -name '*.png' -exec sh -c '
@@ -56,7 +58,7 @@ check() {
     wc -l)
   read -r seconds peak <"$out/$name.time"
   awk -v n="$name" -v s="$seconds" -v p="$peak" -v c="${counted:-none}" -v f="$files" -v w="$whole" -v o="$others" \
-    'BEGIN { printf "%s: %.1f s, peak %.1f MiB; box counts %s, files %d, whole PNGs %d, other entries %d\n",
+    'BEGIN { printf "%s: %.1f s, peak %.1f MiB; converted %s, files %d, whole PNGs %d, other entries %d\n",
              n, s, p / 1024, c, f, w, o }'
   awk -v n="$name" '{ v[NR] = $1 } END { if (NR >= 4) {
       q = int(NR / 4); a = 0; b = 0
