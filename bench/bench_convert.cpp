@@ -37,13 +37,13 @@
 #include "app/PictureBox.h"
 #include "app/Startup.h"
 #include "bench/OffscreenScreen.h"
+#include "bench/PhotoProgram.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/PictureView.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
 #include "text_window/RichEdit.h"
-#include "tests/support/PictureFixtures.h"
 #include "text_window/ViewTextForm.h"
 
 namespace {
@@ -78,18 +78,9 @@ struct Program {
     PaintWatch picturePaint;
 
     Program() {
-        const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
-        fixtures::Photo(4000, 3000).save(photo, "JPEG", 90);
-        app::SystemFolders folders;
-        folders.ProgramFile = dir.filePath(QStringLiteral("glyphorizer"));
-        folders.MarkerFile.clear();
-        windows = app::StartUp(dialogs, {photo}, folders, dir.path());
+        windows = bench::StartWithPhoto(dialogs, dir, [this] { return !dialogs.firstBox.isEmpty(); });
         windows->Text->RichEdit->viewport()->installEventFilter(&textPaint);
         windows->Picture->FinalImage->installEventFilter(&picturePaint);
-        Main().show();
-        // The first paint loads the photo.
-        while (Main().SourceImage->GetBitmap().Width() != 4000 && dialogs.firstBox.isEmpty())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (Main().CharsPerRowEdit->text() != QStringLiteral("200")) dialogs.firstBox = QStringLiteral("not 200 letters");
     }
 

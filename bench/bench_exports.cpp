@@ -6,12 +6,18 @@
 //   BM_Write/FORMAT/15000  15,000 letters, the height ratio keeping about 415
 //                          rows: the cost per cell must stay as at 1000
 //   BM_Write/FORMAT/200    a photo at 200 letters: "bytes/cell" is the size
+//   BM_WriteFile/FORMAT/1000  the 1000-letter result into a file, as a save
+//                          writes it (without the final flush to the disk):
+//                          into memory, a big result's cost is mostly the
+//                          buffer's fresh pages, which a file does not take
 // FORMAT 0 rich text, 1 web page, 2 drawing. Targets: the page and the drawing
 // at most twice the rich text's time, and linear in the cells.
 //   bench_exports --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <map>
 
@@ -44,6 +50,14 @@ const engine::TextArt& Cells(int lettersPerRow) {
     return made.emplace(lettersPerRow, std::move(engine.Art)).first->second;
 }
 
+void Write(QIODevice& out, const engine::TextArt& art, std::int64_t format) {
+    switch (format) {
+        case 0: textart::WriteRtf(out, art); break;
+        case 1: textart::WriteHtml(out, art, QStringLiteral("photo.jpg")); break;
+        default: textart::WriteSvg(out, art, QStringLiteral("photo.jpg")); break;
+    }
+}
+
 void BM_Write(benchmark::State& state) {
     const engine::TextArt& art = Cells(static_cast<int>(state.range(1)));
     if (art.Empty()) {
@@ -55,11 +69,7 @@ void BM_Write(benchmark::State& state) {
         bytes.clear();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        switch (state.range(0)) {
-            case 0: textart::WriteRtf(buffer, art); break;
-            case 1: textart::WriteHtml(buffer, art, QStringLiteral("photo.jpg")); break;
-            default: textart::WriteSvg(buffer, art, QStringLiteral("photo.jpg")); break;
-        }
+        Write(buffer, art, state.range(0));
         benchmark::DoNotOptimize(bytes.data());
     }
     const double cells = static_cast<double>(art.Columns) * art.Rows;
@@ -68,6 +78,30 @@ void BM_Write(benchmark::State& state) {
     state.counters["ns/cell"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate |
                                                               benchmark::Counter::kInvert);
 }
+
+void BM_WriteFile(benchmark::State& state) {
+    const engine::TextArt& art = Cells(static_cast<int>(state.range(1)));
+    QTemporaryDir dir;
+    if (art.Empty() || !dir.isValid()) {
+        state.SkipWithError("conversion failed or no temporary folder");
+        return;
+    }
+    QFile file(dir.filePath(QStringLiteral("art")));
+    for (auto _ : state) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            state.SkipWithError("cannot write the temporary file");
+            return;
+        }
+        Write(file, art, state.range(0));
+        file.close();
+    }
+    const double cells = static_cast<double>(art.Columns) * art.Rows;
+    state.counters["bytes/cell"] = static_cast<double>(file.size()) / cells;
+    state.counters["ns/cell"] = benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WriteFile)->ArgsProduct({{0, 1, 2}, {1000}})->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Write)
     ->ArgsProduct({{0, 1, 2}, {200, 1000}})
     ->Args({0, 15000})

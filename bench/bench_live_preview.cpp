@@ -42,12 +42,12 @@
 #include "app/PictureBox.h"
 #include "app/Startup.h"
 #include "bench/OffscreenScreen.h"
+#include "bench/PhotoProgram.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "picture_window/PictureView.h"
 #include "picture_window/ViewImageForm.h"
 #include "platform/Dialogs.h"
-#include "tests/support/PictureFixtures.h"
 #include "text_window/RichEdit.h"
 #include "text_window/ViewTextForm.h"
 
@@ -103,16 +103,7 @@ struct Program {
     NoBoxes dialogs;
     std::unique_ptr<app::Windows> windows;
 
-    Program() {
-        const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
-        fixtures::Photo(4000, 3000).save(photo, "JPEG", 90);
-        app::SystemFolders folders;
-        folders.ProgramFile = dir.filePath(QStringLiteral("glyphorizer"));
-        folders.MarkerFile.clear();
-        windows = app::StartUp(dialogs, {photo}, folders, dir.path());
-        Main().show();
-        while (Main().SourceImage->GetBitmap().Width() != 4000) QCoreApplication::processEvents();
-    }
+    Program() { windows = bench::StartWithPhoto(dialogs, dir); }
     app::TDisplayForm& Main() { return *windows->Main; }
 
     void ChooseOutput(conversion::OutputKind kind) {

@@ -2,16 +2,20 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Draws glyphorizer-cli's web page with headless Chromium and its drawing with
 # librsvg (rsvg-convert), and compares each with the PNG of the same
-# conversion, cell by cell (build/bench/cell_difference). Then times writing
-# the page and the drawing against rich text, whole runs, paired (farm-bench).
+# conversion, cell by cell (build/bench/cell_difference). The writers' speed
+# is build/bench/bench_exports.
 #
-#   bench/compare_exports.sh [LETTERS]      (default 120; run from the source folder)
+#   bench/compare_exports.sh [LETTERS [OPTIONS]]   (run from the source folder)
+#
+# LETTERS: letters per row (default 120); OPTIONS: more glyphorizer-cli
+# options for every conversion, one word each (e.g. "--size 14 --style Regular").
 #
 # Needs the packages chromium and librsvg2-bin, which the build does not: CI
 # does not run this (Chromium is too heavy for it).
 set -eu
 BUILD=${BUILD:-build}
 LETTERS=${1:-120}
+OPTIONS=${2:-}
 CLI="$BUILD/cli/glyphorizer-cli"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -21,7 +25,8 @@ photo="$tmp/photo.jpg"
 for colours in "Black|White" "Map To Source|White" "Steel Blue|Random Brush" "Map To Source|Map To Source"; do
     font=${colours%%|*}
     back=${colours#*|}
-    set -- -w "$LETTERS" --font-color "$font" --back-color "$back" --seed 1
+    # shellcheck disable=SC2086 # OPTIONS is split into words on purpose
+    set -- -w "$LETTERS" --font-color "$font" --back-color "$back" --seed 1 $OPTIONS
     "$CLI" "$@" -o "$tmp/art.png" "$photo"
     "$CLI" "$@" -o "$tmp/art.svg" "$photo"
     "$CLI" "$@" -o "$tmp/art.html" "$photo"
@@ -30,7 +35,7 @@ for colours in "Black|White" "Map To Source|White" "Steel Blue|Random Brush" "Ma
     ch=${cell#*x}
     width=$(head -c 24 "$tmp/art.png" | od -An -tu1 -j16 -N4 | awk '{print $1*16777216+$2*65536+$3*256+$4}')
     height=$(head -c 24 "$tmp/art.png" | od -An -tu1 -j20 -N4 | awk '{print $1*16777216+$2*65536+$3*256+$4}')
-    echo "== font $font, back $back: ${width}x${height}, cells ${cw}x${ch}"
+    echo "== font $font, back $back $OPTIONS: ${width}x${height}, cells ${cw}x${ch}"
     if command -v rsvg-convert >/dev/null; then
         rsvg-convert -o "$tmp/svg.png" "$tmp/art.svg"
         printf 'rsvg-convert: '
@@ -48,12 +53,3 @@ for colours in "Black|White" "Map To Source|White" "Steel Blue|Random Brush" "Ma
         echo "chromium: not installed"
     fi
 done
-
-if command -v farm-bench >/dev/null; then
-    set -- -w 1000 --font-color "Map To Source" --back-color "Map To Source" "$photo"
-    for format in html svg; do
-        echo "== $format against rtf, 1000 letters, whole runs"
-        farm-bench -n 9 -- "$CLI" -f "$format" -o "$tmp/run.$format" "$@" \
-            --vs "$CLI -f rtf -o $tmp/run.rtf -w 1000 --font-color 'Map To Source' --back-color 'Map To Source' $photo"
-    done
-fi

@@ -181,7 +181,12 @@ private:
         const QRect ink = bounds.isEmpty() ? QRect() : bounds.translated(0, ascent);
         for (int margin = 2 + lineHeight / 4;; margin *= 2) {
             const QRect area = box.united(ink).adjusted(-margin, -margin, margin, margin);
-            if (scratch.size() != area.size()) scratch = QImage(area.size(), QImage::Format_RGB32);
+            // One buffer serves glyphs of every size: a picture over its start,
+            // so a set of large characters does not map fresh memory for each.
+            const std::size_t pixels = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+            if (scratchPixels.size() < pixels) scratchPixels.assign(pixels, 0);
+            QImage scratch(reinterpret_cast<uchar*>(scratchPixels.data()), area.width(), area.height(),
+                           area.width() * 4, QImage::Format_RGB32);
             scratch.fill(Qt::black);
             {
                 QPainter p(&scratch);
@@ -206,6 +211,7 @@ private:
                 const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
                 for (int x = 0; x < w; ++x) {
                     const QRgb p = row[x];
+                    if ((p & 0xFFFFFF) == 0) continue;  // most of the area: no ink
                     const auto a = static_cast<std::uint8_t>(qGreen(p));
                     if (qRed(p) != a || qBlue(p) != a) g.painted = true;
                     if (a == 0) continue;
@@ -225,7 +231,7 @@ private:
 
     std::deque<Glyph> storage;
     std::array<std::unique_ptr<std::array<Glyph*, 256>>, 256> pages;
-    QImage scratch;
+    std::vector<std::uint32_t> scratchPixels;
 };
 
 GlyphCache::GlyphCache() = default;

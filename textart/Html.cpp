@@ -69,7 +69,8 @@ void PairStyle(Sink& sink, platform::Color font, platform::Color brush, const en
         first = false;
     }
     if (brush != art.BackColor) {
-        sink << (first ? "background:" : ";background:");
+        if (first) sink << "background:";
+        else sink << ";background:";
         sink.Color(brush);
     }
 }
@@ -119,12 +120,16 @@ void WriteHtml(QIODevice& out, const engine::TextArt& art, const QString& title)
     // the line's height so their backgrounds fill whole cells.
     sink << "pre{margin:0;font-family:" << CssFamily(face.Family) << ",monospace;font-size:"
          << static_cast<long long>(art.Font.PixelSize()) << "px;line-height:" << static_cast<long long>(art.Cell.height())
-         << "px;letter-spacing:" << markup::Decimal(art.Cell.width() - face.Advance)
+         << "px;letter-spacing:" << markup::LetterSpacing(art.Cell.width(), face)
          << "px;font-kerning:none;font-variant-ligatures:none;color:";
     sink.Color(art.Font.FontColor);
     Styles(sink, art.Font.Bold, art.Font.Italic, art.Font.Underline, art.Font.StrikeOut);
     sink << "}\npre span{display:inline-block;vertical-align:top;height:" << static_cast<long long>(art.Cell.height())
-         << "px}\n";
+         << "px";
+    // A block's contents do not get the <pre>'s decorations: each span draws
+    // its own, in its own colour.
+    if (art.Font.Underline || art.Font.StrikeOut) sink << ";text-decoration:inherit";
+    sink << "}\n";
     for (const std::uint64_t key : classOrder) {
         sink << '.';
         ClassName(sink, pairs[key].Class);

@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QRawFont>
+#include <algorithm>
 #include <cmath>
 
 namespace textart::markup {
@@ -17,61 +19,69 @@ Sink& Sink::operator<<(long long number) {
         digits[n++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0);
-    if (negative) buffer_.append('-');
-    while (n > 0) buffer_.append(digits[--n]);
+    Room(25);
+    if (negative) *at_++ = '-';
+    while (n > 0) *at_++ = digits[--n];
     return *this;
 }
 
 Sink& Sink::Color(platform::Color color) {
     static constexpr char kHex[] = "0123456789abcdef";
     const std::uint8_t parts[3] = {platform::RedOf(color), platform::GreenOf(color), platform::BlueOf(color)};
-    char text[7] = {'#'};
-    for (int i = 0; i < 3; ++i) {
-        text[1 + 2 * i] = kHex[parts[i] >> 4];
-        text[2 + 2 * i] = kHex[parts[i] & 15];
+    Room(7);
+    *at_++ = '#';
+    for (const std::uint8_t part : parts) {
+        *at_++ = kHex[part >> 4];
+        *at_++ = kHex[part & 15];
     }
-    buffer_.append(text, 7);
     return *this;
 }
 
 void Sink::Text(QStringView text, bool quote) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
+        Room(6);  // "&quot;", the longest a character becomes
         char32_t c = text[i].unicode();
         if (c < 0x80) {
-            if (c == u'&') buffer_.append("&amp;");
-            else if (c == u'<') buffer_.append("&lt;");
-            else if (c == u'>') buffer_.append("&gt;");
-            else if (c == u'"' && quote) buffer_.append("&quot;");
-            else if (c < 0x20 || c == 0x7F) buffer_.append(' ');
-            else buffer_.append(static_cast<char>(c));
+            if (c == u'&') at_ = std::copy_n("&amp;", 5, at_);
+            else if (c == u'<') at_ = std::copy_n("&lt;", 4, at_);
+            else if (c == u'>') at_ = std::copy_n("&gt;", 4, at_);
+            else if (c == u'"' && quote) at_ = std::copy_n("&quot;", 6, at_);
+            else if (c < 0x20 || c == 0x7F) *at_++ = ' ';
+            else *at_++ = static_cast<char>(c);
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
             c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[++i].unicode());
         else if (QChar::isSurrogate(c))
             c = 0xFFFD;  // half a pair stands for no character
-        char bytes[4];
-        int k = 0;
         if (c < 0x800) {
-            bytes[k++] = static_cast<char>(0xC0 | (c >> 6));
+            *at_++ = static_cast<char>(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            bytes[k++] = static_cast<char>(0xE0 | (c >> 12));
-            bytes[k++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *at_++ = static_cast<char>(0xE0 | (c >> 12));
+            *at_++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         } else {
-            bytes[k++] = static_cast<char>(0xF0 | (c >> 18));
-            bytes[k++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes[k++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *at_++ = static_cast<char>(0xF0 | (c >> 18));
+            *at_++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *at_++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         }
-        bytes[k++] = static_cast<char>(0x80 | (c & 0x3F));
-        buffer_.append(bytes, k);
+        *at_++ = static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
+void Sink::Put(const char* bytes, std::size_t n) {
+    Room(n);
+    if (n > kSize) {  // more than the buffer holds: written out as it is
+        out_.write(bytes, static_cast<qint64>(n));
+        return;
+    }
+    at_ = std::copy_n(bytes, n, at_);
+}
+
 void Sink::Flush() {
-    if (buffer_.isEmpty()) return;
-    out_.write(buffer_);
-    buffer_.clear();
+    if (at_ == buffer_.get()) return;
+    out_.write(buffer_.get(), at_ - buffer_.get());
+    at_ = buffer_.get();
 }
 
 QByteArray Decimal(double value) {
@@ -89,8 +99,27 @@ Face FaceOf(const platform::Font& font) {
     face.Ascent = QFontMetrics(drawn).ascent();
     QFont unhinted = drawn;
     unhinted.setHintingPreference(QFont::PreferNoHinting);
-    face.Advance = QFontMetricsF(unhinted).horizontalAdvance(QChar(u'W'));
+    // Qt rounds advances to 1/64 pixel even unhinted; at a size of one em
+    // per pixel they are the design units themselves, which scale exactly.
+    QRawFont raw = QRawFont::fromFont(unhinted);
+    const qreal unitsPerEm = raw.unitsPerEm();
+    const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral("W"));
+    if (raw.isValid() && unitsPerEm > 0 && glyphs.size() == 1 && glyphs[0] != 0) {
+        const qreal pixelSize = raw.pixelSize();
+        raw.setPixelSize(unitsPerEm);
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+        if (advances.size() == 1) face.Advance = advances[0].x() * pixelSize / unitsPerEm;
+    }
+    if (face.Advance <= 0) face.Advance = QFontMetricsF(unhinted).horizontalAdvance(QChar(u'W'));
     return face;
+}
+
+QByteArray LetterSpacing(int cellWidth, const Face& face) {
+    const double tenThousandths = std::floor((cellWidth - face.Advance) * 10000 - 0.5);
+    QByteArray text = QByteArray::number(tenThousandths / 10000, 'f', 4);
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text;
 }
 
 }  // namespace textart::markup

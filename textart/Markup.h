@@ -7,6 +7,9 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
+#include <memory>
+#include <string_view>
 
 #include "platform/Color.h"
 #include "platform/Font.h"
@@ -15,21 +18,29 @@ namespace textart::markup {
 
 class Sink {
 public:
-    explicit Sink(QIODevice& out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
+    explicit Sink(QIODevice& out) : out_(out), buffer_(new char[kSize]), at_(buffer_.get()) {}
     ~Sink() { Flush(); }
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
     Sink& operator<<(char c) {
-        buffer_.append(c);
+        Room(1);
+        *at_++ = c;
         return *this;
     }
-    Sink& operator<<(const char* text) {
-        buffer_.append(text);
+    // A literal: its length is known here, so no strlen per call. A drawing
+    // of Map To Source cells writes a dozen of these a cell.
+    template <std::size_t N>
+    Sink& operator<<(const char (&text)[N]) {
+        Put(text, N - 1);
         return *this;
     }
     Sink& operator<<(const QByteArray& bytes) {
-        buffer_.append(bytes);
+        Put(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return *this;
+    }
+    Sink& operator<<(std::string_view text) {
+        Put(text.data(), text.size());
         return *this;
     }
     Sink& operator<<(long long number);
@@ -41,27 +52,43 @@ public:
     void Text(QStringView text, bool quote = false);
     // Writes out what is buffered once enough has gathered.
     void MaybeFlush() {
-        if (buffer_.size() >= kFlushAt) Flush();
+        if (at_ - buffer_.get() >= kFlushAt) Flush();
     }
     void Flush();
 
 private:
-    static constexpr qsizetype kFlushAt = 1 << 20;
+    static constexpr std::ptrdiff_t kFlushAt = 1 << 20;
+    static constexpr std::size_t kSize = kFlushAt + 4096;
+    // Makes room for n more bytes, writing out what is buffered if need be.
+    void Room(std::size_t n) {
+        if (static_cast<std::size_t>(buffer_.get() + kSize - at_) < n) Flush();
+    }
+    void Put(const char* bytes, std::size_t n);
+
     QIODevice& out_;
-    QByteArray buffer_;
+    std::unique_ptr<char[]> buffer_;
+    char* at_;
 };
 
 // A number of pixels with at most three decimals, without trailing zeros.
 QByteArray Decimal(double value);
 
-// The face a font is drawn with, and its unhinted advance and hinted ascent
-// at the font's pixel size (the ascent puts the baseline where the picture
-// has it).
+// The face a font is drawn with, and its advance (the font's design advance
+// at its pixel size, unrounded: what a browser lays text out with) and hinted
+// ascent (which puts the baseline where the picture has it).
 struct Face {
     QString Family;
     double Advance = 0;
     int Ascent = 0;
 };
 Face FaceOf(const platform::Font& font);
+
+// The letter spacing (pixels, at most four decimals) that makes the face's
+// advance the cell's width: a hair under it, never over. A browser rounds
+// the width of a block of cells up to its layout unit (1/64 pixel), so a
+// spacing a hair too wide adds 1/64 pixel a cell and the grid drifts a whole
+// cell every few hundred; a hair too narrow (under 0.00015 pixel a cell) is
+// lost in that rounding.
+QByteArray LetterSpacing(int cellWidth, const Face& face);
 
 }  // namespace textart::markup

@@ -2,6 +2,7 @@
 // The drawing: the back colour, the brush colours as rectangles, the rows as
 // text placed on the picture's cells.
 #include <QIODevice>
+#include <string_view>
 
 #include "textart/Markup.h"
 #include "textart/Writers.h"
@@ -40,7 +41,9 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
 
     if (!art.BrushColors.empty()) {
         sink << "<g shape-rendering=\"crispEdges\">\n";
+        // A row's rectangles in a group moved down to the row: they need no y.
         for (std::uint32_t r = 0; r < art.Rows; ++r) {
+            bool rowOpen = false;
             std::uint32_t c = 0;
             while (c < art.Columns) {
                 const std::size_t k = art.Index(r, c);
@@ -48,12 +51,15 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
                 std::uint32_t end = c + 1;
                 while (end < art.Columns && art.BrushColors[k + end - c] == brush) ++end;
                 if (brush != art.BackColor) {
-                    sink << "<rect x=\"" << cw * c << "\" y=\"" << ch * r << "\" width=\"" << cw * (end - c)
-                         << "\" height=\"" << ch << "\" fill=\"";
-                    sink.Color(brush) << "\"/>\n";
+                    if (!rowOpen) sink << "<g transform=\"translate(0 " << ch * r << ")\">";
+                    rowOpen = true;
+                    sink << "<rect x=\"" << cw * c << "\" width=\"" << cw * (end - c) << "\" height=\"" << ch
+                         << "\" fill=\"";
+                    sink.Color(brush) << "\"/>";
                 }
                 c = end;
             }
+            if (rowOpen) sink << "</g>\n";
             sink.MaybeFlush();
         }
         sink << "</g>\n";
@@ -62,18 +68,18 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
     sink << "<g ";
     FamilyAttribute(sink, face.Family);
     sink << " font-size=\"" << static_cast<long long>(art.Font.PixelSize()) << "\" letter-spacing=\""
-         << markup::Decimal(static_cast<double>(cw) - face.Advance) << "\" fill=\"";
+         << markup::LetterSpacing(art.Cell.width(), face) << "\" fill=\"";
     sink.Color(art.Font.FontColor) << '"';
     if (art.Font.Bold) sink << " font-weight=\"bold\"";
     if (art.Font.Italic) sink << " font-style=\"italic\"";
-    if (art.Font.Underline || art.Font.StrikeOut) {
-        sink << " text-decoration=\"";
-        if (art.Font.Underline) sink << "underline";
-        if (art.Font.Underline && art.Font.StrikeOut) sink << ' ';
-        if (art.Font.StrikeOut) sink << "line-through";
-        sink << '"';
-    }
     sink << " xml:space=\"preserve\">\n";
+
+    // Decorations are not inherited in SVG, and take the colour of the
+    // element that names them: each run names its own.
+    std::string_view decoration;
+    if (art.Font.Underline && art.Font.StrikeOut) decoration = " text-decoration=\"underline line-through\"";
+    else if (art.Font.Underline) decoration = " text-decoration=\"underline\"";
+    else if (art.Font.StrikeOut) decoration = " text-decoration=\"line-through\"";
 
     const QStringView characters(art.Characters);
     for (std::uint32_t r = 0; r < art.Rows; ++r) {
@@ -84,7 +90,7 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
             const platform::Color font = art.FontColorAt(k);
             std::uint32_t end = c + 1;
             while (end < art.Columns && end - c < kPlacedEvery && art.FontColorAt(k + end - c) == font) ++end;
-            sink << "<tspan x=\"" << cw * c << '"';
+            sink << "<tspan x=\"" << cw * c << '"' << decoration;
             if (font != art.Font.FontColor) {
                 sink << " fill=\"";
                 sink.Color(font) << '"';

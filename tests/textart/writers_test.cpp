@@ -5,9 +5,10 @@
 #include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QFontMetricsF>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <tuple>
 
 #include "textart/Writers.h"
 
@@ -115,17 +116,50 @@ TEST(Html, OneDocumentWithTheGridsFontAndEscapedText) {
     const QByteArray family = QFontInfo(art.Font.ToQFont()).family().toUtf8();
     EXPECT_TRUE(html.contains("font-family:\"" + family + "\",monospace;font-size:8px;line-height:9px;"));
     EXPECT_TRUE(html.contains(";font-weight:bold;text-decoration:underline line-through}"));
+    // spans are blocks, which the <pre>'s decorations do not reach
+    EXPECT_TRUE(html.contains("height:9px;text-decoration:inherit}"));
     EXPECT_FALSE(html.contains("font-style"));
     EXPECT_EQ(PreOf(html), "&lt;&amp;&gt;\na b");  // no span: every cell in the plain colours
     EXPECT_TRUE(html.endsWith("</pre></body>\n</html>\n"));
+}
 
-    // The spacing makes the face's advance the cell's width.
-    const QRegularExpressionMatch spacing =
-        QRegularExpression(QStringLiteral("letter-spacing:(-?[0-9.]+)px")).match(QString::fromUtf8(html));
-    ASSERT_TRUE(spacing.hasMatch());
-    QFont unhinted = art.Font.ToQFont();
-    unhinted.setHintingPreference(QFont::PreferNoHinting);
-    EXPECT_NEAR(QFontMetricsF(unhinted).horizontalAdvance(QChar(u'W')) + spacing.captured(1).toDouble(), 5.0, 0.001);
+namespace {
+
+// The design advance of "W" in a font at its pixel size, unrounded.
+double DesignAdvance(const QFont& font) {
+    QRawFont raw = QRawFont::fromFont(font);
+    const qreal pixels = raw.pixelSize(), units = raw.unitsPerEm();
+    raw.setPixelSize(units);
+    const QList<QPointF> advance =
+        raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("W")), QRawFont::UseDesignMetrics);
+    return advance.value(0).x() * pixels / units;
+}
+
+}  // namespace
+
+// A browser rounds a block of cells up to 1/64 pixel: the advance plus the
+// spacing must reach the cell's width from below, or the grid drifts a cell
+// every few hundred. The page and the drawing space alike.
+TEST(Spacing, BringsTheAdvanceToTheCellWidthFromBelow) {
+    for (const auto& [name, points, bold] : {std::tuple{"Courier New", 6, true}, std::tuple{"Courier New", 11, false},
+                                             std::tuple{"Courier", 20, true}, std::tuple{"Fixedsys", 9, false}}) {
+        TextArt art = Grid({QStringLiteral("ab")});
+        art.Font.Name = QString::fromLatin1(name);
+        art.Font.Size = points;
+        art.Font.Bold = bold;
+        const QFont font = art.Font.ToQFont();
+        art.Cell = QSize(QFontMetrics(font).horizontalAdvance(QChar(u'W')), QFontMetrics(font).height());
+        const QString html = QString::fromUtf8(Html(art));
+        const QString svg = QString::fromUtf8(Svg(art));
+        const QRegularExpressionMatch css = QRegularExpression(QStringLiteral("letter-spacing:(-?[0-9.]+)px")).match(html);
+        const QRegularExpressionMatch attribute =
+            QRegularExpression(QStringLiteral("letter-spacing=\"(-?[0-9.]+)\"")).match(svg);
+        ASSERT_TRUE(css.hasMatch() && attribute.hasMatch()) << name;
+        EXPECT_EQ(css.captured(1), attribute.captured(1)) << name;
+        const double cell = DesignAdvance(font) + css.captured(1).toDouble();
+        EXPECT_LE(cell, art.Cell.width()) << name << ' ' << points;
+        EXPECT_GT(cell, art.Cell.width() - 0.0002) << name << ' ' << points;
+    }
 }
 
 TEST(Html, RunsShareASpanAndRepeatedPairsBecomeClasses) {
@@ -163,7 +197,7 @@ TEST(Html, TheTextWindowsTextKeepsItsRowsAndEdits) {
 
 TEST(Svg, AValidDrawingTheSizeOfThePicture) {
     TextArt art = Grid({QStringLiteral("a&<b"), QStringLiteral("\"  c")});
-    art.Font.Italic = true;
+    art.Font.Italic = art.Font.Underline = true;
     art.FontColors = {kBlack, kBlack, kRed, kRed, kBlack, kBlack, kBlack, kBlack};
     art.BrushColors = {kBlue, kBlue, kWhite, kGreen, kWhite, kWhite, kWhite, kWhite};
     const QByteArray svg = Svg(art, QStringLiteral("x&y.png"));
@@ -171,7 +205,7 @@ TEST(Svg, AValidDrawingTheSizeOfThePicture) {
     // Parsed back: the elements, their places and the text of every row.
     QXmlStreamReader xml(svg);
     QStringList rects, rows, title;
-    QString row;
+    QString row, rowY;  // rows of rectangles are groups moved down to the row
     bool preserve = false;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -182,15 +216,23 @@ TEST(Svg, AValidDrawingTheSizeOfThePicture) {
                 EXPECT_EQ(a.value(QLatin1String("height")), u"18");
                 EXPECT_EQ(a.value(QLatin1String("version")), u"1.1");
             } else if (xml.name() == u"rect") {
+                const QString y = a.hasAttribute(QLatin1String("y")) ? a.value(QLatin1String("y")).toString() : rowY;
                 rects << QStringLiteral("%1,%2 %3x%4 %5")
-                             .arg(a.value(QLatin1String("x")).toString(), a.value(QLatin1String("y")).toString(), a.value(QLatin1String("width")).toString(),
+                             .arg(a.value(QLatin1String("x")).toString(), y, a.value(QLatin1String("width")).toString(),
                                   a.value(QLatin1String("height")).toString(), a.value(QLatin1String("fill")).toString());
+            } else if (xml.name() == u"g" && a.hasAttribute(QLatin1String("transform"))) {
+                const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^translate\\(0 (\\d+)\\)$"))
+                                                      .match(a.value(QLatin1String("transform")).toString());
+                EXPECT_TRUE(m.hasMatch());
+                rowY = m.captured(1);
             } else if (xml.name() == u"g" && a.hasAttribute(QLatin1String("font-size"))) {
                 EXPECT_EQ(a.value(QLatin1String("font-size")), u"8");
                 EXPECT_EQ(a.value(QLatin1String("font-style")), u"italic");
                 EXPECT_FALSE(a.hasAttribute(QLatin1String("font-weight")));
                 preserve = a.value(QLatin1String("http://www.w3.org/XML/1998/namespace"), QLatin1String("space")) == u"preserve";
             } else if (xml.name() == u"tspan") {
+                // not inherited from a <g>: every run names it, in its own colour
+                EXPECT_EQ(a.value(QLatin1String("text-decoration")), u"underline");
                 const QString fill = a.value(QLatin1String("fill")).toString();
                 row += QStringLiteral("[%1%2]").arg(a.value(QLatin1String("x")).toString(),
                                                     fill.isEmpty() ? QString() : QLatin1Char(' ') + fill);
@@ -201,6 +243,8 @@ TEST(Svg, AValidDrawingTheSizeOfThePicture) {
             }
         } else if (xml.isCharacters() && !row.isEmpty()) {
             row += xml.text();
+        } else if (xml.isEndElement() && xml.name() == u"g") {
+            rowY.clear();
         } else if (xml.isEndElement() && xml.name() == u"text") {
             rows << row;
             row.clear();
