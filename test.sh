@@ -13,6 +13,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
   flags=(-DGLYPH_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+  # For runs with detect_leaks=1: what the libraries keep and cannot give back.
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 cmake -S . -B "$build" "${flags[@]}" >/dev/null

@@ -17,8 +17,8 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <map>
 
 #include "conversion/ConversionSettings.h"

@@ -10,6 +10,7 @@
 // Exit status 0, or 1 when the pictures differ in size or cannot be read.
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: cell_difference OURS.png THEIRS.png CELL_WIDTH CELL_HEIGHT\n");
         return 2;
     }
+    QImageReader::setAllocationLimit(0);  // the largest character pictures are beyond Qt's default
     const QImage ours = QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_RGB32);
     const QImage theirs = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
     const int cw = std::atoi(argv[3]), ch = std::atoi(argv[4]);

@@ -120,7 +120,17 @@ bool JpegRowReader::Open(const char* path) {
     // way of ReadJpeg.
     const bool oddGrey = s.cinfo.num_components == 1 &&
                          (s.cinfo.comp_info[0].h_samp_factor != 1 || s.cinfo.comp_info[0].v_samp_factor != 1);
-    if (oddGrey || jpeg_has_multiple_scans(&s.cinfo) || s.cinfo.arith_code || s.cinfo.out_color_space == JCS_CMYK ||
+    // A colour component at most two samples wide is upsampled without the
+    // smoothing filter, and skipping rows then gives rows that differ too
+    // (4:2:0 pictures up to 4 pixels wide; found by fuzzing).
+    bool narrow = false;
+    for (int c = 0; c < s.cinfo.num_components; ++c) {
+        const jpeg_component_info& component = s.cinfo.comp_info[c];
+        const bool upsampled = component.h_samp_factor < s.cinfo.max_h_samp_factor ||
+                               component.v_samp_factor < s.cinfo.max_v_samp_factor;
+        narrow = narrow || (upsampled && component.downsampled_width <= 2);
+    }
+    if (oddGrey || narrow || jpeg_has_multiple_scans(&s.cinfo) || s.cinfo.arith_code || s.cinfo.out_color_space == JCS_CMYK ||
         s.cinfo.out_color_space == JCS_YCCK || s.cinfo.image_width != static_cast<JDIMENSION>(width) ||
         s.cinfo.image_height != static_cast<JDIMENSION>(height))
         return false;

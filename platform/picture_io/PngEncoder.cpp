@@ -1,18 +1,25 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The PNG encoder. Character pictures are large and mostly runs of a few
-// colours, so the time goes into deflating: the rows are filtered on every
-// core, then libdeflate compresses them in one go, several times faster than
-// zlib at a smaller size. Palette pictures are written as palette PNGs with
-// unfiltered rows; all others as 24-bit RGB, each row with the filter whose
-// output has the smallest sum of magnitudes (the usual adaptive choice, which
-// turns the repeated rows of a character cell into zeros).
+// colours, so the time goes into deflating. The rows are cut into bands of
+// about 4 MiB; on every core, a band is filtered and compressed by libdeflate
+// (several times faster than zlib, at a smaller size), and the bands' streams
+// are joined into the one the file holds. The bands depend on the picture
+// alone, so the file is the same whatever the number of cores; each band
+// starts without the previous one's last 32 KiB, which costs a few hundred
+// bytes. Palette pictures are written as palette PNGs with unfiltered rows; all
+// others as 24-bit RGB, each row with the filter whose output has the smallest
+// sum of magnitudes (the usual adaptive choice, which turns the repeated rows
+// of a character cell into zeros).
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <thread>
@@ -21,6 +28,7 @@
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
 #include "platform/Palette.h"
+#include "platform/picture_io/DeflateJoin.h"
 #include "platform/picture_io/Encoders.h"
 
 namespace platform::picture_io {
@@ -30,6 +38,7 @@ namespace {
 // libdeflate's level 9 matches zlib's strongest in its search and still makes
 // smaller files than zlib does at 9, in a fraction of its time.
 constexpr int kDeflateLevel = 9;
+constexpr std::size_t kBandBytes = std::size_t{4} << 20;
 
 enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 
@@ -43,14 +52,6 @@ struct Freer {
     void operator()(void* p) const { std::free(p); }
 };
 using Bytes = std::unique_ptr<std::uint8_t[], Freer>;
-
-// Uninitialised: the system gives pages as they are written, so a buffer sized
-// for the worst case costs only what is used.
-Bytes Allocate(std::size_t size, const QImage& image) {
-    Bytes bytes(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size, 1))));
-    if (!bytes) OutOfMemory(image);
-    return bytes;
-}
 
 int PaethPredictor(int a, int b, int c) {
     const int p = a + b - c;
@@ -137,18 +138,68 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
     p[3] = static_cast<std::uint8_t>(v);
 }
 
-// One chunk: length, type, data, CRC of type and data.
-void WriteChunk(OutputFile& file, const char type[4], const std::uint8_t* data, std::size_t size) {
+struct Span {
+    const std::uint8_t* data;
+    std::size_t size;
+};
+
+// One chunk: length, type, the data of its parts, CRC of type and data.
+void WriteChunk(OutputFile& file, const char type[4], std::initializer_list<Span> parts) {
+    std::size_t size = 0;
+    for (const Span& part : parts) size += part.size;
     std::uint8_t head[8];
     Put32(head, static_cast<std::uint32_t>(size));
     std::copy(type, type + 4, head + 4);
     std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
-    crc = libdeflate_crc32(crc, data, size);
+    file.write(reinterpret_cast<const char*>(head), 8);
+    for (const Span& part : parts) {
+        crc = libdeflate_crc32(crc, part.data, part.size);
+        file.write(reinterpret_cast<const char*>(part.data), static_cast<qint64>(part.size));
+    }
     std::uint8_t tail[4];
     Put32(tail, crc);
-    file.write(reinterpret_cast<const char*>(head), 8);
-    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     file.write(reinterpret_cast<const char*>(tail), 4);
+}
+
+// A band of rows, filtered and compressed: a piece of the zlib stream.
+struct Band {
+    Bytes data;
+    std::size_t size = 0;
+    std::size_t rawSize = 0;
+    std::uint32_t adler = 1;
+};
+
+enum class BandFailure { None, Memory, Compression };
+
+// Filters and compresses the bands handed out by next until none is left.
+void CompressBands(const QImage& image, bool palette, std::size_t rowBytes, int rowsPerBand,
+                   std::vector<Band>& bands, std::atomic<std::size_t>& next, std::atomic<BandFailure>& failure) {
+    const auto fail = [&failure](BandFailure f) {
+        BandFailure none = BandFailure::None;
+        failure.compare_exchange_strong(none, f);
+    };
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(kDeflateLevel), libdeflate_free_compressor);
+    Bytes filtered(static_cast<std::uint8_t*>(std::malloc((rowBytes + 1) * static_cast<std::size_t>(rowsPerBand))));
+    if (!compressor || !filtered) return fail(BandFailure::Memory);
+    const int height = image.height();
+    while (failure == BandFailure::None) {
+        const std::size_t i = next++;
+        if (i >= bands.size()) return;
+        const int first = static_cast<int>(i) * rowsPerBand;
+        const int last = std::min(height, first + rowsPerBand);
+        Band& band = bands[i];
+        band.rawSize = (rowBytes + 1) * static_cast<std::size_t>(last - first);
+        FilterRows(image, !palette, rowBytes, first, last, filtered.get());
+        band.adler = libdeflate_adler32(1, filtered.get(), band.rawSize);
+        const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), band.rawSize);
+        band.data.reset(static_cast<std::uint8_t*>(std::malloc(bound + kDeflateJoinRoom)));
+        if (!band.data) return fail(BandFailure::Memory);
+        band.size =
+            libdeflate_deflate_compress(compressor.get(), filtered.get(), band.rawSize, band.data.get(), bound);
+        if (band.size != 0 && i + 1 < bands.size()) band.size = OpenDeflateEnd(band.data.get(), band.size);
+        if (band.size == 0) return fail(BandFailure::Compression);
+    }
 }
 
 }  // namespace
@@ -165,34 +216,30 @@ void SavePng(const Bitmap& picture, const QString& path) {
     }
     const int width = image.width(), height = image.height();
     const std::size_t rowBytes = static_cast<std::size_t>(width) * (palette ? 1 : 3);
-    const std::size_t filteredSize = (rowBytes + 1) * static_cast<std::size_t>(height);
 
     // The fourth byte of 32-bit pixels is not transparency: the file is opaque RGB.
-    Bytes filtered = Allocate(filteredSize, image);
-    const int threads = static_cast<int>(
-        std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, std::min(8, std::max(1, height / 64))));
+    const int rowsPerBand = static_cast<int>(
+        std::clamp<std::size_t>(kBandBytes / (rowBytes + 1), 1, static_cast<std::size_t>(height)));
+    std::vector<Band> bands(static_cast<std::size_t>((height + rowsPerBand - 1) / rowsPerBand));
     {
+        std::atomic<std::size_t> next{0};
+        std::atomic<BandFailure> failure{BandFailure::None};
+        const auto threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                                      std::min<std::size_t>(8, bands.size()));
         std::vector<std::jthread> workers;
-        for (int t = 1; t < threads; ++t) {
-            const int first = static_cast<int>(std::int64_t{height} * t / threads);
-            const int last = static_cast<int>(std::int64_t{height} * (t + 1) / threads);
-            workers.emplace_back([&, first, last] {
-                FilterRows(image, !palette, rowBytes, first, last, filtered.get() + (rowBytes + 1) * first);
-            });
-        }
-        FilterRows(image, !palette, rowBytes, 0, static_cast<int>(std::int64_t{height} / threads), filtered.get());
+        for (std::size_t t = 1; t < threads; ++t)
+            workers.emplace_back(
+                [&] { CompressBands(image, palette, rowBytes, rowsPerBand, bands, next, failure); });
+        CompressBands(image, palette, rowBytes, rowsPerBand, bands, next, failure);
+        workers.clear();
+        if (failure == BandFailure::Memory) OutOfMemory(image);
+        if (failure == BandFailure::Compression)
+            throw Error(QStringLiteral("The picture could not be compressed as PNG."));
     }
-
-    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
-        libdeflate_alloc_compressor(kDeflateLevel), libdeflate_free_compressor);
-    if (!compressor) OutOfMemory(image);
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
-    Bytes deflated = Allocate(bound, image);
-    const std::size_t deflatedSize =
-        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, deflated.get(), bound);
-    filtered.reset();
-    compressor.reset();
-    if (deflatedSize == 0) throw Error(QStringLiteral("The picture could not be compressed as PNG."));
+    std::uint32_t adler = bands.front().adler;
+    for (std::size_t i = 1; i < bands.size(); ++i)
+        adler = static_cast<std::uint32_t>(
+            adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].rawSize)));
 
     OutputFile file(path);
     if (!file.Open()) throw FileWriteError(path, file.Reason());
@@ -204,7 +251,7 @@ void SavePng(const Bitmap& picture, const QString& path) {
     header[8] = 8;                 // bits per sample
     header[9] = palette ? 3 : 2;   // colour type: palette or RGB
     header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, no interlace
-    WriteChunk(file, "IHDR", header, sizeof header);
+    WriteChunk(file, "IHDR", {{header, sizeof header}});
     if (palette) {
         std::vector<std::uint8_t> entries;
         for (const QRgb c : image.colorTable()) {
@@ -212,12 +259,20 @@ void SavePng(const Bitmap& picture, const QString& path) {
             entries.push_back(static_cast<std::uint8_t>(qGreen(c)));
             entries.push_back(static_cast<std::uint8_t>(qBlue(c)));
         }
-        WriteChunk(file, "PLTE", entries.data(), entries.size());
+        WriteChunk(file, "PLTE", {{entries.data(), entries.size()}});
     }
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    for (std::size_t at = 0; at < deflatedSize; at += kChunk)
-        WriteChunk(file, "IDAT", deflated.get() + at, std::min(kChunk, deflatedSize - at));
-    WriteChunk(file, "IEND", header, 0);  // libdeflate takes a null buffer for a request of the initial CRC
+    // zlib's header (deflate, 32 KiB window, FLEVEL 3: the strongest level),
+    // the bands, then the Adler-32 of everything filtered.
+    static const std::uint8_t zlibHeader[2] = {0x78, 0xDA};
+    std::uint8_t adlerBytes[4];
+    Put32(adlerBytes, adler);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const Span head{zlibHeader, i == 0 ? sizeof zlibHeader : 0};
+        const Span tail{adlerBytes, i + 1 == bands.size() ? sizeof adlerBytes : 0};
+        WriteChunk(file, "IDAT", {head, {bands[i].data.get(), bands[i].size}, tail});
+        bands[i].data.reset();
+    }
+    WriteChunk(file, "IEND", {});
     if (!file.Commit()) throw FileWriteError(path, file.Reason());
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 #include <png.h>
 
 #include <QDir>
@@ -8,9 +9,12 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/Error.h"
+#include "platform/picture_io/DeflateJoin.h"
 #include "platform/picture_io/Encoders.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ImageCompare.h"
@@ -182,6 +186,17 @@ TEST_F(EncodersTest, PngAndGifRoundTripOddSizes) {
     EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("photo.png")), fixtures::Photo(301, 203)), 0);
 }
 
+// Pictures of several bands of rows (compressed apart, joined into one
+// stream): 24-bit and palette rows decode with libpng to the very pixels.
+TEST_F(EncodersTest, PngOfSeveralBandsDecodesToTheSamePixels) {
+    const QImage photo = fixtures::Photo(1600, 1900);
+    io::SavePng(Bitmap(photo), Path("bands.png"));
+    EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("bands.png")), photo), 0);
+    const QImage few = Colours(5, 3001, 3000);
+    io::SavePng(InFormat(few, PixelFormat::Bits8), Path("bands8.png"));
+    EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("bands8.png")), few), 0);
+}
+
 // 256 colours are written as they are; from 257 on, the quantiser makes the palette.
 TEST_F(EncodersTest, GifKeepsUpTo256ColoursExactlyAndQuantisesBeyond) {
     const QImage exact = Colours(256, 64, 64), beyond = Colours(257, 64, 64);
@@ -270,3 +285,54 @@ TEST_F(EncodersTest, FailuresThrowAndLeaveNoFile) {
 }
 
 }  // namespace
+
+// Pieces compressed on their own, joined into one stream: it inflates to the
+// whole, wherever in its last byte each piece ends (the piece sizes walk
+// through every ending), for stored, fixed and dynamic blocks alike.
+TEST(DeflateJoinTest, JoinedPiecesInflateToTheWhole) {
+    std::vector<std::uint8_t> data(200000);
+    std::uint32_t state = 1;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        const std::size_t part = i / 50000;  // noise, runs, text-like, a mix
+        data[i] = part == 0   ? static_cast<std::uint8_t>(state >> 24)
+                  : part == 1 ? static_cast<std::uint8_t>(i / 700)
+                  : part == 2 ? static_cast<std::uint8_t>("#WKDGLftji+;:,. "[(i * 7 + i / 97) % 16])
+                              : static_cast<std::uint8_t>((state >> 28) * (i % 3));
+    }
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(9), libdeflate_free_compressor);
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> decompressor(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    std::set<unsigned> endings;
+    for (std::size_t piece = 997; piece < 60000; piece = piece * 5 / 4 + 13) {
+        SCOPED_TRACE(piece);
+        std::vector<std::uint8_t> joined;
+        for (std::size_t at = 0; at < data.size(); at += piece) {
+            const std::size_t size = std::min(piece, data.size() - at);
+            std::vector<std::uint8_t> out(libdeflate_deflate_compress_bound(compressor.get(), size) +
+                                          io::kDeflateJoinRoom);
+            std::size_t n =
+                libdeflate_deflate_compress(compressor.get(), data.data() + at, size, out.data(), out.size());
+            ASSERT_GT(n, 0u);
+            if (at + size < data.size()) {
+                const std::size_t opened = io::OpenDeflateEnd(out.data(), n);
+                ASSERT_GT(opened, 0u);
+                endings.insert(static_cast<unsigned>(opened - n));
+                n = opened;
+            }
+            joined.insert(joined.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+        std::vector<std::uint8_t> back(data.size() + 1);
+        std::size_t backSize = 0;
+        ASSERT_EQ(libdeflate_deflate_decompress(decompressor.get(), joined.data(), joined.size(), back.data(),
+                                                back.size(), &backSize),
+                  LIBDEFLATE_SUCCESS);
+        back.resize(backSize);
+        EXPECT_TRUE(back == data);
+    }
+    EXPECT_EQ(endings, (std::set<unsigned>{0, 4, 5})) << "byte-aligned ends and both stored-block cases were met";
+    // Bytes that are not one whole stream are refused.
+    std::uint8_t junk[8 + io::kDeflateJoinRoom] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(io::OpenDeflateEnd(junk, 8), 0u);
+}

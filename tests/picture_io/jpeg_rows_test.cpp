@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Error.h"
@@ -62,6 +63,23 @@ TEST(JpegRowReader, RowsAreReadJpegsRowsInEveryLayoutItTakes) {
         for (const std::vector<int>& rows : RowSets(photo.height()))
             EXPECT_TRUE(ReadRows(path, rows, want, l.name)) << l.name << ", " << rows.size() << " rows";
     }
+}
+
+// Pictures a few pixels wide: libjpeg upsamples their colour without its
+// smoothing filter, and skipping rows once gave wrong rows there (4:2:0 up to
+// 4 pixels wide). Taken or refused, no row may differ from ReadJpeg's.
+TEST(JpegRowReader, NarrowPicturesGiveReadJpegsRowsOrAreRefused) {
+    QTemporaryDir dir;
+    for (const int width : {1, 2, 4, 5, 8})
+        for (const fixtures::JpegLayout layout : {fixtures::JpegLayout{3, 2, 2}, fixtures::JpegLayout{3, 2, 1}}) {
+            const std::string name = std::to_string(width) + " wide, " + std::to_string(layout.h) + " x " +
+                                     std::to_string(layout.v);
+            const QString path = dir.filePath(QStringLiteral("narrow.jpg"));
+            fixtures::WriteJpegWithLayout(path, fixtures::Photo(width, 40), layout);
+            const QImage want = io::ReadJpeg(path, platform::PixelFormat::Bits32);
+            for (const std::vector<int>& rows : {std::vector<int>{1, 3}, std::vector<int>{0, 5, 6, 21, 39}})
+                ReadRows(path, rows, want, name);
+        }
 }
 
 TEST(JpegRowReader, RefusesWhatItCannotDecodeExactly) {
