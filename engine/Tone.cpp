@@ -69,6 +69,13 @@ TonedGreyToText::TonedGreyToText(const char16_t* table, std::uint32_t length, co
     }
     for (std::size_t g = 0; g < 256; ++g) byGrey_[g] = byValue_[tone_[g]];
     if (dither_) {
+        errorOf_.resize(255 * 16 + 1);
+        rightOf_.resize(255 * 16 + 1);
+        for (std::int32_t value = 0; value <= 255 * 16; ++value) {
+            const std::int32_t error = value - level_[value >> 4];
+            errorOf_[static_cast<std::size_t>(value)] = static_cast<std::int16_t>(error);
+            rightOf_[static_cast<std::size_t>(value)] = static_cast<std::int16_t>(error * 7 / 16);
+        }
         current_.assign(static_cast<std::size_t>(cols) + 2, 0);
         next_.assign(static_cast<std::size_t>(cols) + 2, 0);
     }
@@ -81,27 +88,38 @@ void TonedGreyToText::Run(const BGRA_PIXEL* grey, std::uint32_t firstRow, std::u
         if (!dither_) {
             for (std::uint32_t c = 0; c < cols_; ++c) *out++ = byGrey_[row[c].Red];
         } else {
-            // Cell c's errors are at c + 1.
-            std::int32_t* here = current_.data() + 1;
+            // Cell c's errors are at c + 1. The error going right and the two
+            // cells of the next row still being added to stay in registers, so
+            // no cell waits for its neighbour's store; every cell of the next
+            // row is stored once, when nothing more can reach it.
+            const std::int32_t* here = current_.data() + 1;
             std::int32_t* below = next_.data() + 1;
+            std::int32_t fromLeft = 0;  // what the cell on the left passes on
+            std::int32_t belowLeft = 0, belowHere = 0;  // the next row at c - 1 and c, so far
             for (std::ptrdiff_t c = 0; c < static_cast<std::ptrdiff_t>(cols_); ++c) {
                 const std::int32_t toned = tone_[row[c].Red];
                 if (toned == 0 || toned >= 254) {
                     *out++ = byValue_[toned];
+                    below[c - 1] = belowLeft;
+                    belowLeft = belowHere;
+                    belowHere = 0;
+                    fromLeft = 0;
                     continue;
                 }
-                const std::int32_t value = std::clamp(toned * 16 + here[c], 0, 255 * 16);
-                const std::int32_t v = value >> 4;
-                *out++ = byValue_[v];
-                const std::int32_t error = value - level_[v];
-                const std::int32_t right = error * 7 / 16, downLeft = error * 3 / 16, down = error * 5 / 16;
-                here[c + 1] += right;
-                below[c - 1] += downLeft;
-                below[c] += down;
-                below[c + 1] += error - right - downLeft - down;
+                const auto value = static_cast<std::size_t>(std::clamp(toned * 16 + here[c] + fromLeft, 0, 255 * 16));
+                *out++ = byValue_[value >> 4];
+                const std::int32_t error = errorOf_[value], right = rightOf_[value];
+                const std::int32_t downLeft = error * 3 / 16, down = error * 5 / 16;
+                fromLeft = right;
+                below[c - 1] = belowLeft + downLeft;
+                belowLeft = belowHere + down;
+                belowHere = error - right - downLeft - down;
             }
+            below[static_cast<std::ptrdiff_t>(cols_) - 1] = belowLeft;
+            below[cols_] = belowHere;
+            // Every cell of the next row, the two spare ones included, was just
+            // stored, so the swapped-out row needs no clearing.
             std::swap(current_, next_);
-            std::fill(next_.begin(), next_.end(), 0);
         }
         *out++ = 13;
         *out++ = 10;

@@ -82,6 +82,10 @@ private:
     // In 1/16 steps: the middle of the values that pick the character a toned
     // value picks, rounded down to a whole value.
     std::int32_t level_[256];
+    // For each value with its error added (0..255 * 16, in 1/16 steps): the
+    // error its character leaves, and the part of it that goes right. Looked
+    // up, they keep the chain from one cell to the next short.
+    std::vector<std::int16_t> errorOf_, rightOf_;
     // The errors diffused into the current and the next row, in 1/16 steps,
     // with one cell to spare on each side for what falls off the edges.
     std::vector<std::int32_t> current_, next_;
