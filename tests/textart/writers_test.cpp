@@ -268,6 +268,50 @@ TEST(Svg, LongRunsArePlacedAgainAtTheirCells) {
     EXPECT_TRUE(svg.contains("<tspan x=\"320\">"));
 }
 
+// Several megabytes go out in many buffer loads: nothing may be lost or
+// doubled where one load ends, whatever piece (an escape, a character of two
+// or three bytes, a number, a colour) straddles it.
+TEST(Svg, ADrawingOfManyBufferLoadsParsesBackWhole) {
+    constexpr std::uint32_t kColumns = 300, kRows = 200;
+    const QString pieces = QStringLiteral("&<\u00e9\u20ac\"x");
+    QStringList rows;
+    for (std::uint32_t r = 0; r < kRows; ++r) {
+        QString row;
+        for (std::uint32_t c = 0; c < kColumns; ++c) row += pieces[static_cast<qsizetype>((r + c) % pieces.size())];
+        rows << row;
+    }
+    TextArt art = Grid(rows);
+    // Neighbours never share a colour, and no brush is the white back colour:
+    // every cell is a run of its own in both.
+    for (std::uint32_t k = 0; k < kColumns * kRows; ++k) {
+        art.FontColors.push_back(platform::Color{(k * 2654435761u) & 0xFFFFFF});
+        art.BrushColors.push_back(platform::Color{(k * 40503u) & 0x7FFFFF});
+    }
+    const QByteArray svg = Svg(art);
+    ASSERT_GT(svg.size(), 3 << 20);
+
+    QXmlStreamReader xml(svg);
+    qsizetype spans = 0, rects = 0;
+    QString text;
+    bool inSpan = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            inSpan = xml.name() == u"tspan";
+            spans += inSpan;
+            rects += xml.name() == u"rect";
+        } else if (xml.isEndElement()) {
+            inSpan = false;
+        } else if (xml.isCharacters() && inSpan) {
+            text += xml.text();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(rects, 1 + qsizetype{kColumns * kRows});  // the background, then every cell's brush
+    EXPECT_EQ(spans, qsizetype{kColumns * kRows});
+    EXPECT_TRUE(text == art.Characters);
+}
+
 // ---- Rich text ----
 
 TEST(Rtf, CellColoursBecomeTheCharactersColours) {
