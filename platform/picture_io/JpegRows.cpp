@@ -130,8 +130,9 @@ bool JpegRowReader::Open(const char* path) {
                                component.v_samp_factor < s.cinfo.max_v_samp_factor;
         narrow = narrow || (upsampled && component.downsampled_width <= 2);
     }
-    if (oddGrey || narrow || jpeg_has_multiple_scans(&s.cinfo) || s.cinfo.arith_code || s.cinfo.out_color_space == JCS_CMYK ||
-        s.cinfo.out_color_space == JCS_YCCK || s.cinfo.image_width != static_cast<JDIMENSION>(width) ||
+    if (oddGrey || narrow || jpeg_has_multiple_scans(&s.cinfo) || s.cinfo.arith_code ||
+        s.cinfo.out_color_space == JCS_CMYK || s.cinfo.out_color_space == JCS_YCCK ||
+        s.cinfo.image_width != static_cast<JDIMENSION>(width) ||
         s.cinfo.image_height != static_cast<JDIMENSION>(height))
         return false;
     s.cinfo.out_color_space = JCS_EXT_BGRX;
