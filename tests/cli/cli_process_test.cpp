@@ -459,21 +459,31 @@ TEST_F(CliTest, RichTextCarriesTheFontAndColours) {
     EXPECT_EQ(Cli({"-f", "rtf", "--ansi", path}).code, 2);
 }
 
+// An engine that has converted image with the tool's defaults and the given
+// colour choices, random colours drawn from seed.
+struct EngineConversion {
+    testing_support::ScriptedDialogs dialogs;
+    engine::CQOR_ASCIIToText e{dialogs};
+
+    EngineConversion(const QImage& image, int perRow, const QString& fontColour, const QString& backColour,
+                     std::uint32_t seed, conversion::PictureResult result = conversion::PictureResult::Drawn) {
+        conversion::ConversionSettings settings;
+        settings.Output = conversion::OutputKind::Picture;
+        settings.LettersPerRow = perRow;
+        settings.FontColour.Choice = fontColour;
+        settings.BackColour.Choice = backColour;
+        platform::Bitmap b(image);
+        e.Random.Seed(seed);
+        EXPECT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b), {}, result).Ok());
+    }
+};
+
 // The engine's picture for the tool's defaults with the given colour choices,
 // random colours drawn from seed.
 QImage EnginePicture(const QImage& image, int perRow, const QString& fontColour, const QString& backColour,
                      std::uint32_t seed) {
-    testing_support::ScriptedDialogs dialogs;
-    engine::CQOR_ASCIIToText e(dialogs);
-    conversion::ConversionSettings settings;
-    settings.Output = conversion::OutputKind::Picture;
-    settings.LettersPerRow = perRow;
-    settings.FontColour.Choice = fontColour;
-    settings.BackColour.Choice = backColour;
-    platform::Bitmap b(image);
-    e.Random.Seed(seed);
-    EXPECT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b)).Ok());
-    return e.Picture->Image().convertToFormat(QImage::Format_RGB888);
+    EngineConversion c(image, perRow, fontColour, backColour, seed);
+    return c.e.Picture->Image().convertToFormat(QImage::Format_RGB888);
 }
 
 TEST_F(CliTest, PicturesAreTheEnginesAndDependOnlyOnTheSeed) {
@@ -539,23 +549,12 @@ TEST_F(CliTest, RandomPicturesOfAFolderAreTheSameWithOneWorkerOrTwo) {
 // colour choices, random colours drawn from seed.
 QByteArray EngineDocument(const QImage& image, int perRow, const QString& fontColour, const QString& backColour,
                           std::uint32_t seed, bool svg, const QString& title) {
-    testing_support::ScriptedDialogs dialogs;
-    engine::CQOR_ASCIIToText e(dialogs);
-    conversion::ConversionSettings settings;
-    settings.Output = conversion::OutputKind::Picture;
-    settings.LettersPerRow = perRow;
-    settings.FontColour.Choice = fontColour;
-    settings.BackColour.Choice = backColour;
-    platform::Bitmap b(image);
-    e.Random.Seed(seed);
-    EXPECT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b), {},
-                                          conversion::PictureResult::CellsOnly)
-                    .Ok());
+    EngineConversion c(image, perRow, fontColour, backColour, seed, conversion::PictureResult::CellsOnly);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (svg) textart::WriteSvg(buffer, e.Art, title);
-    else textart::WriteHtml(buffer, e.Art, title);
+    if (svg) textart::WriteSvg(buffer, c.e.Art, title);
+    else textart::WriteHtml(buffer, c.e.Art, title);
     return bytes;
 }
 
