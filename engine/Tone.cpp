@@ -53,11 +53,14 @@ ToneTable MakeToneTable(const ToneSettings& tone, const GreyHistogram* histogram
 TonedGreyToText::TonedGreyToText(const char16_t* table, std::uint32_t length, const ToneTable& tone, bool dither,
                                  std::uint32_t cols)
     : cols_(cols), dither_(dither && length > 1), tone_(tone) {
+    // In 1/16 steps: the middle of the values that pick the character a toned
+    // value picks, rounded down to a whole value.
+    std::int32_t level[256];
     for (std::uint32_t v = 0; v < 256; ++v) {
         const std::uint32_t i = (v * length) / 256;
         byValue_[v] = table[i];
         if (length == 0) {
-            level_[v] = 0;
+            level[v] = 0;
             continue;
         }
         // The toned values that pick character i run from ceil(256 i / L) to
@@ -65,14 +68,14 @@ TonedGreyToText::TonedGreyToText(const char16_t* table, std::uint32_t length, co
         const std::uint32_t low = (256 * i + length - 1) / length;
         const std::uint32_t high = std::min<std::uint32_t>((256 * (i + 1) + length - 1) / length - 1, 255);
         // A whole grey value, so a flat grey there makes no error at all.
-        level_[v] = static_cast<std::int32_t>(16 * ((low + high) / 2));
+        level[v] = static_cast<std::int32_t>(16 * ((low + high) / 2));
     }
     for (std::size_t g = 0; g < 256; ++g) byGrey_[g] = byValue_[tone_[g]];
     if (dither_) {
         errorOf_.resize(255 * 16 + 1);
         rightOf_.resize(255 * 16 + 1);
         for (std::int32_t value = 0; value <= 255 * 16; ++value) {
-            const std::int32_t error = value - level_[value >> 4];
+            const std::int32_t error = value - level[value >> 4];
             errorOf_[static_cast<std::size_t>(value)] = static_cast<std::int16_t>(error);
             rightOf_[static_cast<std::size_t>(value)] = static_cast<std::int16_t>(error * 7 / 16);
         }

@@ -79,9 +79,6 @@ private:
     ToneTable tone_;
     char16_t byValue_[256];  // the character a toned value picks
     char16_t byGrey_[256];   // the character a grey value picks through the table
-    // In 1/16 steps: the middle of the values that pick the character a toned
-    // value picks, rounded down to a whole value.
-    std::int32_t level_[256];
     // For each value with its error added (0..255 * 16, in 1/16 steps): the
     // error its character leaves, and the part of it that goes right. Looked
     // up, they keep the chain from one cell to the next short.
