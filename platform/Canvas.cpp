@@ -24,6 +24,24 @@ constexpr std::size_t kKeptFonts = 4;
 // such characters a width that depends on what it has shaped before.
 bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
+// Glyphs are drawn white on this, in 32-bit pixels whose alpha is always opaque.
+constexpr QRgb kBlack = 0xFF000000u;
+// How many pixels the glyph scan tests for ink at once.
+constexpr int kInkBlock = 16;
+
+// Whether any of n pixels is not black. It looks at all of them rather than
+// stopping at the first, and a whole block in a loop of fixed length, so the
+// compiler tests many at once.
+bool AnyInk(const QRgb* pixels, int n) {
+    QRgb any = 0;
+    if (n == kInkBlock) {
+        for (int i = 0; i < kInkBlock; ++i) any |= pixels[i];
+    } else {
+        for (int i = 0; i < n; ++i) any |= pixels[i];
+    }
+    return (any & 0xFFFFFF) != 0;
+}
+
 // The text a character is drawn as. Half of a surrogate pair is no character
 // on its own: it is drawn as the replacement character.
 QString TextOf(char16_t c) {
@@ -55,6 +73,8 @@ struct Glyph {
     bool painted = false;
     // Coverage of the box, advance x line height, row-major.
     std::vector<std::uint8_t> box;
+    // The sum of the box's coverage.
+    std::uint64_t ink = 0;
     // The distinct coverage values of the box other than 0.
     std::vector<std::uint8_t> levels;
     // Ink outside the box, relative to its top-left corner.
@@ -138,6 +158,88 @@ void DrawSpill(const Target& t, const Glyph::Spill& s, std::int64_t x, std::int6
     pixel = Over(font, pixel, s.coverage);
 }
 
+// Reads a glyph drawn white on black in an area of w x h pixels whose top-left
+// corner is at origin relative to the box, into the glyph's box, levels and
+// spill, and blackens every pixel it read.
+void ReadGlyph(QRgb* bits, int w, int h, QPoint origin, int lineHeight, Glyph& g) {
+    bool seen[256] = {};
+    // The area's columns over the box: their pixels go into the box unchecked.
+    const int boxLeft = std::clamp(-origin.x(), 0, w), boxRight = std::clamp(g.advance - origin.x(), boxLeft, w);
+    const auto advance = static_cast<std::size_t>(g.advance);
+    // Ink anywhere: into the box, or into the spill outside it.
+    auto readPixels = [&](QRgb* row, int y, int x0, int x1) {
+        for (int x = x0; x < x1; ++x) {
+            const QRgb p = row[x];
+            if ((p & 0xFFFFFF) == 0) continue;
+            row[x] = kBlack;
+            const auto a = static_cast<std::uint8_t>(qGreen(p));
+            if (qRed(p) != a || qBlue(p) != a) g.painted = true;
+            if (a == 0) continue;
+            const int dx = x + origin.x(), dy = y + origin.y();
+            if (dx >= 0 && dx < g.advance && dy >= 0 && dy < lineHeight) {
+                g.box[static_cast<std::size_t>(dy) * advance + static_cast<std::size_t>(dx)] = a;
+                g.ink += a;
+                seen[a] = true;
+            } else {
+                g.spill.push_back({dx, dy, a});
+            }
+        }
+    };
+    // Most of the area has no ink: a block at a time passes over it.
+    auto readBlocks = [&](QRgb* row, int y, int x0, int x1) {
+        for (int b = x0; b < x1; b += kInkBlock) {
+            const int e = std::min(b + kInkBlock, x1);
+            if (AnyInk(row + b, e - b)) readPixels(row, y, b, e);
+        }
+    };
+    std::uint32_t mismatch = 0;
+    for (int y = 0; y < h; ++y) {
+        QRgb* const row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        const int dy = y + origin.y();
+        if (dy < 0 || dy >= lineHeight || boxLeft == boxRight) {
+            readBlocks(row, y, 0, w);
+            continue;
+        }
+        readBlocks(row, y, 0, boxLeft);
+        readBlocks(row, y, boxRight, w);
+        // Over the box every pixel is copied, without a test that would stop
+        // the compiler from taking a block at a time.
+        std::uint8_t* out = g.box.data() + static_cast<std::size_t>(dy) * advance;
+        for (int b = boxLeft; b < boxRight; b += kInkBlock) {
+            const int n = std::min(kInkBlock, boxRight - b);
+            if (n < kInkBlock) {
+                readPixels(row, y, b, b + n);
+                continue;
+            }
+            QRgb* const in = row + b;
+            if (!AnyInk(in, kInkBlock)) continue;
+            std::uint8_t* const to = out + (b + origin.x());
+            std::uint32_t ink = 0, lowest = 255, highest = 0;
+            for (int i = 0; i < kInkBlock; ++i) {
+                const QRgb p = in[i];
+                const std::uint32_t a = (p >> 8) & 0xFF;
+                mismatch |= ((p >> 16) ^ a) | (p ^ a);
+                to[i] = static_cast<std::uint8_t>(a);
+                ink += a;
+                lowest = std::min(lowest, a);
+                highest = std::max(highest, a);
+                in[i] = kBlack;
+            }
+            g.ink += ink;
+            // Inside a large glyph whole blocks are solid ink.
+            if (lowest == highest) {
+                seen[lowest] = true;
+            } else {
+                for (int i = 0; i < kInkBlock; ++i) seen[to[i]] = true;
+            }
+        }
+    }
+    // Red and blue differ from green somewhere: a colour glyph.
+    if ((mismatch & 0xFF) != 0) g.painted = true;
+    for (int a = 1; a < 256; ++a)
+        if (seen[a]) g.levels.push_back(static_cast<std::uint8_t>(a));
+}
+
 }  // namespace
 
 struct GlyphCache::FontGlyphs {
@@ -168,7 +270,8 @@ struct GlyphCache::FontGlyphs {
 private:
     // Draws the character in white on black around its box with QPainter, so
     // the red, green and blue of every pixel are its coverage, and keeps the box
-    // and the ink around it. The margin grows until no ink touches the edge.
+    // and the ink around it. The area is the box and the glyph's outline with a
+    // margin for antialiasing; it grows until no ink touches its edge.
     Glyph& Render(char16_t c) {
         Glyph& g = storage.emplace_back();
         const QString text = TextOf(c);
@@ -177,61 +280,42 @@ private:
         if (lineHeight <= 0 || IsControl(c)) return g;
         const QRect box(0, 0, std::max(g.advance, 1), lineHeight);
         // Characters without ink (NUL) give no bounding rectangle worth the name.
-        const QRect bounds = metrics.boundingRect(text);
+        const QRect bounds = metrics.tightBoundingRect(text);
         const QRect ink = bounds.isEmpty() ? QRect() : bounds.translated(0, ascent);
-        for (int margin = 2 + lineHeight / 4;; margin *= 2) {
+        for (int margin = 2 + lineHeight / 32;; margin *= 2) {
             const QRect area = box.united(ink).adjusted(-margin, -margin, margin, margin);
+            const int w = area.width(), h = area.height();
             // One buffer serves glyphs of every size: a picture over its start,
             // so a set of large characters does not map fresh memory for each.
-            const std::size_t pixels = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
-            if (scratchPixels.size() < pixels) scratchPixels.assign(pixels, 0);
-            QImage scratch(reinterpret_cast<uchar*>(scratchPixels.data()), area.width(), area.height(),
-                           area.width() * 4, QImage::Format_RGB32);
-            scratch.fill(Qt::black);
+            // It is kept black between glyphs (each pass blackens what it
+            // read), so a glyph costs clearing its own ink, not the whole area.
+            const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+            if (scratchPixels.size() < pixels) scratchPixels.assign(pixels, kBlack);
+            QImage scratch(reinterpret_cast<uchar*>(scratchPixels.data()), w, h, w * 4, QImage::Format_RGB32);
             {
                 QPainter p(&scratch);
                 p.setFont(qfont);
                 p.setPen(Qt::white);
                 p.drawText(QPoint(-area.left(), ascent - area.top()), text);
             }
-            const int w = area.width(), h = area.height();
-            bool touchesEdge = false;
-            for (int y = 0; y < h && !touchesEdge; ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-                if (y == 0 || y == h - 1) {
-                    touchesEdge = std::any_of(row, row + w, [](QRgb p) { return (p & 0xFFFFFF) != 0; });
-                } else {
-                    touchesEdge = (row[0] & 0xFFFFFF) != 0 || (row[w - 1] & 0xFFFFFF) != 0;
-                }
+            QRgb* const bits = scratchPixels.data();
+            bool touchesEdge = AnyInk(bits, w) || AnyInk(bits + (h - 1) * static_cast<std::size_t>(w), w);
+            for (int y = 1; y < h - 1 && !touchesEdge; ++y) {
+                const QRgb* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+                touchesEdge = (row[0] & 0xFFFFFF) != 0 || (row[w - 1] & 0xFFFFFF) != 0;
             }
-            if (touchesEdge && margin < 8 * (lineHeight + g.advance)) continue;
-
-            bool seen[256] = {};
-            for (int y = 0; y < h; ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-                for (int x = 0; x < w; ++x) {
-                    const QRgb p = row[x];
-                    if ((p & 0xFFFFFF) == 0) continue;  // most of the area: no ink
-                    const auto a = static_cast<std::uint8_t>(qGreen(p));
-                    if (qRed(p) != a || qBlue(p) != a) g.painted = true;
-                    if (a == 0) continue;
-                    const int dx = x + area.left(), dy = y + area.top();
-                    if (dx >= 0 && dx < g.advance && dy >= 0 && dy < lineHeight) {
-                        g.box[static_cast<std::size_t>(dy) * static_cast<std::size_t>(g.advance) +
-                              static_cast<std::size_t>(dx)] = a;
-                        if (!seen[a]) seen[a] = true, g.levels.push_back(a);
-                    } else {
-                        g.spill.push_back({dx, dy, a});
-                    }
-                }
+            if (touchesEdge && margin < 8 * (lineHeight + g.advance)) {
+                std::fill_n(bits, pixels, kBlack);
+                continue;
             }
+            ReadGlyph(bits, w, h, area.topLeft(), lineHeight, g);
             return g;
         }
     }
 
     std::deque<Glyph> storage;
     std::array<std::unique_ptr<std::array<Glyph*, 256>>, 256> pages;
-    std::vector<std::uint32_t> scratchPixels;
+    std::vector<QRgb> scratchPixels;
 };
 
 GlyphCache::GlyphCache() = default;
@@ -239,9 +323,7 @@ GlyphCache::~GlyphCache() = default;
 
 std::uint64_t GlyphCache::Ink(const Font& font, char16_t character) {
     const Glyph& g = For(font).Get(character);
-    std::uint64_t ink = 0;
-    for (const std::uint8_t a : g.box) ink += a;
-    return ink;
+    return g.ink;
 }
 
 bool GlyphCache::HasGlyph(const Font& font, char32_t character) {
