@@ -71,6 +71,17 @@ std::uint32_t ColourAt(const std::uint8_t* row, int x) {
     }
 }
 
+// The picture in a format ExactPalette and Quantise read: 24-bit and 32-bit
+// pictures as they are, without a copy, others converted to 32 bits.
+QImage Direct(const QImage& image) {
+    const QImage::Format format = image.format();
+    if (format == QImage::Format_RGB888 || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)
+        return image;
+    QImage picture = image.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) OutOfMemory(image);
+    return picture;
+}
+
 // Fills out with the exact colours of the picture when it has at most maxColours of them.
 template <bool Rgb888>
 bool ExactPalette(const QImage& picture, int maxColours, QImage& out) {
@@ -260,6 +271,16 @@ bool IsUsablePalettePicture(const QImage& image, int maxColours) {
     return true;
 }
 
+QImage ExactPalettePicture(const QImage& image, int maxColours) {
+    maxColours = std::clamp(maxColours, 2, 256);
+    if (image.isNull()) return QImage();
+    const QImage picture = Direct(image);
+    QImage out = NewIndexed(picture);
+    const bool found = image.format() == QImage::Format_RGB888 ? ExactPalette<true>(picture, maxColours, out)
+                                                                : ExactPalette<false>(picture, maxColours, out);
+    return found ? out : QImage();
+}
+
 QImage ReducePalette(const QImage& image, int maxColours, Reduction reduction) {
     maxColours = std::clamp(maxColours, 2, 256);
     if (image.isNull()) return QImage();
@@ -270,15 +291,10 @@ QImage ReducePalette(const QImage& image, int maxColours, Reduction reduction) {
         out.setColorTable(table);
         return out;
     }
-    // 24-bit and 32-bit pictures are read as they are, without a copy.
+    if (QImage exact = ExactPalettePicture(image, maxColours); !exact.isNull()) return exact;
     const bool rgb888 = image.format() == QImage::Format_RGB888;
-    QImage picture = rgb888 || image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-                         ? image
-                         : image.convertToFormat(QImage::Format_RGB32);
-    if (picture.isNull()) OutOfMemory(image);
+    const QImage picture = Direct(image);
     QImage out = NewIndexed(picture);
-    if (rgb888 ? ExactPalette<true>(picture, maxColours, out) : ExactPalette<false>(picture, maxColours, out))
-        return out;
     if (rgb888 ? Quantise<true>(picture, maxColours, reduction, out)
                : Quantise<false>(picture, maxColours, reduction, out))
         return out;

@@ -29,6 +29,11 @@ enum class Reduction { Careful, Fast };
 // Throws platform::Error when memory runs out or the quantiser fails.
 QImage ReducePalette(const QImage& image, int maxColours, Reduction reduction = Reduction::Careful);
 
+// The picture as a QImage::Format_Indexed8 picture of its own colours, when it
+// has at most maxColours (2..256) of them; a null QImage otherwise. The fourth
+// byte of 32-bit pixels is ignored. Throws platform::Error when memory runs out.
+QImage ExactPalettePicture(const QImage& image, int maxColours);
+
 // True when image is an indexed picture of at most maxColours entries that
 // every pixel's index stays within, so it can be written as it is.
 bool IsUsablePalettePicture(const QImage& image, int maxColours);

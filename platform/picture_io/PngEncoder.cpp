@@ -6,10 +6,11 @@
 // are joined into the one the file holds. The bands depend on the picture
 // alone, so the file is the same whatever the number of cores; each band
 // starts without the previous one's last 32 KiB, which costs a few hundred
-// bytes. Palette pictures are written as palette PNGs with unfiltered rows; all
-// others as 24-bit RGB, each row with the filter whose output has the smallest
-// sum of magnitudes (the usual adaptive choice, which turns the repeated rows
-// of a character cell into zeros).
+// bytes. Pictures of at most 256 colours (every result in fixed colours) are
+// written as palette PNGs with unfiltered rows: a third of the bytes to
+// compress, and a smaller file. All others as 24-bit RGB, each row with the
+// filter whose output has the smallest sum of magnitudes (the usual adaptive
+// choice, which turns the repeated rows of a character cell into zeros).
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -23,6 +24,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Error.h"
@@ -208,7 +210,13 @@ void SavePng(const Bitmap& picture, const QString& path) {
     if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as PNG."));
     QImage image = picture.Image();
     const QImage::Format format = image.format();
-    const bool palette = IsUsablePalettePicture(image, 256);
+    bool palette = IsUsablePalettePicture(image, 256);
+    if (!palette) {
+        if (QImage exact = ExactPalettePicture(image, 256); !exact.isNull()) {
+            image = std::move(exact);
+            palette = true;
+        }
+    }
     if (!palette && format != QImage::Format_RGB888 && format != QImage::Format_RGB32 &&
         format != QImage::Format_ARGB32) {
         image = image.convertToFormat(QImage::Format_RGB888);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/Error.h"
@@ -195,6 +196,19 @@ TEST_F(EncodersTest, PngOfSeveralBandsDecodesToTheSamePixels) {
     const QImage few = Colours(5, 3001, 3000);
     io::SavePng(InFormat(few, PixelFormat::Bits8), Path("bands8.png"));
     EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("bands8.png")), few), 0);
+}
+
+// A 24-bit picture of up to 256 colours is written as a palette PNG (colour
+// type 3 in the header), one of more as RGB (type 2); both decode with libpng
+// to the very pixels.
+TEST_F(EncodersTest, PngOfAtMost256ColoursIsAPalettePng) {
+    for (const auto& [colours, type] : {std::pair{2, 3}, {256, 3}, {257, 2}}) {
+        SCOPED_TRACE(colours);
+        const QImage picture = Colours(colours, 97, 61);
+        io::SavePng(InFormat(picture, PixelFormat::Bits24), Path("colours.png"));
+        EXPECT_EQ(static_cast<int>(fixtures::ReadBytes(Path("colours.png"))[25]), type);
+        EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("colours.png")), picture), 0);
+    }
 }
 
 // 256 colours are written as they are; from 257 on, the quantiser makes the palette.
