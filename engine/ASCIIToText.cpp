@@ -251,6 +251,7 @@ InkOrdering CQOR_ASCIIToText::OrderByInk(QStringView set, const platform::Font& 
     };
     std::vector<Measured> measured;
     InkOrdering result;
+    glyphs_.Prepare(font, set);
     for (qsizetype i = 0; i < set.size();) {
         const qsizetype n = set[i].isHighSurrogate() && i + 1 < set.size() && set[i + 1].isLowSurrogate() ? 2 : 1;
         const QStringView c = set.mid(i, n);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace platform {
 
@@ -242,42 +243,34 @@ void ReadGlyph(QRgb* bits, int w, int h, QPoint origin, int lineHeight, Glyph& g
 
 }  // namespace
 
-struct GlyphCache::FontGlyphs {
-    explicit FontGlyphs(const Font& font)
-        : key(font), qfont(font.ToQFont()), metrics(qfont), ascent(metrics.ascent()),
-          lineHeight(metrics.ascent() + metrics.descent()) {
-        key.FontColor = 0;
-    }
+// Draws glyphs of one face. A QFont and its metrics belong to the thread that
+// made them, so every thread that draws glyphs has a painter of its own.
+struct GlyphPainter {
+    explicit GlyphPainter(const Font& font)
+        : qfont(font.ToQFont()), metrics(qfont), ascent(metrics.ascent()),
+          lineHeight(metrics.ascent() + metrics.descent()) {}
 
-    Font key;
     QFont qfont;
     QFontMetrics metrics;
     int ascent;
     int lineHeight;
-    // The font's own face without fallbacks, made when first asked for.
-    std::optional<QRawFont> face;
 
     int Advance(char16_t c) const { return IsControl(c) ? 0 : std::max(0, metrics.horizontalAdvance(TextOf(c))); }
 
-    Glyph& Get(char16_t c) {
-        auto& page = pages[c >> 8];
-        if (!page) page = std::make_unique<std::array<Glyph*, 256>>();
-        Glyph*& g = (*page)[c & 0xFF];
-        if (g == nullptr) g = &Render(c);
-        return *g;
-    }
-
-private:
-    // Draws the character in white on black around its box with QPainter, so
-    // the red, green and blue of every pixel are its coverage, and keeps the box
-    // and the ink around it. The area is the box and the glyph's outline with a
-    // margin for antialiasing; it grows until no ink touches its edge.
-    Glyph& Render(char16_t c) {
-        Glyph& g = storage.emplace_back();
-        const QString text = TextOf(c);
+    // The character's advance and its box, without ink yet.
+    void MakeBox(char16_t c, Glyph& g) const {
         g.advance = Advance(c);
         g.box.assign(static_cast<std::size_t>(g.advance) * static_cast<std::size_t>(std::max(lineHeight, 0)), 0);
-        if (lineHeight <= 0 || IsControl(c)) return g;
+    }
+
+    // Draws the character in white on black around its box (made by MakeBox)
+    // with QPainter, so the red, green and blue of every pixel are its
+    // coverage, and keeps the box and the ink around it. The area is the box
+    // and the glyph's outline with a margin for antialiasing; it grows until no
+    // ink touches its edge.
+    void Draw(char16_t c, Glyph& g) {
+        if (lineHeight <= 0 || IsControl(c)) return;
+        const QString text = TextOf(c);
         const QRect box(0, 0, std::max(g.advance, 1), lineHeight);
         // Characters without ink (NUL) give no bounding rectangle worth the name.
         const QRect bounds = metrics.tightBoundingRect(text);
@@ -309,17 +302,83 @@ private:
                 continue;
             }
             ReadGlyph(bits, w, h, area.topLeft(), lineHeight, g);
-            return g;
+            return;
         }
+    }
+
+private:
+    std::vector<QRgb> scratchPixels;
+};
+
+struct GlyphCache::FontGlyphs : GlyphPainter {
+    explicit FontGlyphs(const Font& font) : GlyphPainter(font), key(font) { key.FontColor = 0; }
+
+    Font key;
+    // The font's own face without fallbacks, made when first asked for.
+    std::optional<QRawFont> face;
+
+    Glyph& Get(char16_t c) {
+        Glyph*& g = Slot(c);
+        if (g == nullptr) {
+            g = &storage.emplace_back();
+            MakeBox(c, *g);
+            Draw(c, *g);
+        }
+        return *g;
+    }
+
+    // Draws the characters not drawn yet. Large glyphs are drawn on every core:
+    // each takes long enough to outweigh a thread's start and its own copy of
+    // the face.
+    void Prepare(QStringView characters) {
+        std::vector<char16_t> missing;
+        for (const QChar unit : characters) {
+            Glyph*& g = Slot(unit.unicode());
+            if (g != nullptr) continue;
+            g = &storage.emplace_back();
+            MakeBox(unit.unicode(), *g);
+            missing.push_back(unit.unicode());
+        }
+        // The boxes are made above, on this thread: memory first touched on a
+        // new thread comes from a heap of its own, whose growing costs more
+        // than the drawing saves.
+        const std::size_t threads =
+            lineHeight < kThreadedLineHeight
+                ? 1
+                : std::clamp<std::size_t>(missing.size() / kGlyphsPerThread, 1, std::thread::hardware_concurrency());
+        // Thread k draws glyphs k, k + threads, ...
+        auto drawShare = [&](GlyphPainter& painter, std::size_t k) {
+            for (std::size_t i = k; i < missing.size(); i += threads) painter.Draw(missing[i], *Slot(missing[i]));
+        };
+        std::vector<std::jthread> helpers;
+        for (std::size_t k = 1; k < threads; ++k)
+            helpers.emplace_back([&, k] {
+                GlyphPainter painter(key);
+                drawShare(painter, k);
+            });
+        drawShare(*this, 0);
+    }
+
+private:
+    // Glyphs from this line height (about 70 points) up are drawn on several
+    // threads, each at least this many.
+    static constexpr int kThreadedLineHeight = 96;
+    static constexpr std::size_t kGlyphsPerThread = 16;
+
+    Glyph*& Slot(char16_t c) {
+        auto& page = pages[c >> 8];
+        if (!page) page = std::make_unique<std::array<Glyph*, 256>>();
+        return (*page)[c & 0xFF];
     }
 
     std::deque<Glyph> storage;
     std::array<std::unique_ptr<std::array<Glyph*, 256>>, 256> pages;
-    std::vector<QRgb> scratchPixels;
 };
 
 GlyphCache::GlyphCache() = default;
 GlyphCache::~GlyphCache() = default;
+
+void GlyphCache::Prepare(const Font& font, QStringView characters) { For(font).Prepare(characters); }
 
 std::uint64_t GlyphCache::Ink(const Font& font, char16_t character) {
     const Glyph& g = For(font).Get(character);

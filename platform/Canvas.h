@@ -33,6 +33,8 @@
 #include <memory>
 #include <vector>
 
+#include <QStringView>
+
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
 
@@ -54,6 +56,10 @@ public:
     // most recently used fonts are kept.
     FontGlyphs& For(const Font& font);
 
+    // Draws the glyphs of these characters (UTF-16 code units) not drawn yet,
+    // large ones on every core: quicker for a whole set than one at a time as
+    // each is first used.
+    void Prepare(const Font& font, QStringView characters);
     // The ink of a character in a font: the sum of its coverage (0..255 a
     // pixel) over its box, as TextOut draws it (a face that lacks the
     // character draws another face's glyph, or a box).

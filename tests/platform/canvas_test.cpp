@@ -77,6 +77,31 @@ TEST(Canvas, GlyphCacheDrawsWhatThePainterDraws) {
     }
 }
 
+// Large glyphs prepared together are drawn on several threads: they are the
+// very glyphs drawn one at a time, repeated and already drawn characters too.
+TEST(Canvas, PreparedGlyphsAreTheGlyphsDrawnOneAtATime) {
+    const QString characters = QStringLiteral("#WKDGLftji+;:,. @gjy_|%#W") + QChar(0) + QChar(0xD83D) +
+                               QChar(0xDE00) + QChar(0x263A) + QChar(0x00E9) + QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    for (const platform::Font& font : {MakeFont("Courier New", 100, true), MakeFont("Arial", 90, true, true, true)}) {
+        SCOPED_TRACE(font.Name.toStdString());
+        const QFontMetrics m(font.ToQFont());
+        const int pitch = m.horizontalAdvance(QStringLiteral("W"));
+        Bitmap pictures[2] = {Blank(pitch * 8, (m.ascent() + m.descent()) * 7, 0x00808080),
+                              Blank(pitch * 8, (m.ascent() + m.descent()) * 7, 0x00808080)};
+        GlyphCache caches[2];
+        caches[0].Ink(font, u'W');
+        caches[0].Prepare(font, characters);
+        for (int k = 0; k < 2; ++k) {
+            Canvas canvas(pictures[k], caches[k]);
+            pictures[k].CanvasFont() = font;
+            for (int i = 0; i < characters.size(); ++i)
+                canvas.TextOut(i % 8 * pitch, i / 8 * (m.ascent() + m.descent()), characters[i].unicode());
+        }
+        EXPECT_EQ(MaxComponentDifference(pictures[0].Image(), pictures[1].Image()), 0);
+        for (const QChar c : characters) EXPECT_EQ(caches[0].Ink(font, c.unicode()), caches[1].Ink(font, c.unicode()));
+    }
+}
+
 TEST(Canvas, TextOutPaintsTheBoxThenTheCharacterAtItsTopLeftCorner) {
     const platform::Font font = MakeFont("Courier New", 20, true);
     const QFontMetrics m(font.ToQFont());
