@@ -331,24 +331,28 @@ struct GlyphCache::FontGlyphs : GlyphPainter {
     // each takes long enough to outweigh a thread's start and its own copy of
     // the face.
     void Prepare(QStringView characters) {
-        std::vector<char16_t> missing;
+        struct Missing {
+            char16_t c;
+            Glyph* g;
+        };
+        std::vector<Missing> missing;
         for (const QChar unit : characters) {
             Glyph*& g = Slot(unit.unicode());
             if (g != nullptr) continue;
             g = &storage.emplace_back();
             MakeBox(unit.unicode(), *g);
-            missing.push_back(unit.unicode());
+            missing.push_back({unit.unicode(), g});
         }
         // The boxes are made above, on this thread: memory first touched on a
         // new thread comes from a heap of its own, whose growing costs more
         // than the drawing saves.
-        const std::size_t threads =
-            lineHeight < kThreadedLineHeight
-                ? 1
-                : std::clamp<std::size_t>(missing.size() / kGlyphsPerThread, 1, std::thread::hardware_concurrency());
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t threads = lineHeight < kThreadedLineHeight
+                                        ? 1
+                                        : std::clamp<std::size_t>(missing.size() / kGlyphsPerThread, 1, cores);
         // Thread k draws glyphs k, k + threads, ...
         auto drawShare = [&](GlyphPainter& painter, std::size_t k) {
-            for (std::size_t i = k; i < missing.size(); i += threads) painter.Draw(missing[i], *Slot(missing[i]));
+            for (std::size_t i = k; i < missing.size(); i += threads) painter.Draw(missing[i].c, *missing[i].g);
         };
         std::vector<std::jthread> helpers;
         for (std::size_t k = 1; k < threads; ++k)
