@@ -105,6 +105,12 @@ bool ExactPalette(const QImage& picture, int maxColours, QImage& out) {
     return true;
 }
 
+// ExactPalette for a picture as Direct gives it.
+bool ExactPaletteOf(const QImage& picture, int maxColours, QImage& out) {
+    return picture.format() == QImage::Format_RGB888 ? ExactPalette<true>(picture, maxColours, out)
+                                                      : ExactPalette<false>(picture, maxColours, out);
+}
+
 // The rows libimagequant reads, as red, green, blue, alpha bytes: all of
 // them, or one row out of each band of step rows. The row taken within a band
 // changes from band to band, since character pictures repeat with the height
@@ -276,9 +282,7 @@ QImage ExactPalettePicture(const QImage& image, int maxColours) {
     if (image.isNull()) return QImage();
     const QImage picture = Direct(image);
     QImage out = NewIndexed(picture);
-    const bool found = image.format() == QImage::Format_RGB888 ? ExactPalette<true>(picture, maxColours, out)
-                                                                : ExactPalette<false>(picture, maxColours, out);
-    return found ? out : QImage();
+    return ExactPaletteOf(picture, maxColours, out) ? out : QImage();
 }
 
 QImage ReducePalette(const QImage& image, int maxColours, Reduction reduction) {
@@ -291,10 +295,10 @@ QImage ReducePalette(const QImage& image, int maxColours, Reduction reduction) {
         out.setColorTable(table);
         return out;
     }
-    if (QImage exact = ExactPalettePicture(image, maxColours); !exact.isNull()) return exact;
     const bool rgb888 = image.format() == QImage::Format_RGB888;
     const QImage picture = Direct(image);
     QImage out = NewIndexed(picture);
+    if (ExactPaletteOf(picture, maxColours, out)) return out;
     if (rgb888 ? Quantise<true>(picture, maxColours, reduction, out)
                : Quantise<false>(picture, maxColours, reduction, out))
         return out;
