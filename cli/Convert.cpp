@@ -8,7 +8,7 @@
 #include "conversion/FailureText.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
-#include "text_window/TextFiles.h"
+#include "textdoc/TextFiles.h"
 #include "textart/Writers.h"
 
 namespace cli {

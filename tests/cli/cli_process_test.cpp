@@ -20,7 +20,7 @@
 #include "engine/ASCIIToText.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "text_window/RtfReader.h"
+#include "textdoc/RtfReader.h"
 #include "textart/Writers.h"
 
 namespace {
