@@ -224,6 +224,14 @@ const std::vector<Option>& Options() {
          }},
         {QStringLiteral("fit"), QChar(), false, [](Settings& s, const QString&) { s.Fit = true; }},
         {QStringLiteral("placeholder"), QChar(), false, [](Settings& s, const QString&) { s.Placeholder = true; }},
+        {QStringLiteral("frames"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             if (v.isEmpty()) throw BadValue{QStringLiteral("a folder path")};
+             s.FramesFolder = v;
+         }},
+        {QStringLiteral("play"), QChar(), false, [](Settings& s, const QString&) { s.Play = true; }},
+        {QStringLiteral("loops"), QChar(), true,
+         [](Settings& s, const QString& v) { s.Loops = IntegerIn(v, {0, 65535}, QStringLiteral("a whole number")); }},
         {QStringLiteral("help"), QLatin1Char('h'), false, [](Settings& s, const QString&) { s.Help = true; }},
         {QStringLiteral("version"), QChar(), false, [](Settings& s, const QString&) { s.Version = true; }},
     };
@@ -386,6 +394,15 @@ QString HelpText() {
         "      --no-sort             convert in the order of the folder walk\n"
         "      --no-subfolders       only the folder itself\n"
         "  -j, --jobs N              pictures converted at once (default: the number of processors)\n"
+        "\n"
+        "Animations (an animated GIF; other pictures are one frame):\n"
+        "                            saved as GIF (-o x.gif) it stays animated, every frame\n"
+        "                            converted alike; other formats take its first frame\n"
+        "      --frames FOLDER       every frame into a file of its own there, numbered\n"
+        "                            (NAME-0001.txt; -f gives the format)\n"
+        "      --play                play it in the terminal at its own timing\n"
+        "      --loops N             how often --play plays it, 0 for ever (default: as the\n"
+        "                            file says)\n"
         "\n"
         "      --placeholder         without PICTURE or FOLDER: convert the built-in placeholder picture\n"
         "  -h, --help                this text\n"
