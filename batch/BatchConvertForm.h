@@ -33,7 +33,7 @@
 #include "batch/BatchRun.h"
 #include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
-#include "picture_window/PictureSave.h"
+#include "output/PictureSave.h"
 #include "platform/Dialogs.h"
 #include "platform/picture_io/PictureTypes.h"
 
@@ -116,7 +116,7 @@ public:
     QString MaskList;
     bool IncludeSubFolders = true;
     // What writes a JPEG file at a quality (tests put in one that fails).
-    picture_window::JpegEncoder JpegWriter = picture_window::DefaultJpegEncoder();
+    output::JpegEncoder JpegWriter = output::DefaultJpegEncoder();
 
     // ---- Handlers ----
     void FormMouseMove();

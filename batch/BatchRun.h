@@ -24,7 +24,7 @@
 
 #include "batch/BatchJob.h"
 #include "conversion/ConversionSettings.h"
-#include "picture_window/PictureSave.h"
+#include "output/PictureSave.h"
 #include "platform/Dialogs.h"
 
 namespace engine {
@@ -54,7 +54,7 @@ struct BatchHooks {
     // The quality of the next JPEG file; ask: show the quality dialog first
     // (for the run's first JPEG, and again after Retry). Empty: the job's.
     std::function<int(bool ask)> JpegQuality;
-    picture_window::JpegEncoder JpegWriter = picture_window::DefaultJpegEncoder();
+    output::JpegEncoder JpegWriter = output::DefaultJpegEncoder();
     // The run has ended (not by an exception): called before its final
     // message, so the window is unlocked when the message shows.
     std::function<void()> Finished;

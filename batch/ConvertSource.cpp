@@ -48,7 +48,7 @@ bool WriteCells(const engine::CQOR_ASCIIToText& e, const BatchJob& job, const So
 // the file is written.
 void WritePicture(engine::CQOR_ASCIIToText& e, const BatchJob& job, const QString& output, bool ownSource,
                   const SourceHooks& hooks, SourceOutcome& outcome) {
-    namespace save = picture_window;
+    namespace save = output;
     const platform::Bitmap picture = save::OutputPicture(*e.Picture, job.PixelFormat);
     e.Picture->Clear();
     const save::SaveFormat format = save::FormatOfExtension(Extension(job.Format));

@@ -20,7 +20,7 @@
 
 #include "batch/BatchJob.h"
 #include "engine/EngineError.h"
-#include "picture_window/PictureSave.h"
+#include "output/PictureSave.h"
 #include "platform/Dialogs.h"
 
 namespace conversion {
@@ -55,7 +55,7 @@ struct SourceOutcome {
     // folder gone) or it is the source itself: the whole message, with the
     // system's reason, for a window to show before its own prompt.
     QString Refusal;
-    picture_window::JpegSaveResult Jpeg;  // a JPEG file: quality and failed attempts
+    output::JpegSaveResult Jpeg;  // a JPEG file: quality and failed attempts
 
     bool Ok() const { return FailedAt == SourceStep::None && !Stopped; }
 };
@@ -69,7 +69,7 @@ struct SourceHooks {
     std::function<int()> JpegQuality;
     // Runs after every failed JPEG attempt, with the lowered quality.
     std::function<void(int loweredQuality)> AfterJpegFailure;
-    picture_window::JpegEncoder JpegWriter = picture_window::DefaultJpegEncoder();
+    output::JpegEncoder JpegWriter = output::DefaultJpegEncoder();
 };
 
 // Converts source on engine (reset by the conversion; its Random as the caller

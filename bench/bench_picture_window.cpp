@@ -169,7 +169,7 @@ void BM_Encoder(benchmark::State& state) {
     const QString path = OutputDir().filePath(QStringLiteral("encoder%1").arg(format));
     for (auto _ : state) {
         switch (format) {
-            case 1: picture_window::SaveBmpFile(picture, path); break;
+            case 1: output::SaveBmpFile(picture, path); break;
             case 2: platform::picture_io::SaveJpeg(picture, path, 97); break;
             case 3: platform::picture_io::SaveGif(picture, path); break;
             case 4: platform::picture_io::SavePng(picture, path); break;

@@ -31,7 +31,7 @@
 #include <sys/resource.h>
 
 #include "text_window/RichEdit.h"
-#include "text_window/TextFiles.h"
+#include "textdoc/TextFiles.h"
 
 namespace {
 

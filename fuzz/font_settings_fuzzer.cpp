@@ -2,7 +2,7 @@
 // The text window's font settings file: any bytes read into a font, and the
 // font written and read back must stay the same font.
 #include "fuzz/Harness.h"
-#include "text_window/FontSettings.h"
+#include "textdoc/FontSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 

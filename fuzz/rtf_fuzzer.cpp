@@ -6,8 +6,8 @@
 #include <QTextDocument>
 
 #include "fuzz/Harness.h"
-#include "text_window/RtfReader.h"
-#include "text_window/RtfWriter.h"
+#include "textdoc/RtfReader.h"
+#include "textdoc/RtfWriter.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzz::StartQt(argc, argv);

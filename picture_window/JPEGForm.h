@@ -8,7 +8,7 @@
 //
 //     form.ShowModal();                 // the user types a value, Enter or OK closes it
 //     int quality = form.Quality();     // however it closed, go on with this value
-//     ... picture_window::SaveJpegWithRetry(bitmap, path, quality, encoder,
+//     ... output::SaveJpegWithRetry(bitmap, path, quality, encoder,
 //             [&](int lowered) { form.SetQuality(lowered); processEvents(); });
 //
 // The picture window writes each lowered quality back (so the next save and

@@ -175,7 +175,7 @@ void TViewImageForm::CreateMenus() {
 
 void TViewImageForm::ShowConversion(const platform::Bitmap& result) {
     SetPicture({});  // the old picture goes before the copy is made: one held at a time
-    ShowPicture(OutputPicture(result, 24));
+    ShowPicture(output::OutputPicture(result, 24));
 }
 
 void TViewImageForm::ShowPicture(platform::Bitmap picture) {
@@ -336,11 +336,11 @@ void TViewImageForm::SaveImageAsBtnClick() {
     if (!chosen) return;
     SavePicDlg.FilterIndex = chosen->FilterIndex;
     SavePicDlg.FileName = chosen->FileName;
-    const SaveFormat format = FormatOfFilterIndex(chosen->FilterIndex);
-    SavePicDlg.DefaultExt = DefaultExtension(format);
+    const output::SaveFormat format = output::FormatOfFilterIndex(chosen->FilterIndex);
+    SavePicDlg.DefaultExt = output::DefaultExtension(format);
 
-    if (IsDocument(format) && !HasConversionCells()) {
-        dialogs_.ShowError(QString::fromLatin1(kOnlyConvertedPicture));
+    if (output::IsDocument(format) && !HasConversionCells()) {
+        dialogs_.ShowError(QString::fromLatin1(output::kOnlyConvertedPicture));
         return;
     }
 
@@ -348,20 +348,20 @@ void TViewImageForm::SaveImageAsBtnClick() {
     const QString& path = chosen->FileName;
     try {
         switch (format) {
-            case SaveFormat::Svg:
-            case SaveFormat::Html: {
+            case output::SaveFormat::Svg:
+            case output::SaveFormat::Html: {
                 platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
-                SaveCells(cells_, cellsTitle_, path, format);
+                output::SaveCells(cells_, cellsTitle_, path, format);
                 break;
             }
-            case SaveFormat::Bmp: {
+            case output::SaveFormat::Bmp: {
                 platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
-                SaveBmpFile(FinalImage->GetBitmap(), path);
+                output::SaveBmpFile(FinalImage->GetBitmap(), path);
                 break;
             }
-            case SaveFormat::Jpeg: SaveJpeg(path); break;
-            case SaveFormat::Gif: SaveGif(path); break;
-            case SaveFormat::Png: {
+            case output::SaveFormat::Jpeg: SaveJpeg(path); break;
+            case output::SaveFormat::Gif: SaveGif(path); break;
+            case output::SaveFormat::Png: {
                 platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
                 platform::picture_io::SavePng(FinalImage->GetBitmap(), path);
                 break;
@@ -379,15 +379,15 @@ void TViewImageForm::SaveJpeg(const QString& path) {
     // The save's own reference to the rows: events run between attempts, and
     // a picture replaced meanwhile must not change what this save writes.
     const platform::Bitmap picture = FinalImage->GetBitmap();
-    JpegSaveResult result;
+    output::JpegSaveResult result;
     {
         platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
-        result = SaveJpegWithRetry(picture, path, jpegForm_.Quality(), jpegEncoder_, [this](int lowered) {
+        result = output::SaveJpegWithRetry(picture, path, jpegForm_.Quality(), jpegEncoder_, [this](int lowered) {
             jpegForm_.SetQuality(lowered);  // kept for the next save and the batch run
             QCoreApplication::processEvents();
         });
     }
-    ReportJpegSave(result, dialogs_);
+    output::ReportJpegSave(result, dialogs_);
     if (!result.Saved) return;
     if (dialogs_.Message(platform::MessageKind::Confirmation, QStringLiteral("Update image with saved JPEG file?\n"),
                          platform::Buttons::YesNo) != platform::Answer::Yes)

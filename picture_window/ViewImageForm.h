@@ -7,7 +7,7 @@
 //   Convert ---ShowConversion: 24-bit copy---> FinalImage (the one bitmap held)
 //   Open Image / drop ---conversion::LoadImage---> FinalImage
 //   Paste <---clipboard--- / Copy ---> clipboard (image/png, Qt's image type)
-//   Save Image As ---SavePicDlg, filter index---> picture_window/PictureSave
+//   Save Image As ---SavePicDlg, filter index---> output/PictureSave
 //                 JPEG: TJPEGForm's quality, retried lower on failure
 //                 SVG, HTML: the conversion's cells (SetConversionCells)
 //
@@ -22,7 +22,7 @@
 #include <QUrl>
 
 #include "engine/TextArt.h"
-#include "picture_window/PictureSave.h"
+#include "output/PictureSave.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 
@@ -71,7 +71,7 @@ public:
     void SetSaveFolder(const QString& folder);
 
     // The JPEG encoder Save Image As uses; tests put in a failing one.
-    void SetJpegEncoder(JpegEncoder encoder) { jpegEncoder_ = std::move(encoder); }
+    void SetJpegEncoder(output::JpegEncoder encoder) { jpegEncoder_ = std::move(encoder); }
 
     // ---- Controls ----
     QScrollArea* ScrollBox1;
@@ -125,7 +125,7 @@ private:
     platform::FileDialogRequest& openPicDlg_;
     engine::TextArt cells_;
     QString cellsTitle_;
-    JpegEncoder jpegEncoder_ = DefaultJpegEncoder();
+    output::JpegEncoder jpegEncoder_ = output::DefaultJpegEncoder();
 };
 
 }  // namespace picture_window

@@ -11,7 +11,7 @@
 #include <QTextDocumentFragment>
 
 #include "platform/DroppedFiles.h"
-#include "text_window/RtfReader.h"
+#include "textdoc/RtfReader.h"
 
 namespace textwin {
 

@@ -19,7 +19,7 @@
 
 #include "platform/Color.h"
 #include "platform/Font.h"
-#include "text_window/RtfWriter.h"
+#include "textdoc/RtfWriter.h"
 
 class QAction;
 class QMimeData;

@@ -18,9 +18,9 @@
 #include "platform/DroppedFiles.h"
 #include "platform/Error.h"
 #include "platform/ScreenCursor.h"
-#include "text_window/FontSettings.h"
+#include "textdoc/FontSettings.h"
 #include "text_window/RichEdit.h"
-#include "text_window/TextFiles.h"
+#include "textdoc/TextFiles.h"
 #include "textart/Writers.h"
 
 namespace textwin {

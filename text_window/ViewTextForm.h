@@ -20,7 +20,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
-#include "text_window/TextFiles.h"
+#include "textdoc/TextFiles.h"
 
 class QAction;
 class QActionGroup;

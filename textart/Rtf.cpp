@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <QRgb>
 
-#include "text_window/RtfWriter.h"
+#include "textdoc/RtfWriter.h"
 #include "textart/Writers.h"
 
 namespace textart {

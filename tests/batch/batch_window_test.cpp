@@ -534,7 +534,7 @@ TEST_F(BatchTest, AJpegThatCannotBeSavedAsksAgainWithTheQualityDialog) {
     form_->JpegWriter = [&](const platform::Bitmap& picture, const QString& path, int quality) {
         qualities << quality;
         if (qualities.size() <= 2) throw platform::Error(QStringLiteral("encoder failed"));
-        picture_window::DefaultJpegEncoder()(picture, path, quality);
+        output::DefaultJpegEncoder()(picture, path, quality);
     };
     int dialogShown = 0;
     onEvents_ = [&] {

@@ -561,7 +561,7 @@ TEST_F(ViewImageFormTest, JpegRetriesLowerTheDialogsQualityAndReport) {
     form_->SetJpegEncoder([&](const Bitmap& b, const QString& path, int quality) {
         tried.push_back(quality);
         if (quality >= failFrom) throw platform::Error(QStringLiteral("encoder failed"));
-        picture_window::DefaultJpegEncoder()(b, path, quality);
+        output::DefaultJpegEncoder()(b, path, quality);
     });
     const QString path = Path(QStringLiteral("r.jpg"));
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "text_window/FormattedText.h"
+#include "textdoc/FormattedText.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

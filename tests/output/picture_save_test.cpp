@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "picture_window/PictureSave.h"
+#include "output/PictureSave.h"
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/Encoders.h"
@@ -15,8 +15,8 @@
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
-using picture_window::JpegSaveResult;
-using picture_window::SaveJpegWithRetry;
+using output::JpegSaveResult;
+using output::SaveJpegWithRetry;
 using platform::Bitmap;
 using platform::PixelFormat;
 
@@ -26,7 +26,7 @@ namespace {
 struct FlakyEncoder {
     std::function<bool(int)> failsAt;
     std::vector<int> tried;
-    picture_window::JpegEncoder Get() {
+    output::JpegEncoder Get() {
         return [this](const Bitmap&, const QString&, int quality) {
             tried.push_back(quality);
             if (failsAt(quality)) throw platform::Error(QStringLiteral("encoder failed"));
@@ -83,10 +83,10 @@ TEST(JpegRetry, ReportsALoweredQualityOrAFileNotSavedAndNothingForAPlainSave) {
     testing_support::ScriptedDialogs dialogs;
     dialogs.ExpectError(QStringLiteral("Error saving JPEG at desired compression\nquality. File was succesfully saved "
                                        "at 96%\ncompression quality.\n\nError reason unknown.\n - SaveImageBtnClick()"));
-    picture_window::ReportJpegSave({true, 96, 1}, dialogs);
+    output::ReportJpegSave({true, 96, 1}, dialogs);
     dialogs.ExpectError(QStringLiteral("Error saving JPEG. File NOT saved.\nError reason unknown.\n - SaveImageBtnClick()"));
-    picture_window::ReportJpegSave({false, 87, 10}, dialogs);
-    picture_window::ReportJpegSave({true, 97, 0}, dialogs);
+    output::ReportJpegSave({false, 87, 10}, dialogs);
+    output::ReportJpegSave({true, 97, 0}, dialogs);
     EXPECT_EQ(dialogs.Records().size(), 2u);
 }
 
@@ -96,9 +96,9 @@ TEST(JpegRetry, AFileTheSystemRefusesIsNotRetried) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("gone/out.jpg"));
     int attempts = 0;
-    const picture_window::JpegEncoder counting = [&](const Bitmap& b, const QString& p, int q) {
+    const output::JpegEncoder counting = [&](const Bitmap& b, const QString& p, int q) {
         ++attempts;
-        picture_window::DefaultJpegEncoder()(b, p, q);
+        output::DefaultJpegEncoder()(b, p, q);
     };
     try {
         SaveJpegWithRetry(Bitmap(fixtures::Photo(8, 8)), path, 97, counting);
@@ -120,7 +120,7 @@ TEST(SavePicture, BmpKeepsTheBitmapsDepthAndWrites32BitsAs24) {
         Bitmap picture(few);
         picture.SetPixelFormat(format);
         const QString path = dir.filePath(QStringLiteral("p%1.png").arg(static_cast<int>(format)));  // name plays no part
-        picture_window::SaveBmpFile(picture, path);
+        output::SaveBmpFile(picture, path);
         const QByteArray bytes = fixtures::ReadBytes(path);
         ASSERT_GE(bytes.size(), 30);
         EXPECT_EQ(bytes.left(2), QByteArray("BM"));

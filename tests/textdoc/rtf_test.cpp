@@ -18,8 +18,8 @@
 #include <QUrl>
 
 #include "tests/support/Corpus.h"
-#include "text_window/RtfReader.h"
-#include "text_window/RtfWriter.h"
+#include "textdoc/RtfReader.h"
+#include "textdoc/RtfWriter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "picture_window/PictureSave.h"
+#include "output/PictureSave.h"
 
 #include <algorithm>
 #include <exception>
@@ -8,7 +8,7 @@
 #include "platform/picture_io/Encoders.h"
 #include "textart/Writers.h"
 
-namespace picture_window {
+namespace output {
 
 namespace io = platform::picture_io;
 using platform::PixelFormat;
@@ -119,4 +119,4 @@ void ReportJpegSave(const JpegSaveResult& result, platform::Dialogs& dialogs) {
     }
 }
 
-}  // namespace picture_window
+}  // namespace output

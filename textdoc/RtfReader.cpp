@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "text_window/RtfReader.h"
+#include "textdoc/RtfReader.h"
 
 #include <QHash>
 #include <QTextCursor>
@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "text_window/CodePages.h"
-#include "text_window/RtfPlain.h"
+#include "textdoc/CodePages.h"
+#include "textdoc/RtfPlain.h"
 
 namespace textdoc {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "text_window/CodePages.h"
+#include "textdoc/CodePages.h"
 
 #include <cerrno>
 #include <iconv.h>

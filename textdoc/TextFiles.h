@@ -18,8 +18,8 @@
 #include <QString>
 #include <memory>
 
-#include "text_window/FormattedText.h"
-#include "text_window/RtfWriter.h"
+#include "textdoc/FormattedText.h"
+#include "textdoc/RtfWriter.h"
 
 class QIODevice;
 class QTextDocument;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "text_window/TextFiles.h"
+#include "textdoc/TextFiles.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -8,8 +8,8 @@
 
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
-#include "text_window/CodePages.h"
-#include "text_window/RtfReader.h"
+#include "textdoc/CodePages.h"
+#include "textdoc/RtfReader.h"
 
 namespace textdoc {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "text_window/RtfWriter.h"
+#include "textdoc/RtfWriter.h"
 
 #include <QIODevice>
 #include <QTextBlock>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "text_window/CodePages.h"
-#include "text_window/RtfPlain.h"
+#include "textdoc/CodePages.h"
+#include "textdoc/RtfPlain.h"
 
 namespace textdoc {
 

@@ -29,7 +29,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 
-namespace picture_window {
+namespace output {
 
 // The save dialog's filter is platform::picture_io::SavePictureFilter(); a
 // format's value is its type's save position there.
@@ -122,4 +122,4 @@ JpegSaveResult SaveOutputPicture(const platform::Bitmap& picture, const QString&
 //   saved at once:         nothing.
 void ReportJpegSave(const JpegSaveResult& result, platform::Dialogs& dialogs);
 
-}  // namespace picture_window
+}  // namespace output

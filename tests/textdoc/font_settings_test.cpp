@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/support/ScriptedDialogs.h"
-#include "text_window/FontSettings.h"
+#include "textdoc/FontSettings.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include <QByteArrayView>
 
-#include "text_window/FormattedText.h"
+#include "textdoc/FormattedText.h"
 
 class QTextDocument;
 

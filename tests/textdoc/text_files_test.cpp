@@ -10,7 +10,7 @@
 #include <QTextDocument>
 
 #include "platform/Error.h"
-#include "text_window/TextFiles.h"
+#include "textdoc/TextFiles.h"
 
 namespace {
 

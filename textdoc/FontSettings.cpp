@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "text_window/FontSettings.h"
+#include "textdoc/FontSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
 #include "platform/ScreenCursor.h"
-#include "text_window/CodePages.h"
+#include "textdoc/CodePages.h"
 
 namespace textdoc {
 
