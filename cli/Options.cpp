@@ -156,6 +156,16 @@ const std::vector<Option>& Options() {
          [](Settings& s, const QString&) { s.Conversion.Tone.AutoLevels = true; }},
         {QStringLiteral("dither"), QChar(), false, [](Settings& s, const QString&) { s.Conversion.Tone.Dither = true; }},
         {QStringLiteral("invert"), QChar(), false, [](Settings& s, const QString&) { s.Conversion.Invert = true; }},
+        {QStringLiteral("sample"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.Conversion.Sample = static_cast<engine::Sampling>(
+                 conversion::SamplingItems().indexOf(OneOf(v, conversion::SamplingItems())));
+         }},
+        {QStringLiteral("choose"), QChar(), true,
+         [](Settings& s, const QString& v) {
+             s.Conversion.Choice = static_cast<engine::CharacterChoice>(
+                 conversion::CharacterChoiceItems().indexOf(OneOf(v, conversion::CharacterChoiceItems())));
+         }},
         {QStringLiteral("order-by-ink"), QChar(), false, [](Settings& s, const QString&) { s.OrderByInk = true; }},
         {QStringLiteral("preset"), QChar(), true,
          [](Settings& s, const QString& v) {
@@ -361,6 +371,12 @@ QString HelpText() {
         "      --preset NAME         a ready-made character set: %27;\n"
         "                            -c wins over it\n"
         "      --order-by-ink        order the characters by the ink the font gives them\n"
+        "      --sample point|area   a cell's colour: its corner's pixel, or the mean of all\n"
+        "                            its pixels in linear light (default point)\n"
+        "      --choose brightness|shape   a cell's character: by its brightness on the\n"
+        "                            set's ramp, or the one whose ink best matches the cell's\n"
+        "                            light and dark in the font (default brightness); with\n"
+        "                            --sample area and --preset shapes, the closest likeness\n"
         "\n"
         "Output:\n"
         "  -f, --format F            txt, rtf, bmp, jpg, gif, png, html or svg (default: the\n"
