@@ -132,6 +132,47 @@ TEST(AdjustPictureForm, EveryControlIsReachedByItsAccessKey) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Control<QSpinBox>(d, "ContrastSpin")->value() == 0; }, 2000));
 }
 
+TEST(AdjustPictureForm, EverySettingWithALabelHasAControlThatShowsAndReadsIt) {
+    app::TAdjustPictureForm d;
+    for (const conversion::Setting& row : conversion::Settings()) {
+        if (!row.Label) continue;
+        SCOPED_TRACE(row.Name);
+        // Away from its default: the top of its range, on, the last item.
+        conversion::ConversionSettings shown;
+        QString control = QLatin1String(row.Name);
+        switch (row.Kind) {
+        case conversion::SettingKind::Whole: row.Whole(shown) = row.WholeRange().High; control += "Spin"; break;
+        case conversion::SettingKind::Real: row.Real(shown) = row.High; control += "Spin"; break;
+        case conversion::SettingKind::Switch: row.Switch(shown) = !row.Switch(shown); control += "Check"; break;
+        case conversion::SettingKind::Choice:
+            conversion::SetChoiceIndex(row, shown, static_cast<int>(row.Choices().size()) - 1);
+            control += "Box";
+            break;
+        default: ADD_FAILURE() << "the dialog has no control for this kind"; continue;
+        }
+        ASSERT_NE(shown, conversion::ConversionSettings());
+        EXPECT_NE(d.findChild<QWidget*>(control), nullptr) << control.toStdString();
+        d.ShowValues(shown);
+        conversion::ConversionSettings read;
+        d.ReadInto(read);
+        EXPECT_EQ(read, shown);
+        d.ResetValues();
+        d.ReadInto(read);
+        EXPECT_EQ(read, conversion::ConversionSettings());
+    }
+    // No two labels or buttons share an access key.
+    QStringList keys;
+    for (const QWidget* w : d.findChildren<QWidget*>()) {
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (key.isEmpty()) continue;
+        EXPECT_FALSE(keys.contains(key.toString())) << text.toStdString();
+        keys << key.toString();
+    }
+}
+
 TEST_F(FormTest, PresetAndOrderByInkRewriteTheCharacterSetField) {
     app::TDisplayForm& f = Open();
     app::TAdjustPictureForm& d = OpenDialog(f);
