@@ -5,6 +5,7 @@
 
 #include "cli/Options.h"
 #include "conversion/NamedColors.h"
+#include "conversion/SettingTable.h"
 
 namespace {
 
@@ -114,4 +115,33 @@ TEST(Options, ToneOptionsPresetsAndTheirErrors) {
         {{"--choose", ""}, "--choose: '' is not accepted; it takes one of \"Brightness\", \"Shape\""},
     };
     for (const auto& b : bad) EXPECT_EQ(cli::ParseArguments(b.args).Error, QString::fromUtf8(b.error)) << b.error;
+}
+
+TEST(Options, EverySettingOfTheTableIsAnOptionWithItsRangeAndDefault) {
+    const QString help = cli::HelpText();
+    for (const conversion::Setting& row : conversion::Settings()) {
+        const QString option = QStringLiteral("--") + QLatin1String(row.Option);
+        SCOPED_TRACE(option.toStdString());
+        EXPECT_TRUE(help.contains(option + QLatin1Char(' ')));
+        if (row.Kind == conversion::SettingKind::Switch) {
+            EXPECT_NE(Parsed({option, QStringLiteral("p.jpg")}), conversion::ConversionSettings());
+            continue;
+        }
+        // The default, given as a value, is the default.
+        EXPECT_EQ(Parsed({option, conversion::DefaultText(row), QStringLiteral("p.jpg")}),
+                  conversion::ConversionSettings());
+        if (row.Kind != conversion::SettingKind::Whole && row.Kind != conversion::SettingKind::Real) continue;
+        // Both ends are taken, and a value beyond either is refused with the range.
+        const bool whole = row.Kind == conversion::SettingKind::Whole;
+        const auto text = [whole](double v) { return whole ? QString::number(static_cast<int>(v)) : QString::number(v); };
+        for (const double end : {row.Low, row.High}) {
+            conversion::ConversionSettings s = Parsed({option, text(end), QStringLiteral("p.jpg")});
+            EXPECT_EQ(whole ? row.Whole(s) : row.Real(s), end);
+        }
+        for (const double beyond : {whole ? row.Low - 1 : row.Low * 0.9, whole ? row.High + 1 : row.High * 1.1}) {
+            const QString error = cli::ParseArguments({option, text(beyond), QStringLiteral("p.jpg")}).Error;
+            EXPECT_TRUE(error.endsWith(QStringLiteral(" from %1 to %2").arg(text(row.Low), text(row.High))))
+                << error.toStdString();
+        }
+    }
 }
