@@ -115,7 +115,14 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                                                .arg(cell.width())
                                                .arg(cell.height())
                                                .toLatin1() +
-                         InfoField(job_.Batch.Encoder.Encode(e.CharSet)) + '\n';
+                         InfoField(job_.Batch.Encoder.Encode(e.CharSet));
+        // The ways off the plain conversion, named as their options take them.
+        if (e.Sample != engine::Sampling::Point)
+            result.Stdout += "\tsample=" + conversion::SamplingItems()[static_cast<int>(e.Sample)].toLower().toLatin1();
+        if (e.Choice != engine::CharacterChoice::Brightness)
+            result.Stdout +=
+                "\tchoose=" + conversion::CharacterChoiceItems()[static_cast<int>(e.Choice)].toLower().toLatin1();
+        result.Stdout += '\n';
     }
 }
 

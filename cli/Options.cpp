@@ -128,7 +128,8 @@ std::vector<Option> ToolOptions() {
          }},
         {output, QStringLiteral("info"), QChar(), {},
          QStringLiteral("print, per picture, PATH, columns, rows, cell size and\n"
-                        "the characters used (ramp=) instead of the text"),
+                        "the characters used (ramp=) instead of the text; then\n"
+                        "sample= and choose= where they are not point and brightness"),
          {}, false, sw(&Settings::Info)},
         {output, QStringLiteral("ansi"), QChar(), {},
          QStringLiteral("text in the source colours (24-bit colour escapes)"), {}, false, sw(&Settings::Ansi)},
