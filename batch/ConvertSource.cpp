@@ -2,7 +2,6 @@
 #include "batch/ConvertSource.h"
 
 #include <QFileInfo>
-#include <array>
 
 #include "batch/SourceCapture.h"
 #include "conversion/LoadImage.h"
@@ -100,21 +99,6 @@ void WriteDocument(QIODevice& out, const engine::TextArt& cells, OutputFormat fo
 
 namespace {
 
-// The random source as a conversion left it, to start every frame of an
-// animation where the first started: random colours stay put from frame to
-// frame instead of flickering.
-struct RandomState {
-    explicit RandomState(const engine::QOR_RANDOM_CLASS& r) : state(r.State), index(r.Index), seed(r.LastSeed) {}
-    void Restore(engine::QOR_RANDOM_CLASS& r) const {
-        r.State = state;
-        r.Index = index;
-        r.LastSeed = seed;
-    }
-    std::array<std::uint32_t, engine::QOR_RANDOM_CLASS::kN> state;
-    std::int32_t index;
-    std::uint32_t seed;
-};
-
 // The conversion's failures, and a text result's cells: the text in the font
 // and its colour on the back colour; with "Map To Source" as font colour,
 // each character in its cell's colour (rich text keeps the colours).
@@ -166,7 +150,9 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
                             const QString& output, platform::Dialogs& dialogs, const SourceHooks& hooks) {
     SourceOutcome outcome;
     conversion::ConversionSettings settings = job.ConversionForFormat();
-    const RandomState random(e.Random);
+    // Every frame of an animation starts from the random state the first
+    // started from: random colours stay put instead of flickering.
+    const engine::QOR_RANDOM_CLASS::Snapshot random = e.Random.Save();
 
     // The picture is loaded as the engine takes it in, after its reset. The
     // loader's frames stay for an animation's later frames.
@@ -198,7 +184,7 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
     platform::Bitmap frame;
     const auto convertNext = [&]() {
         if (!frames.Next(frame)) return false;
-        random.Restore(e.Random);
+        e.Random.Restore(random);
         if (!Converted(e, settings,
                        conversion::RunConversion(e, settings, conversion::CaptureBitmap(frame), {},
                                                  job.PictureResultForFormat()),

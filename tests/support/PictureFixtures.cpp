@@ -301,6 +301,11 @@ void WriteAnimatedGif(const QString& path, int width, int height, const std::vec
         GifByteType block[4];
         const std::size_t length = EGifGCBToExtension(&control, block);
         ColorMapObject* local = f.LocalPalette.empty() ? nullptr : GifPalette(f.LocalPalette);
+        // giflib forgets, not frees, the last frame's palette when a frame has none.
+        if (local == nullptr && gif->Image.ColorMap != nullptr) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block) == GIF_OK &&
              EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlaced, local) == GIF_OK;
         if (local != nullptr) GifFreeMapObject(local);
