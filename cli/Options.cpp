@@ -82,8 +82,8 @@ conversion::ColourSetting Colour(const QString& text, const QStringList& modes,
 }
 
 OutputFormat FormatNamed(const QString& text) {
-    const std::optional<OutputFormat> format = batch::FormatNamed(text);
-    if (!format) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg")};
+    const std::optional<OutputFormat> format = output::FormatNamed(text);
+    if (!format) throw BadValue{output::FormatNames()};
     return *format;
 }
 
@@ -363,10 +363,8 @@ QString HelpText() {
         "      --order-by-ink        order the characters by the ink the font gives them\n"
         "\n"
         "Output:\n"
-        "  -f, --format F            txt, rtf, bmp, jpg, gif, png, html or svg (default: the\n"
-        "                            extension of -o, else txt); rtf is rich text in the font\n"
-        "                            and colours, for a word processor; html a web page and\n"
-        "                            svg a drawing of the picture's cells\n"
+        "  -f, --format F            the format (default: the extension of -o, else txt):\n"
+        "%28\n"
         "      --pixel-format N      4, 8 or 24 bits per pixel of pictures (default %17)\n"
         "  -q, --quality N           JPEG quality 1..100 (default %18)\n"
         "  -o, --output PATH         a file for one picture, a folder for several or for a\n"
@@ -416,7 +414,7 @@ QString HelpText() {
         .arg(conversion::kContrastRange.High)
         .arg(conversion::kGammaRange.Low)
         .arg(conversion::kGammaRange.High)
-        .arg(PresetNames());
+        .arg(PresetNames(), output::FormatHelp(28, 80));
 }
 
 void FitLettersPerRow(Settings& settings, int terminalColumns) {

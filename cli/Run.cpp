@@ -24,7 +24,7 @@ namespace {
 std::optional<OutputFormat> FormatOfExtension(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty()) return OutputFormat::Txt;
-    return batch::FormatNamed(suffix);
+    return output::FormatNamed(suffix);
 }
 
 void WriteAll(std::FILE* stream, const QByteArray& bytes) {
@@ -88,24 +88,24 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
         const std::optional<OutputFormat> f = FormatOfExtension(*s.Output);
         if (!f) {
             plan.UsageError = QStringLiteral("-o/--output: the format of '%1' is not known by its extension; "
-                                             "give -f txt, rtf, bmp, jpg, gif, png, html or svg")
-                                  .arg(*s.Output);
+                                             "give -f %2")
+                                  .arg(*s.Output, output::FormatNames());
             return plan;
         }
         format = *f;
     } else
         format = OutputFormat::Txt;
 
-    if (!s.Output && !IsText(format) && !IsDocument(format)) {
+    if (!s.Output && output::KindOf(format) == output::Kind::Picture) {
         plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file or a folder")
-                              .arg(Extension(format).mid(1));
+                              .arg(output::Extension(format).mid(1));
         return plan;
     }
     if (s.Ansi && format == OutputFormat::Rtf) {
         plan.UsageError = QStringLiteral("--ansi: rich text has colours of its own; leave out one of them");
         return plan;
     }
-    if (s.Ansi && IsDocument(format)) {
+    if (s.Ansi && output::KindOf(format) == output::Kind::Document) {
         plan.UsageError = QStringLiteral("--ansi: a web page or a drawing has colours of its own; leave out one of "
                                          "them");
         return plan;

@@ -3,8 +3,9 @@
 #
 # The options come from the tool's own --help, read once per shell, so the
 # list never falls behind the tool; the values of options that take a name are
-# listed here. The picture patterns are put in at build time from the table of
-# picture types (data/FillPictureTypes.cpp).
+# listed here. The picture patterns and the output formats are put in at build
+# time from the table of picture types and the table of formats
+# (data/FillPictureTypes.cpp).
 
 _glyphorizer_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=""
@@ -17,7 +18,7 @@ _glyphorizer_cli() {
         --style2) values=$'Regular\nStrikeout\nUnderline\nBoth' ;;
         --font-color) values=$'Black\nWhite\nMap To Source\nRandomize' ;;
         --back-color) values=$'White\nBlack\nMap To Source\nRandom Canvas\nRandom Brush' ;;
-        -f | --format) values=$'txt\nrtf\nbmp\njpg\ngif\npng\nhtml\nsvg' ;;
+        -f | --format) values=$'%OUTPUT_FORMATS%' ;;
         --pixel-format) values=$'4\n8\n24' ;;
         --color-depth) values=$'24\n256\n16' ;;
         --name) values=$'Original\nNumbered' ;;

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +20,10 @@
 #include <fnmatch.h>
 
 #include "app/WidgetDialogs.h"
+#include "picture_window/JPEGForm.h"
+#include "picture_window/ViewImageForm.h"
+#include "tests/support/PictureFixtures.h"
+#include "text_window/ViewTextForm.h"
 
 namespace {
 
@@ -31,6 +37,51 @@ void WhenModal(std::function<void(QWidget*)> act) {
             timer->deleteLater();
             act(modal);
         }
+    });
+    timer->start();
+}
+
+// In a file dialog that is up: picks the filter at index in its list as a
+// user does (the keyboard on the list), then types name over the file name.
+void PickFilterAndType(QFileDialog* dialog, int index, const QString& name) {
+    auto* filterBox = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(filterBox, nullptr);
+    ASSERT_NE(nameEdit, nullptr);
+    filterBox->setFocus();
+    QTest::keyClick(filterBox, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(filterBox, Qt::Key_Down);
+    ASSERT_EQ(filterBox->currentIndex(), index);
+    nameEdit->setFocus();
+    nameEdit->clear();
+    QTest::keyClicks(nameEdit, name);
+}
+
+// Runs act on the next modal dialog once it is up. A dialog that does not
+// come up, or is still up, within the deadline fails the test and is closed,
+// so a test never waits for a dialog without end.
+void WhenModalWithin(int milliseconds, const char* what, std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    auto acted = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!*acted && modal != nullptr) {
+            *acted = true;
+            act(modal);
+            return;
+        }
+        if (clock->elapsed() < milliseconds && (!*acted || modal != nullptr)) return;
+        if (!*acted) ADD_FAILURE() << what << ": no dialog came up within " << milliseconds << " ms";
+        if (modal != nullptr) {
+            ADD_FAILURE() << what << ": the dialog was still up after " << milliseconds << " ms";
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            else modal->close();
+        }
+        timer->stop();
+        timer->deleteLater();
     });
     timer->start();
 }
@@ -256,4 +307,50 @@ TEST(WidgetDialogs, BoxesBelongToTheWindowThatAsks) {
               platform::Answer::Ok);
     EXPECT_EQ(parent, &asking);
     EXPECT_TRUE(enabled);
+}
+
+// A name typed without an extension gets the extension of the filter the user
+// picked in the dialog, not the one the dialog opened with.
+TEST(WidgetDialogs, SaveDialogsAddTheExtensionOfTheFilterPicked) {
+    QTemporaryDir dir;
+    app::WidgetDialogs dialogs;
+
+    textwin::TViewTextForm text(dialogs, dir.path() + QLatin1Char('/'), dir.path());
+    text.ShowResult(QStringLiteral("#W\r\n. \r\n"), platform::Font{}, 0x00FFFFFF);
+    text.SaveDlg.InitialDir = dir.path();
+    WhenModalWithin(10000, "Save Text As", [](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        PickFilterAndType(dialog, 3, QStringLiteral("t_web"));  // "Web page (*.html)"
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    text.MnuSaveTextAsClick();
+    EXPECT_EQ(text.CurrentTextFile, dir.filePath(QStringLiteral("t_web.html")));
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("t_web.html"))).startsWith("<!DOCTYPE html>"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("t_web.rtf"))));
+
+    picture_window::TJPEGForm jpeg;
+    platform::FileDialogRequest openPicture;
+    picture_window::TViewImageForm picture(dialogs, jpeg, openPicture);
+    picture.ShowPicture(platform::Bitmap(fixtures::Photo(16, 12)));
+    picture.SetSaveFolder(dir.path());
+    WhenModalWithin(10000, "Save Image As", [](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        PickFilterAndType(dialog, 3, QStringLiteral("exp_png"));  // "PNG Image (*.png)"
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    picture.SaveImageAsBtnClick();
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("exp_png.png"))).startsWith("\x89PNG"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("exp_png.bmp"))));
+
+    // A name typed with an extension keeps it: the filter alone picks the format.
+    WhenModalWithin(10000, "Save Image As", [](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        PickFilterAndType(dialog, 0, QStringLiteral("typed.png"));  // "Bitmaps (*.bmp)"
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    picture.SaveImageAsBtnClick();
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("typed.png"))).startsWith("BM"));
 }
