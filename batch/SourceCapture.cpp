@@ -21,7 +21,8 @@ conversion::Capture CaptureFile(const QString& path, const conversion::Conversio
             jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
         int width = 0, height = 0;
         engine::BGRA_LIST_TYPE rows;
-        if (jpeg != nullptr && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
+        const bool plain = e.Sample == engine::Sampling::Point && e.Choice == engine::CharacterChoice::Brightness;
+        if (jpeg != nullptr && plain && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
             jpeg->Finish(conversion::SourceRowsRead(e, settings, width, static_cast<std::uint32_t>(height)), rows)) {
             e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
             return 0;

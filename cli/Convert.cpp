@@ -20,6 +20,27 @@ QString WriteFailure(output::Format format, const QString& path, const QString& 
     return QStringLiteral("error saving %1: %2").arg(path, reason);
 }
 
+// A field of an --info line: control characters and the backslash as C
+// escapes (\t, \n, \\, \x1b), so a character set or a path holding a tab or
+// a line feed still gives one line of tab-separated fields.
+QByteArray InfoField(const QByteArray& bytes) {
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (u < 0x20 || u == 0x7f) out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+                else out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
@@ -86,13 +107,20 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
         const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Source);
-        result.Stdout += path + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\tramp=")
-                                    .arg(e.Columns)
-                                    .arg(e.Rows)
-                                    .arg(cell.width())
-                                    .arg(cell.height())
-                                    .toLatin1() +
-                         job_.Batch.Encoder.Encode(e.CharSet) + '\n';
+        result.Stdout += InfoField(path) + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\tramp=")
+                                               .arg(e.Columns)
+                                               .arg(e.Rows)
+                                               .arg(cell.width())
+                                               .arg(cell.height())
+                                               .toLatin1() +
+                         InfoField(job_.Batch.Encoder.Encode(e.CharSet));
+        // The ways off the plain conversion, named as their options take them.
+        if (e.Sample != engine::Sampling::Point)
+            result.Stdout += "\tsample=" + conversion::SamplingItems()[static_cast<int>(e.Sample)].toLower().toLatin1();
+        if (e.Choice != engine::CharacterChoice::Brightness)
+            result.Stdout +=
+                "\tchoose=" + conversion::CharacterChoiceItems()[static_cast<int>(e.Choice)].toLower().toLatin1();
+        result.Stdout += '\n';
     }
 }
 

@@ -14,6 +14,7 @@
 #include "batch/FileList.h"
 #include "batch/NaturalSort.h"
 #include "batch/OutputNames.h"
+#include "cli/Messages.h"
 #include "conversion/NamedColors.h"
 
 namespace cli {
@@ -27,13 +28,10 @@ std::optional<OutputFormat> FormatOfExtension(const QString& path) {
     return output::FormatNamed(suffix);
 }
 
-void WriteAll(std::FILE* stream, const QByteArray& bytes) {
-    if (!bytes.isEmpty()) std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
+void WriteError(const QByteArray& line) { std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr); }
 
 QByteArray ErrorLine(const Item& item, const QString& text) {
-    const QString source = item.Placeholder ? QStringLiteral("(placeholder)") : item.Source;
-    return QFile::encodeName(QStringLiteral("glyphorizer-cli: %1: %2\n").arg(source, text));
+    return MessageLine(SourceName(item.Source, item.Placeholder), text);
 }
 
 // The progress bar: one line on standard error, redrawn in place.
@@ -110,7 +108,7 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
                                          "them");
         return plan;
     }
-    if (s.ColorDepthGiven && !s.Ansi) {
+    if (s.Gave("color-depth") && !s.Ansi) {
         plan.UsageError = QStringLiteral("--color-depth: the depth is that of --ansi's colours; give --ansi too");
         return plan;
     }
@@ -219,14 +217,14 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
                     progress.Clear();
                     cleared = true;
                 }
-                WriteAll(stdout, w.Stdout);
-                for (const QString& e : w.Errors) WriteAll(stderr, ErrorLine(item, e));
-                for (const QString& note : w.Notes) WriteAll(stderr, ErrorLine(item, QStringLiteral("note: ") + note));
+                WriteStandardOutput(w.Stdout);
+                for (const QString& e : w.Errors) WriteError(ErrorLine(item, e));
+                for (const QString& note : w.Notes) WriteError(ErrorLine(item, QStringLiteral("note: ") + note));
                 if (!w.Ok) ++failed;
                 results[static_cast<size_t>(nextToWrite)].reset();
                 ++nextToWrite;
             }
-            std::fflush(stdout);
+            FlushStandardOutput();
             progress.Draw(done);
         }
     };
@@ -240,7 +238,7 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
         for (std::thread& t : threads) t.join();
     }
     progress.Clear();
-    std::fflush(stdout);
+    FlushStandardOutput();
     return failed;
 }
 

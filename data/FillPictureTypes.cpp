@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // fill-picture-types TEMPLATE OUTPUT: copies TEMPLATE to OUTPUT with the lists
 // of the picture types the program reads put in from the table of picture
-// types (platform/picture_io/PictureTypes.h), and the names of the output
-// formats from the table of formats (output/Formats.h), so the desktop entry
-// and the bash completion name the same types as the programs themselves:
+// types (platform/picture_io/PictureTypes.h), so the desktop entry and the
+// bash completion name the same types as the program's own dialogs:
 //   %PICTURE_MIME_TYPES%   image/jpeg;image/bmp;...;
 //   %PICTURE_PATTERNS%     *.jpg | *.jpeg | ...
-//   %OUTPUT_FORMATS%       txt\nrtf\n...  (the tool's -f values, for $'...')
 #include <QFile>
 #include <QString>
 #include <cstdio>
 
-#include "output/Formats.h"
 #include "platform/picture_io/PictureTypes.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +25,6 @@ int main(int argc, char** argv) {
     namespace io = platform::picture_io;
     text.replace(QStringLiteral("%PICTURE_MIME_TYPES%"), io::MimeTypes());
     text.replace(QStringLiteral("%PICTURE_PATTERNS%"), io::ExtensionPatterns());
-    text.replace(QStringLiteral("%OUTPUT_FORMATS%"), output::NamedFormats().join(QStringLiteral("\\n")));
     QFile out(QString::fromLocal8Bit(argv[2]));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text.toUtf8()) < 0 || !out.flush()) {
         std::fprintf(stderr, "fill-picture-types: cannot write %s\n", argv[2]);

@@ -164,23 +164,18 @@ QString FormatNames() {
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
-QString FormatHelp(int indent, int width) {
+QString FormatHelp(int width) {
     QString text = FormatNames();
     for (const FormatRow& row : kFormats)
         if (HasFiles(row) && *row.Help != '\0')
             text += QStringLiteral("; %1 %2").arg(QLatin1String(row.Extensions[0] + 1), QLatin1String(row.Help));
     // Broken into lines at blanks.
-    const QString margin(indent, QLatin1Char(' '));
-    QString out, line = margin;
+    QStringList lines{QString()};
     for (const QString& word : text.split(QLatin1Char(' '))) {
-        if (line.size() > indent && line.size() + 1 + word.size() > width) {
-            out += line + QLatin1Char('\n');
-            line = margin;
-        }
-        if (line.size() > indent) line += QLatin1Char(' ');
-        line += word;
+        if (!lines.last().isEmpty() && lines.last().size() + 1 + word.size() > width) lines << QString();
+        lines.last() += (lines.last().isEmpty() ? QString() : QStringLiteral(" ")) + word;
     }
-    return out + line;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString SaveFilter(Dialog dialog) {

@@ -143,9 +143,9 @@ std::optional<Format> FormatNamed(const QString& name);
 QStringList NamedFormats();
 // "txt, rtf, bmp, jpg, gif, png, html or svg".
 QString FormatNames();
-// The names with their help, as --help shows them after "-f, --format F",
-// each line but the first indented by indent spaces, at most width columns.
-QString FormatHelp(int indent, int width);
+// The names with their help for the tool's --help, in lines of at most width
+// characters.
+QString FormatHelp(int width);
 
 // A dialog's filter: the entries in their order.
 QString SaveFilter(Dialog dialog);

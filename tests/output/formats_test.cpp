@@ -107,14 +107,14 @@ TEST(OutputFormats, NamesAndExtensions) {
     EXPECT_EQ(output::Extension(Format::Terminal), QString());
 }
 
-TEST(OutputFormats, HelpIsBrokenIntoIndentedLines) {
-    const QStringList lines = output::FormatHelp(28, 80).split(QLatin1Char('\n'));
+TEST(OutputFormats, HelpIsBrokenIntoLines) {
+    const QStringList lines = output::FormatHelp(52).split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 2);
     for (const QString& line : lines) {
-        EXPECT_LE(line.size(), 80) << line.toStdString();
-        EXPECT_TRUE(line.startsWith(QString(28, QLatin1Char(' '))) && line[28] != QLatin1Char(' ')) << line.toStdString();
+        EXPECT_LE(line.size(), 52) << line.toStdString();
+        EXPECT_FALSE(line.startsWith(QLatin1Char(' ')) || line.endsWith(QLatin1Char(' '))) << line.toStdString();
     }
-    const QString words = lines.join(QLatin1Char(' ')).simplified();
+    const QString words = lines.join(QLatin1Char(' '));
     EXPECT_TRUE(words.startsWith(output::FormatNames())) << words.toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("html a web page"))) << words.toStdString();
 }
