@@ -68,7 +68,8 @@ std::vector<Option> ToolOptions() {
              s.Seed = static_cast<std::uint32_t>(seed);
          }},
         {tone, QStringLiteral("preset"), QChar(), QStringLiteral("NAME"),
-         QStringLiteral("a ready-made character set: %1;\n-c wins over it").arg(PresetNames().join(QStringLiteral(", "))),
+         QStringLiteral("a ready-made character set: %1;\n-c wins over it")
+             .arg(PresetNames().join(QStringLiteral(", "))),
          PresetNames(), false,
          [](Settings& s, const QString& v) { s.Preset = conversion::FindPreset(conversion::OneOf(v, PresetNames())); }},
         {tone, QStringLiteral("order-by-ink"), QChar(), {},
@@ -125,14 +126,15 @@ std::vector<Option> ToolOptions() {
                         "the characters used (ramp=) instead of the text; then\n"
                         "sample= and choose= where they are not point and brightness"),
          {}, false, sw(&Settings::Info)},
-        {output, QStringLiteral("ansi"), QChar(), {}, QStringLiteral("text in the source colours (24-bit colour escapes)"),
-         {}, false, sw(&Settings::Ansi)},
+        {output, QStringLiteral("ansi"), QChar(), {},
+         QStringLiteral("text in the source colours (24-bit colour escapes)"), {}, false, sw(&Settings::Ansi)},
         {output, QStringLiteral("color-depth"), QChar(), QStringLiteral("N"),
          QStringLiteral("colours of --ansi: 24 (bits), 256 or 16 (default %1)").arg(d.ColorDepth),
          {QStringLiteral("24"), QStringLiteral("256"), QStringLiteral("16")}, false,
          [](Settings& s, const QString& v) {
              const std::optional<int> depth = platform::TryStrToInt(v);
-             if (!depth || (*depth != 24 && *depth != 256 && *depth != 16)) throw BadValue{QStringLiteral("24, 256 or 16")};
+             if (!depth || (*depth != 24 && *depth != 256 && *depth != 16))
+                 throw BadValue{QStringLiteral("24, 256 or 16")};
              s.ColorDepth = *depth;
          }},
         {output, QStringLiteral("fit"), QChar(), {},
@@ -281,7 +283,8 @@ QString HelpText() {
             help += QLatin1Char('\n');
             if (!section.isEmpty()) help += section + QStringLiteral(":\n");
         }
-        QString line = QStringLiteral("  ") + (o.Short.isNull() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(o.Short)) +
+        QString line = QStringLiteral("  ") +
+                       (o.Short.isNull() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(o.Short)) +
                        QStringLiteral("--") + o.Long;
         if (o.TakesValue()) line += QLatin1Char(' ') + o.Value;
         line += QString(std::max<qsizetype>(kColumn - line.size(), 3), QLatin1Char(' '));
