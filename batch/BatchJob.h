@@ -72,6 +72,12 @@ struct BatchJob {
     // nothing. Off (the window): text is converted as text.
     bool ColourCells = false;
 
+    // Every frame of a source into a file of its own in this folder (ends
+    // with "/"): the source's name with the frame's number, "walk-0001.png",
+    // in Format; a still picture gives one. Empty: one result per source,
+    // which for an animated source and the GIF format is an animated GIF.
+    QString FramesFolder;
+
     // The conversion settings with the output kind of Format.
     conversion::ConversionSettings ConversionForFormat() const;
     // Documents and colour cells need the cells only: no picture is drawn.

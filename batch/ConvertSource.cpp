@@ -2,13 +2,16 @@
 #include "batch/ConvertSource.h"
 
 #include <QFileInfo>
+#include <array>
 
 #include "batch/SourceCapture.h"
+#include "conversion/LoadImage.h"
 #include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
 #include "platform/PictureHolder.h"
+#include "platform/picture_io/Encoders.h"
 
 namespace batch {
 
@@ -32,7 +35,8 @@ QString OwnSourceReason(const QString& output) {
 // pixel format; the engine's picture is let go once copied, so one large
 // picture is held while the file is written.
 void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source, const QString& path,
-                 bool ownSource, const SourceHooks& hooks, SourceOutcome& outcome) {
+                 const SourceHooks& hooks, SourceOutcome& outcome) {
+    const bool ownSource = IsSourceFile(source, path);
     output::Result result = CellsResult(e.Art, job, source);
     const bool picture = output::KindOf(job.Format) == output::Kind::Picture;
     platform::Bitmap reduced;
@@ -90,20 +94,72 @@ output::Result CellsResult(const engine::TextArt& cells, const BatchJob& job, co
     return result;
 }
 
+namespace {
+
+// The random source as a conversion left it, to start every frame of an
+// animation where the first started: random colours stay put from frame to
+// frame instead of flickering.
+struct RandomState {
+    explicit RandomState(const engine::QOR_RANDOM_CLASS& r) : state(r.State), index(r.Index), seed(r.LastSeed) {}
+    void Restore(engine::QOR_RANDOM_CLASS& r) const {
+        r.State = state;
+        r.Index = index;
+        r.LastSeed = seed;
+    }
+    std::array<std::uint32_t, engine::QOR_RANDOM_CLASS::kN> state;
+    std::int32_t index;
+    std::uint32_t seed;
+};
+
+// The conversion's failures, and a text result's cells: the text in the font
+// and its colour on the back colour; with "Map To Source" as font colour,
+// each character in its cell's colour (rich text keeps the colours).
+bool Converted(engine::CQOR_ASCIIToText& e, const conversion::ConversionSettings& settings,
+               const conversion::ConversionOutcome& converted, SourceOutcome& outcome) {
+    if (!converted.Ok()) {
+        outcome.FailedAt =
+            converted.FailedAt == conversion::ConversionStep::Capture ? SourceStep::Capture : SourceStep::Convert;
+        outcome.Error = static_cast<engine::EngineError>(converted.Error);
+        return false;
+    }
+    if (settings.Output == conversion::OutputKind::Text) {
+        e.BackColor = settings.BackColour.Packed();
+        if (const engine::EngineError error = e.DescribeText(settings.FontColour.Choice == colour::kMapToSource);
+            error != engine::kSuccess) {
+            outcome.FailedAt = SourceStep::Convert;
+            outcome.Error = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The name of frame number n (from 1) of source in the job's frames folder.
+QString FramePath(const BatchJob& job, const Source& source, int n) {
+    const QString base = source.Placeholder ? QStringLiteral("placeholder") : QFileInfo(source.Path).completeBaseName();
+    return job.FramesFolder + base + QStringLiteral("-%1").arg(n, 4, 10, QLatin1Char('0')) +
+           output::Extension(job.Format);
+}
+
+}  // namespace
+
 SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source,
                             const QString& output, platform::Dialogs& dialogs, const SourceHooks& hooks) {
     SourceOutcome outcome;
     conversion::ConversionSettings settings = job.ConversionForFormat();
+    const RandomState random(e.Random);
 
-    // The picture is loaded as the engine takes it in, after its reset.
+    // The picture is loaded as the engine takes it in, after its reset. The
+    // loader's frames stay for an animation's later frames.
     std::uint32_t loadError = 0;
     platform::PictureHolder placeholder;
+    conversion::PictureFrames frames;
     conversion::Capture capture;
     if (source.Placeholder) {
         placeholder.GetBitmap() = conversion::MakePlaceholderPicture();
         capture = conversion::CaptureBitmap(placeholder.GetBitmap());
     } else {
-        capture = CaptureFile(source.Path, settings, dialogs, loadError, source.EarlyCapture);
+        capture = CaptureFile(source.Path, settings, dialogs, loadError, source.EarlyCapture, &frames);
     }
     const conversion::ConversionOutcome converted =
         conversion::RunConversion(e, settings, capture, {}, job.PictureResultForFormat());
@@ -112,31 +168,85 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
         outcome.LoadError = loadError;
         return outcome;
     }
-    if (!converted.Ok()) {
-        outcome.FailedAt =
-            converted.FailedAt == conversion::ConversionStep::Capture ? SourceStep::Capture : SourceStep::Convert;
-        outcome.Error = static_cast<engine::EngineError>(converted.Error);
-        return outcome;
-    }
-    // A text result's cells: the text in the font and its colour on the back
-    // colour; with "Map To Source" as font colour, each character in its
-    // cell's colour (rich text keeps the colours).
-    if (settings.Output == conversion::OutputKind::Text) {
-        e.BackColor = settings.BackColour.Packed();
-        if (const engine::EngineError error = e.DescribeText(settings.FontColour.Choice == colour::kMapToSource);
-            error != engine::kSuccess) {
-            outcome.FailedAt = SourceStep::Convert;
-            outcome.Error = error;
-            return outcome;
-        }
-    }
+    if (!Converted(e, settings, converted, outcome)) return outcome;
     if (hooks.KeepGoing && !hooks.KeepGoing()) {
         outcome.Stopped = true;
         return outcome;
     }
+
+    // The next frame converted as the first was, from the same random state;
+    // false at the end of the frames or on a failure (in outcome).
+    platform::Bitmap frame;
+    const auto convertNext = [&]() {
+        if (!frames.Next(frame)) return false;
+        random.Restore(e.Random);
+        if (!Converted(e, settings,
+                       conversion::RunConversion(e, settings, conversion::CaptureBitmap(frame), {},
+                                                 job.PictureResultForFormat()),
+                       outcome))
+            return false;
+        if (hooks.KeepGoing && !hooks.KeepGoing()) {
+            outcome.Stopped = true;
+            return false;
+        }
+        ++outcome.Frames;
+        return true;
+    };
+    const auto finished = [&]() {
+        outcome.Damage = frames.Damage();
+        return outcome.FailedAt == SourceStep::None && !outcome.Stopped;
+    };
+
+    outcome.Loops = frames.Loops();
+    if (hooks.EachFrame) {
+        do {
+            if (!hooks.EachFrame(frames.Delay())) {
+                outcome.Stopped = true;
+                break;
+            }
+        } while (frames.More() && convertNext());
+        finished();
+        return outcome;
+    }
+    if (!job.FramesFolder.isEmpty()) {
+        for (;;) {
+            const QString path = FramePath(job, source, outcome.Frames);
+            WriteResult(e, job, source, path, hooks, outcome);
+            if (outcome.FailedAt != SourceStep::None) return outcome;
+            outcome.Written = path;
+            if (!frames.More() || !convertNext()) break;
+        }
+        finished();
+        return outcome;
+    }
     if (output.isEmpty()) return outcome;
 
-    WriteResult(e, job, source, output, IsSourceFile(source, output), hooks, outcome);
+    if (job.Format == output::Format::Gif && frames.More()) {
+        // An animated source in GIF: an animated GIF, frame by frame.
+        try {
+            if (IsSourceFile(source, output)) throw platform::FileWriteError(OwnSourceReason(output));
+            platform::picture_io::GifAnimationWriter animation(output, frames.Loops());
+            const auto add = [&]() {
+                animation.Add(output::OutputPicture(*e.Picture, job.PixelFormat), frames.Delay());
+                e.Picture->Clear();
+            };
+            add();
+            while (frames.More() && convertNext()) add();
+            if (!finished()) return outcome;
+            animation.Commit();
+        } catch (const platform::FileWriteError& error) {
+            if (job.PictureWriteErrorEndsRun) throw;
+            outcome.FailedAt = SourceStep::Write;
+            outcome.Reason = error.Message();
+            outcome.Refusal = error.Message();
+        } catch (const platform::Error& error) {
+            if (job.PictureWriteErrorEndsRun) throw;
+            outcome.FailedAt = SourceStep::Write;
+            outcome.Reason = error.Message();
+        }
+    } else {
+        WriteResult(e, job, source, output, hooks, outcome);
+    }
     if (outcome.FailedAt == SourceStep::None) outcome.Written = output;
     return outcome;
 }

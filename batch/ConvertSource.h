@@ -8,6 +8,12 @@
 //                          engine's cells (Art), or the picture made by
 //                          OutputPicture at the job's pixel format
 //
+// An animated source (conversion::PictureFrames) in the GIF format is written
+// as an animated GIF, each frame converted as the first was, from the same
+// state of the random source, and encoded as it is made; with the job's
+// FramesFolder each frame is a file of its own; with the EachFrame hook each
+// is handed over. Every other case uses the first frame.
+//
 // It shows no message of its own (the loader and the capture still report
 // through the dialogs they are given) and returns what happened; each caller
 // words the outcome: the window as its prompts, the tool as a line on
@@ -56,6 +62,12 @@ struct SourceOutcome {
     // system's reason, for a window to show before its own prompt.
     QString Refusal;
     output::JpegSaveResult Jpeg;  // a JPEG file: quality and failed attempts
+    // An animated source: the frames converted, and why they ended before
+    // the end of the file (empty when they did not; the frames that decoded
+    // are written).
+    int Frames = 1;
+    QString Damage;
+    int Loops = -1;  // the source's loop count: -1 shown once, 0 for ever, n repeated n times
 
     bool Ok() const { return FailedAt == SourceStep::None && !Stopped; }
 };
@@ -70,6 +82,10 @@ struct SourceHooks {
     // Runs after every failed JPEG attempt, with the lowered quality.
     std::function<void(int loweredQuality)> AfterJpegFailure;
     output::JpegEncoder JpegWriter = output::DefaultJpegEncoder();
+    // Set: every frame of the source is converted and handed over here in
+    // turn, its result in the engine, with the time it is shown (in
+    // milliseconds); nothing is written. False: stop (Stopped).
+    std::function<bool(int delayMs)> EachFrame;
 };
 
 // Converts source on engine (reset by the conversion; its Random as the caller

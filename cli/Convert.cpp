@@ -73,6 +73,46 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
     return result;
 }
 
+ItemResult PictureConverter::PlayFrames(const Item& item,
+                                        const std::function<bool(const QByteArray& text, int delayMs)>& show) {
+    ItemResult result;
+    dialogs_.Take();
+    QtMessageCapture capture;
+    capture_ = &capture;
+    try {
+        engine_.Random.Seed(job_.Seed);
+        batch::SourceHooks hooks;
+        hooks.EachFrame = [&](int delayMs) {
+            ItemResult frame;
+            ToStandardOutput(item, frame);
+            return show(frame.Stdout, delayMs);
+        };
+        const batch::SourceOutcome outcome =
+            batch::ConvertSource(engine_, job_.Batch, batch::Source{item.Source, item.Placeholder, item.EarlyCapture},
+                                 QString(), dialogs_, hooks);
+        result.Loops = outcome.Loops;
+        if (outcome.FailedAt == batch::SourceStep::Load)
+            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(outcome.LoadError));
+        else if (outcome.FailedAt != batch::SourceStep::None)
+            Fail(result, conversion::ConversionFailureText(
+                             conversion::FailureSpeaker::Tool,
+                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                                            : conversion::ConversionStep::Convert,
+                             conversion::OutputKind::Text, outcome.Error));
+        if (!outcome.Damage.isEmpty())
+            result.Notes << QStringLiteral("the animation ends after frame %1: %2")
+                                .arg(outcome.Frames)
+                                .arg(OneLine(outcome.Damage));
+    } catch (const platform::Error& e) {
+        Fail(result, OneLine(e.Message()));
+    } catch (const std::bad_alloc&) {
+        Fail(result, QStringLiteral("out of memory"));
+    }
+    for (const QString& m : dialogs_.Take()) result.Notes << m;
+    capture_ = nullptr;
+    return result;
+}
+
 void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
     const batch::BatchJob& job = job_.Batch;
     const batch::SourceOutcome outcome = batch::ConvertSource(
@@ -101,8 +141,10 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                             .arg(item.OutputPath)
                             .arg(outcome.Jpeg.Quality)
                             .arg(OneLine(outcome.Reason));
+    if (!outcome.Damage.isEmpty())
+        result.Notes << QStringLiteral("the animation ends after frame %1: %2").arg(outcome.Frames).arg(OneLine(outcome.Damage));
 
-    if (item.OutputPath.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
+    if (item.OutputPath.isEmpty() && job.FramesFolder.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
     if (job_.Options.Info) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");

@@ -53,7 +53,8 @@ struct Option {
 std::vector<Option> ToolOptions() {
     const Settings d;
     const QString conversionSection = QStringLiteral("Conversion"), tone = QStringLiteral("Tone"),
-                  output = QStringLiteral("Output"), folders = QStringLiteral("Folders");
+                  output = QStringLiteral("Output"), folders = QStringLiteral("Folders"),
+                  animations = QStringLiteral("Animations");
     const auto sw = [](bool Settings::*member) {
         return [member](Settings& s, const QString&) { s.*member = true; };
     };
@@ -156,6 +157,21 @@ std::vector<Option> ToolOptions() {
          [](Settings& s, const QString& v) {
              s.Jobs = conversion::WholeIn(v, {1, 256}, QStringLiteral("a whole number"));
          }},
+        {animations, QStringLiteral("frames"), QChar(), QStringLiteral("FOLDER"),
+         QStringLiteral("every frame of an animated GIF into a file of its own\n"
+                        "there, numbered (NAME-0001.txt; -f gives the format);\n"
+                        "saved as GIF (-o x.gif) an animated GIF stays animated,\n"
+                        "other formats take its first frame"),
+         {}, true,
+         [](Settings& s, const QString& v) {
+             if (v.isEmpty()) throw BadValue{QStringLiteral("a folder path")};
+             s.FramesFolder = v;
+         }},
+        {animations, QStringLiteral("play"), QChar(), {},
+         QStringLiteral("play the animation on standard output at its own timing"), {}, false, sw(&Settings::Play)},
+        {animations, QStringLiteral("loops"), QChar(), QStringLiteral("N"),
+         QStringLiteral("how often --play plays it, 0 for ever (default: as the\nfile says)"), {}, false,
+         [](Settings& s, const QString& v) { s.Loops = conversion::WholeIn(v, {0, 65535}, QStringLiteral("a whole number")); }},
         {{}, QStringLiteral("placeholder"), QChar(), {},
          QStringLiteral("without PICTURE or FOLDER: convert the built-in placeholder picture"), {}, false,
          sw(&Settings::Placeholder)},

@@ -56,6 +56,11 @@ struct Settings {
     bool Version = false;
     bool Placeholder = false;
 
+    // Animations.
+    std::optional<QString> FramesFolder;  // --frames: every frame into a file of its own there
+    bool Play = false;                    // --play: in the terminal, at the animation's timing
+    std::optional<int> Loops;             // --loops: plays of --play, 0 for ever; unset: the file's
+
     QStringList Inputs;
 
     // The long names of the options the command line gave ("letters-per-row").
