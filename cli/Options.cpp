@@ -22,8 +22,8 @@ using conversion::BadValue;
 QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
 OutputFormat FormatNamed(const QString& text) {
-    const std::optional<OutputFormat> format = batch::FormatNamed(text);
-    if (!format) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg")};
+    const std::optional<OutputFormat> format = output::FormatNamed(text);
+    if (!format) throw BadValue{output::FormatNames()};
     return *format;
 }
 
@@ -53,7 +53,8 @@ struct Option {
 std::vector<Option> ToolOptions() {
     const Settings d;
     const QString conversionSection = QStringLiteral("Conversion"), tone = QStringLiteral("Tone"),
-                  output = QStringLiteral("Output"), folders = QStringLiteral("Folders");
+                  output = QStringLiteral("Output"), folders = QStringLiteral("Folders"),
+                  animations = QStringLiteral("Animations");
     const auto sw = [](bool Settings::*member) {
         return [member](Settings& s, const QString&) { s.*member = true; };
     };
@@ -75,13 +76,8 @@ std::vector<Option> ToolOptions() {
         {tone, QStringLiteral("order-by-ink"), QChar(), {},
          QStringLiteral("order the characters by the ink the font gives them"), {}, false, sw(&Settings::OrderByInk)},
         {output, QStringLiteral("format"), QLatin1Char('f'), QStringLiteral("F"),
-         QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg (default: the\n"
-                        "extension of -o, else txt); rtf is rich text in the font\n"
-                        "and colours, for a word processor; html a web page and\n"
-                        "svg a drawing of the picture's cells"),
-         {QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("bmp"), QStringLiteral("jpg"),
-          QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("html"), QStringLiteral("svg")},
-         false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
+         QStringLiteral("the format (default: the extension of -o, else txt):\n") + output::FormatHelp(52),
+         output::NamedFormats(), false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
         {output, QStringLiteral("pixel-format"), QChar(), QStringLiteral("N"),
          QStringLiteral("4, 8 or 24 bits per pixel of pictures (default %1)").arg(d.PixelFormat),
          {QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24")}, false,
@@ -161,6 +157,21 @@ std::vector<Option> ToolOptions() {
          [](Settings& s, const QString& v) {
              s.Jobs = conversion::WholeIn(v, {1, 256}, QStringLiteral("a whole number"));
          }},
+        {animations, QStringLiteral("frames"), QChar(), QStringLiteral("FOLDER"),
+         QStringLiteral("every frame of an animated GIF into a file of its own\n"
+                        "there, numbered (NAME-0001.txt; -f gives the format);\n"
+                        "saved as GIF (-o x.gif) an animated GIF stays animated,\n"
+                        "other formats take its first frame"),
+         {}, true,
+         [](Settings& s, const QString& v) {
+             if (v.isEmpty()) throw BadValue{QStringLiteral("a folder path")};
+             s.FramesFolder = v;
+         }},
+        {animations, QStringLiteral("play"), QChar(), {},
+         QStringLiteral("play the animation on standard output at its own timing"), {}, false, sw(&Settings::Play)},
+        {animations, QStringLiteral("loops"), QChar(), QStringLiteral("N"),
+         QStringLiteral("how often --play plays it, 0 for ever (default: as the\nfile says)"), {}, false,
+         [](Settings& s, const QString& v) { s.Loops = conversion::WholeIn(v, {0, 65535}, QStringLiteral("a whole number")); }},
         {{}, QStringLiteral("placeholder"), QChar(), {},
          QStringLiteral("without PICTURE or FOLDER: convert the built-in placeholder picture"), {}, false,
          sw(&Settings::Placeholder)},
