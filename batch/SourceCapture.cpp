@@ -12,8 +12,9 @@
 namespace batch {
 
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
-                                platform::Dialogs& dialogs, std::uint32_t& loadError, conversion::JpegCapture* early) {
-    return [&settings, &dialogs, &loadError, path, early](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
+                                platform::Dialogs& dialogs, std::uint32_t& loadError, conversion::JpegCapture* early,
+                                conversion::PictureFrames* frames) {
+    return [&settings, &dialogs, &loadError, path, early, frames](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
         loadError = 0;
         std::optional<conversion::JpegCapture> own;
         conversion::JpegCapture* jpeg = early;
@@ -33,7 +34,8 @@ conversion::Capture CaptureFile(const QString& path, const conversion::Conversio
             return 0;
         }
         platform::PictureHolder holder;
-        loadError = conversion::LoadImage(holder, path, true, dialogs);
+        conversion::PictureFrames ownFrames;
+        loadError = (frames != nullptr ? *frames : ownFrames).Load(holder, path, true, dialogs);
         if (loadError != 0) return loadError;
         return conversion::CaptureBitmap(holder.GetBitmap())(e);
     };

@@ -8,17 +8,15 @@
 #include "conversion/FailureText.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
-#include "textdoc/TextFiles.h"
-#include "textart/Writers.h"
 
 namespace cli {
 
 namespace {
 
 // A file that could not be written, as the tool says it for each format.
-QString WriteFailure(batch::OutputFormat format, const QString& path, const QString& reason) {
-    if (batch::IsText(format)) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
-    if (format == batch::OutputFormat::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
+QString WriteFailure(output::Format format, const QString& path, const QString& reason) {
+    if (output::KindOf(format) == output::Kind::Text) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
+    if (format == output::Format::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
     return QStringLiteral("error saving %1: %2").arg(path, reason);
 }
 
@@ -75,6 +73,46 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
     return result;
 }
 
+ItemResult PictureConverter::PlayFrames(const Item& item,
+                                        const std::function<bool(const QByteArray& text, int delayMs)>& show) {
+    ItemResult result;
+    dialogs_.Take();
+    QtMessageCapture capture;
+    capture_ = &capture;
+    try {
+        engine_.Random.Seed(job_.Seed);
+        batch::SourceHooks hooks;
+        hooks.EachFrame = [&](int delayMs) {
+            ItemResult frame;
+            ToStandardOutput(item, frame);
+            return show(frame.Stdout, delayMs);
+        };
+        const batch::SourceOutcome outcome =
+            batch::ConvertSource(engine_, job_.Batch, batch::Source{item.Source, item.Placeholder, item.EarlyCapture},
+                                 QString(), dialogs_, hooks);
+        result.Loops = outcome.Loops;
+        if (outcome.FailedAt == batch::SourceStep::Load)
+            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(outcome.LoadError));
+        else if (outcome.FailedAt != batch::SourceStep::None)
+            Fail(result, conversion::ConversionFailureText(
+                             conversion::FailureSpeaker::Tool,
+                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                                            : conversion::ConversionStep::Convert,
+                             conversion::OutputKind::Text, outcome.Error));
+        if (!outcome.Damage.isEmpty())
+            result.Notes << QStringLiteral("the animation ends after frame %1: %2")
+                                .arg(outcome.Frames)
+                                .arg(OneLine(outcome.Damage));
+    } catch (const platform::Error& e) {
+        Fail(result, OneLine(e.Message()));
+    } catch (const std::bad_alloc&) {
+        Fail(result, QStringLiteral("out of memory"));
+    }
+    for (const QString& m : dialogs_.Take()) result.Notes << m;
+    capture_ = nullptr;
+    return result;
+}
+
 void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
     const batch::BatchJob& job = job_.Batch;
     const batch::SourceOutcome outcome = batch::ConvertSource(
@@ -90,7 +128,7 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                              conversion::FailureSpeaker::Tool,
                              outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
                                                                             : conversion::ConversionStep::Convert,
-                             batch::IsText(job.Format) ? conversion::OutputKind::Text
+                             output::KindOf(job.Format) == output::Kind::Text ? conversion::OutputKind::Text
                                                        : job.ConversionForFormat().Output,
                              outcome.Error));
             return;
@@ -103,8 +141,10 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                             .arg(item.OutputPath)
                             .arg(outcome.Jpeg.Quality)
                             .arg(OneLine(outcome.Reason));
+    if (!outcome.Damage.isEmpty())
+        result.Notes << QStringLiteral("the animation ends after frame %1: %2").arg(outcome.Frames).arg(OneLine(outcome.Damage));
 
-    if (item.OutputPath.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
+    if (item.OutputPath.isEmpty() && job.FramesFolder.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
     if (job_.Options.Info) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
@@ -127,20 +167,18 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
 }
 
 // The text (plain, with colour escapes, or rich) or the document for
-// standard output, from the engine's cells.
+// standard output, from the engine's cells: text as terminal text, rows in LF.
 void PictureConverter::ToStandardOutput(const Item& item, ItemResult& result) {
-    const engine::TextArt& cells = engine_.Art;
-    const batch::OutputFormat format = job_.Batch.Format;
-    if (format == batch::OutputFormat::Txt) {
-        const QString text = job_.Options.Ansi
-                                 ? textart::AnsiText(cells, static_cast<textart::ColorDepth>(job_.Options.ColorDepth))
-                                 : textdoc::WithLineFeeds(cells.Text());
-        result.Stdout = job_.Batch.Encoder.Encode(text);
-        return;
+    output::Result cells =
+        batch::CellsResult(engine_.Art, job_.Batch, batch::Source{item.Source, item.Placeholder, nullptr});
+    output::Format format = job_.Batch.Format;
+    if (format == output::Format::Txt) {
+        format = output::Format::Terminal;
+        if (job_.Options.Ansi) cells.Colours = static_cast<textart::ColorDepth>(job_.Options.ColorDepth);
     }
     QBuffer buffer(&result.Stdout);
     buffer.open(QIODevice::WriteOnly);
-    batch::WriteDocument(buffer, cells, format, batch::Source{item.Source, item.Placeholder, nullptr});
+    output::Write(format, buffer, cells);
 }
 
 }  // namespace cli

@@ -20,7 +20,7 @@
 
 namespace {
 
-using batch::OutputFormat;
+using OutputFormat = output::Format;
 using batch::SourceStep;
 
 TEST(WrittenNames, ANameAlreadyWrittenGetsTheNextFreeNumber) {

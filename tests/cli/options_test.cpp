@@ -133,7 +133,9 @@ TEST(Options, EverySettingOfTheTableIsAnOptionWithItsRangeAndDefault) {
         if (row.Kind != conversion::SettingKind::Whole && row.Kind != conversion::SettingKind::Real) continue;
         // Both ends are taken, and a value beyond either is refused with the range.
         const bool whole = row.Kind == conversion::SettingKind::Whole;
-        const auto text = [whole](double v) { return whole ? QString::number(static_cast<int>(v)) : QString::number(v); };
+        const auto text = [whole](double v) {
+            return whole ? QString::number(static_cast<int>(v)) : QString::number(v);
+        };
         for (const double end : {row.Low, row.High}) {
             conversion::ConversionSettings s = Parsed({option, text(end), QStringLiteral("p.jpg")});
             EXPECT_EQ(whole ? row.Whole(s) : row.Real(s), end);
