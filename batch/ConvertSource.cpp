@@ -9,10 +9,7 @@
 #include "conversion/Placeholder.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
-#include "platform/OutputFile.h"
 #include "platform/PictureHolder.h"
-#include "platform/picture_io/Encoders.h"
-#include "textart/Writers.h"
 
 namespace batch {
 
@@ -32,55 +29,59 @@ QString OwnSourceReason(const QString& output) {
     return QStringLiteral("%1 is the picture being converted; a batch does not write over its source.").arg(output);
 }
 
-// Text and documents are written from the engine's cells (Art).
-bool WriteCells(const engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source, const QString& output,
-                QString& reason) {
-    if (job.Format == OutputFormat::Txt) return WriteTextFile(output, e.Art.Text(), job.Encoder, &reason);
-    platform::OutputFile file(output);
-    if (file.Open()) {
-        WriteDocument(file, e.Art, job.Format, source);
-        if (file.Commit()) return true;
-    }
-    reason = file.Reason();
-    return false;
-}
+// Thrown by an animation's next frame when it fails or the run is stopped,
+// so the file is given up.
+struct Abandoned {};
 
-// The rendered picture at the job's pixel format, in the job's format. The
-// engine's picture is let go once copied, so one large picture is held while
-// the file is written.
-void WritePicture(engine::CQOR_ASCIIToText& e, const BatchJob& job, const QString& output, bool ownSource,
-                  const SourceHooks& hooks, SourceOutcome& outcome) {
-    namespace save = output;
-    const platform::Bitmap picture = save::OutputPicture(*e.Picture, job.PixelFormat);
-    e.Picture->Clear();
-    const save::SaveFormat format = save::FormatOfExtension(Extension(job.Format));
-    const int quality =
-        format == save::SaveFormat::Jpeg && hooks.JpegQuality ? hooks.JpegQuality() : job.JpegQuality;
+// The result in the job's format. A picture is the rendered one at the job's
+// pixel format; the engine's picture is let go once copied, so one large
+// picture is held while the file is written.
+void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source, const QString& path,
+                 const SourceHooks& hooks, SourceOutcome& outcome, output::Result::Animation frames = {}) {
+    const bool ownSource = IsSourceFile(source, path);
+    output::Result result = CellsResult(e.Art, job, source);
+    result.Frames = std::move(frames);
+    const bool picture = output::KindOf(job.Format) == output::Kind::Picture;
+    platform::Bitmap reduced;
+    if (picture) {
+        reduced = output::OutputPicture(*e.Picture, job.PixelFormat);
+        e.Picture->Clear();
+        result.Picture = &reduced;
+    }
+    const bool jpeg = job.Format == output::Format::Jpg;
+    if (jpeg) {
+        result.JpegQuality = hooks.JpegQuality ? hooks.JpegQuality() : job.JpegQuality;
+        result.AfterJpegFailure = hooks.AfterJpegFailure;
+        // The encoder's reasons are kept, so a JPEG that is never written, or
+        // only after failures, can say why.
+        result.Jpeg = [&](const platform::Bitmap& p, const QString& to, int q) {
+            try {
+                hooks.JpegWriter(p, to, q);
+            } catch (const platform::Error& error) {
+                outcome.Reason = error.Message();
+                throw;
+            } catch (const std::bad_alloc&) {
+                outcome.Reason = QStringLiteral("Out of memory.");
+                throw;
+            }
+        };
+    }
 
     const auto failed = [&](const QString& reason) {
         outcome.FailedAt = SourceStep::Write;
         outcome.Reason = reason;
     };
-    // The encoder's reasons are kept, so a JPEG that is never written, or
-    // only after failures, can say why.
-    const auto encode = [&](const platform::Bitmap& p, const QString& path, int q) {
-        try {
-            hooks.JpegWriter(p, path, q);
-        } catch (const platform::Error& error) {
-            outcome.Reason = error.Message();
-            throw;
-        } catch (const std::bad_alloc&) {
-            outcome.Reason = QStringLiteral("Out of memory.");
-            throw;
-        }
-    };
     try {
-        if (ownSource) throw platform::FileWriteError(OwnSourceReason(output));
-        outcome.Jpeg = save::SaveOutputPicture(picture, output, format, quality, encode, hooks.AfterJpegFailure);
+        if (ownSource) throw platform::FileWriteError(OwnSourceReason(path));
+        outcome.Jpeg = output::Write(job.Format, path, result).Jpeg;
         if (!outcome.Jpeg.Saved) failed(outcome.Reason);
+    } catch (const Abandoned&) {
+        // An animation's frame failed or the run was stopped (in outcome): no file.
     } catch (const platform::FileWriteError& error) {
-        if (format != save::SaveFormat::Jpeg && job.PictureWriteErrorEndsRun) throw;
-        failed(error.Message());
+        // A BMP, GIF or PNG file the system refuses may end the run; text
+        // names the system's reason alone, a picture the whole message.
+        if (picture && !jpeg && job.PictureWriteErrorEndsRun) throw;
+        failed(picture ? error.Message() : error.Reason());
         outcome.Refusal = error.Message();
     } catch (const platform::Error& error) {
         if (job.PictureWriteErrorEndsRun) throw;
@@ -90,11 +91,12 @@ void WritePicture(engine::CQOR_ASCIIToText& e, const BatchJob& job, const QStrin
 
 }  // namespace
 
-void WriteDocument(QIODevice& out, const engine::TextArt& cells, OutputFormat format, const Source& source) {
-    const QString title = source.Placeholder ? QString() : QFileInfo(source.Path).fileName();
-    if (format == OutputFormat::Html) textart::WriteHtml(out, cells, title);
-    else if (format == OutputFormat::Svg) textart::WriteSvg(out, cells, title);
-    else textart::WriteRtf(out, cells);
+output::Result CellsResult(const engine::TextArt& cells, const BatchJob& job, const Source& source) {
+    output::Result result;
+    result.Cells = &cells;
+    if (!source.Placeholder) result.Title = QFileInfo(source.Path).fileName();
+    result.Locale = job.Encoder;
+    return result;
 }
 
 namespace {
@@ -122,26 +124,11 @@ bool Converted(engine::CQOR_ASCIIToText& e, const conversion::ConversionSettings
     return true;
 }
 
-// The engine's result into output in the job's format.
-void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source, const QString& output,
-                 const SourceHooks& hooks, SourceOutcome& outcome) {
-    const bool ownSource = IsSourceFile(source, output);
-    if (IsText(job.Format) || IsDocument(job.Format)) {
-        QString reason;
-        if (ownSource || !WriteCells(e, job, source, output, reason)) {
-            outcome.FailedAt = SourceStep::Write;
-            outcome.Reason = ownSource ? OwnSourceReason(output) : reason;
-            outcome.Refusal = ownSource ? outcome.Reason : platform::FileWriteError(output, reason).Message();
-        }
-    } else {
-        WritePicture(e, job, output, ownSource, hooks, outcome);
-    }
-}
-
 // The name of frame number n (from 1) of source in the job's frames folder.
 QString FramePath(const BatchJob& job, const Source& source, int n) {
     const QString base = source.Placeholder ? QStringLiteral("placeholder") : QFileInfo(source.Path).completeBaseName();
-    return job.FramesFolder + base + QStringLiteral("-%1").arg(n, 4, 10, QLatin1Char('0')) + Extension(job.Format);
+    return job.FramesFolder + base + QStringLiteral("-%1").arg(n, 4, 10, QLatin1Char('0')) +
+           output::Extension(job.Format);
 }
 
 }  // namespace
@@ -226,33 +213,26 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
     }
     if (output.isEmpty()) return outcome;
 
-    if (job.Format == OutputFormat::Gif && frames.More()) {
-        // An animated source in GIF: an animated GIF, frame by frame.
-        try {
-            if (IsSourceFile(source, output)) throw platform::FileWriteError(OwnSourceReason(output));
-            platform::picture_io::GifAnimationWriter animation(output, frames.Loops());
-            const auto add = [&]() {
-                animation.Add(output::OutputPicture(*e.Picture, job.PixelFormat), frames.Delay());
-                e.Picture->Clear();
-            };
-            add();
-            while (frames.More() && convertNext()) add();
-            if (!finished()) return outcome;
-            animation.Commit();
-        } catch (const platform::FileWriteError& error) {
-            if (job.PictureWriteErrorEndsRun) throw;
-            outcome.FailedAt = SourceStep::Write;
-            outcome.Reason = error.Message();
-            outcome.Refusal = error.Message();
-        } catch (const platform::Error& error) {
-            if (job.PictureWriteErrorEndsRun) throw;
-            outcome.FailedAt = SourceStep::Write;
-            outcome.Reason = error.Message();
-        }
-    } else {
-        WriteResult(e, job, source, output, hooks, outcome);
+    output::Result::Animation animation;
+    if (job.Format == output::Format::Gif && frames.More()) {
+        // An animated source in GIF: an animated GIF, each frame converted as
+        // the writer asks for it.
+        animation.FirstDelay = frames.Delay();
+        animation.Loops = frames.Loops();
+        animation.Next = [&](platform::Bitmap& picture, int& delayMs) {
+            if (!frames.More()) return false;
+            if (!convertNext()) {
+                if (outcome.FailedAt != SourceStep::None || outcome.Stopped) throw Abandoned{};
+                return false;  // the frames end early (Damage): the file keeps those before
+            }
+            picture = output::OutputPicture(*e.Picture, job.PixelFormat);
+            e.Picture->Clear();
+            delayMs = frames.Delay();
+            return true;
+        };
     }
-    if (outcome.FailedAt == SourceStep::None) outcome.Written = output;
+    WriteResult(e, job, source, output, hooks, outcome, std::move(animation));
+    if (finished()) outcome.Written = output;
     return outcome;
 }
 

@@ -3,9 +3,10 @@
 // batch window's run and glyphorizer-cli's workers both call.
 //
 //   source --CaptureFile/placeholder--> RunConversion (the job's settings)
-//          --KeepGoing?--> write: text (locale's set, CR LF), rich text, a web
-//                          page or a drawing from the engine's cells (Art), or
-//                          OutputPicture + SaveOutputPicture at the job's pixel format
+//          --KeepGoing?--> output::Write in the job's format: text (locale's set,
+//                          CR LF), rich text, a web page or a drawing from the
+//                          engine's cells (Art), or the picture made by
+//                          OutputPicture at the job's pixel format
 //
 // An animated source (conversion::PictureFrames) in the GIF format is written
 // as an animated GIF, each frame converted as the first was, from the same
@@ -19,14 +20,13 @@
 // standard error.
 #pragma once
 
-#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 #include "batch/BatchJob.h"
 #include "engine/EngineError.h"
-#include "output/PictureSave.h"
+#include "output/Formats.h"
 #include "platform/Dialogs.h"
 
 namespace conversion {
@@ -100,9 +100,9 @@ struct SourceHooks {
 SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& engine, const BatchJob& job, const Source& source,
                             const QString& output, platform::Dialogs& dialogs, const SourceHooks& hooks = {});
 
-// A result's cells as a file of a text or document format: rich text, a web
-// page or a drawing (titled with the source's file name). The cells of a job's
-// conversion are the engine's Art after ConvertSource.
-void WriteDocument(QIODevice& out, const engine::TextArt& cells, OutputFormat format, const Source& source);
+// The result of a job's conversion as the writers take it: the engine's cells
+// (Art after ConvertSource), a page's or a drawing's title (the source's file
+// name) and the text's character set.
+output::Result CellsResult(const engine::TextArt& cells, const BatchJob& job, const Source& source);
 
 }  // namespace batch

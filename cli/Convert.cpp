@@ -8,17 +8,15 @@
 #include "conversion/FailureText.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
-#include "textdoc/TextFiles.h"
-#include "textart/Writers.h"
 
 namespace cli {
 
 namespace {
 
 // A file that could not be written, as the tool says it for each format.
-QString WriteFailure(batch::OutputFormat format, const QString& path, const QString& reason) {
-    if (batch::IsText(format)) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
-    if (format == batch::OutputFormat::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
+QString WriteFailure(output::Format format, const QString& path, const QString& reason) {
+    if (output::KindOf(format) == output::Kind::Text) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
+    if (format == output::Format::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
     return QStringLiteral("error saving %1: %2").arg(path, reason);
 }
 
@@ -130,7 +128,7 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                              conversion::FailureSpeaker::Tool,
                              outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
                                                                             : conversion::ConversionStep::Convert,
-                             batch::IsText(job.Format) ? conversion::OutputKind::Text
+                             output::KindOf(job.Format) == output::Kind::Text ? conversion::OutputKind::Text
                                                        : job.ConversionForFormat().Output,
                              outcome.Error));
             return;
@@ -169,20 +167,18 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
 }
 
 // The text (plain, with colour escapes, or rich) or the document for
-// standard output, from the engine's cells.
+// standard output, from the engine's cells: text as terminal text, rows in LF.
 void PictureConverter::ToStandardOutput(const Item& item, ItemResult& result) {
-    const engine::TextArt& cells = engine_.Art;
-    const batch::OutputFormat format = job_.Batch.Format;
-    if (format == batch::OutputFormat::Txt) {
-        const QString text = job_.Options.Ansi
-                                 ? textart::AnsiText(cells, static_cast<textart::ColorDepth>(job_.Options.ColorDepth))
-                                 : textdoc::WithLineFeeds(cells.Text());
-        result.Stdout = job_.Batch.Encoder.Encode(text);
-        return;
+    output::Result cells =
+        batch::CellsResult(engine_.Art, job_.Batch, batch::Source{item.Source, item.Placeholder, nullptr});
+    output::Format format = job_.Batch.Format;
+    if (format == output::Format::Txt) {
+        format = output::Format::Terminal;
+        if (job_.Options.Ansi) cells.Colours = static_cast<textart::ColorDepth>(job_.Options.ColorDepth);
     }
     QBuffer buffer(&result.Stdout);
     buffer.open(QIODevice::WriteOnly);
-    batch::WriteDocument(buffer, cells, format, batch::Source{item.Source, item.Placeholder, nullptr});
+    output::Write(format, buffer, cells);
 }
 
 }  // namespace cli

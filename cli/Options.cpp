@@ -22,8 +22,8 @@ using conversion::BadValue;
 QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
 OutputFormat FormatNamed(const QString& text) {
-    const std::optional<OutputFormat> format = batch::FormatNamed(text);
-    if (!format) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg")};
+    const std::optional<OutputFormat> format = output::FormatNamed(text);
+    if (!format) throw BadValue{output::FormatNames()};
     return *format;
 }
 
@@ -76,13 +76,8 @@ std::vector<Option> ToolOptions() {
         {tone, QStringLiteral("order-by-ink"), QChar(), {},
          QStringLiteral("order the characters by the ink the font gives them"), {}, false, sw(&Settings::OrderByInk)},
         {output, QStringLiteral("format"), QLatin1Char('f'), QStringLiteral("F"),
-         QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg (default: the\n"
-                        "extension of -o, else txt); rtf is rich text in the font\n"
-                        "and colours, for a word processor; html a web page and\n"
-                        "svg a drawing of the picture's cells"),
-         {QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("bmp"), QStringLiteral("jpg"),
-          QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("html"), QStringLiteral("svg")},
-         false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
+         QStringLiteral("the format (default: the extension of -o, else txt):\n") + output::FormatHelp(52),
+         output::NamedFormats(), false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
         {output, QStringLiteral("pixel-format"), QChar(), QStringLiteral("N"),
          QStringLiteral("4, 8 or 24 bits per pixel of pictures (default %1)").arg(d.PixelFormat),
          {QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24")}, false,

@@ -19,12 +19,10 @@
 
 namespace cli {
 
-// The batch job's formats and names (batch/BatchJob.h).
-using batch::Extension;
-using batch::IsDocument;
-using batch::IsText;
+// The batch job's names (batch/BatchJob.h); the formats are the table's
+// (output/Formats.h).
 using batch::Naming;
-using batch::OutputFormat;
+using OutputFormat = output::Format;
 
 struct Settings {
     // The main window's settings. Colours given as R,G,B are "Custom"; the

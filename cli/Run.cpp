@@ -27,7 +27,7 @@ namespace {
 std::optional<OutputFormat> FormatOfExtension(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty()) return OutputFormat::Txt;
-    return batch::FormatNamed(suffix);
+    return output::FormatNamed(suffix);
 }
 
 void WriteError(const QByteArray& line) { std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr); }
@@ -88,24 +88,24 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
         const std::optional<OutputFormat> f = FormatOfExtension(*s.Output);
         if (!f) {
             plan.UsageError = QStringLiteral("-o/--output: the format of '%1' is not known by its extension; "
-                                             "give -f txt, rtf, bmp, jpg, gif, png, html or svg")
-                                  .arg(*s.Output);
+                                             "give -f %2")
+                                  .arg(*s.Output, output::FormatNames());
             return plan;
         }
         format = *f;
     } else
         format = OutputFormat::Txt;
 
-    if (!s.Output && !s.FramesFolder && !IsText(format) && !IsDocument(format)) {
+    if (!s.Output && !s.FramesFolder && output::KindOf(format) == output::Kind::Picture) {
         plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file or a folder")
-                              .arg(Extension(format).mid(1));
+                              .arg(output::Extension(format).mid(1));
         return plan;
     }
     if (s.Ansi && format == OutputFormat::Rtf) {
         plan.UsageError = QStringLiteral("--ansi: rich text has colours of its own; leave out one of them");
         return plan;
     }
-    if (s.Ansi && IsDocument(format)) {
+    if (s.Ansi && output::KindOf(format) == output::Kind::Document) {
         plan.UsageError = QStringLiteral("--ansi: a web page or a drawing has colours of its own; leave out one of "
                                          "them");
         return plan;
@@ -128,7 +128,7 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
         return usage(QStringLiteral("--ansi: the colours go to standard output only; leave out --frames"));
     if (s.Play && s.FramesFolder)
         return usage(QStringLiteral("--play: it plays on standard output; leave out --frames"));
-    if (s.Play && (s.Output || !IsText(format)))
+    if (s.Play && (s.Output || output::KindOf(format) != output::Kind::Text))
         return usage(QStringLiteral("--play: it plays text on standard output; leave out -o/--output and -f/--format"));
     if (s.Play && (s.Inputs.size() + (s.Placeholder && s.Inputs.isEmpty() ? 1 : 0) != 1 || folderInput))
         return usage(QStringLiteral("--play: it plays one picture; give one PICTURE"));

@@ -7,7 +7,7 @@
 //   Convert ---ShowConversion: 24-bit copy---> FinalImage (the one bitmap held)
 //   Open Image / drop ---conversion::LoadImage---> FinalImage
 //   Paste <---clipboard--- / Copy ---> clipboard (image/png, Qt's image type)
-//   Save Image As ---SavePicDlg, filter index---> output/PictureSave
+//   Save Image As ---SavePicDlg, filter index---> output::Write (output/Formats.h)
 //                 JPEG: TJPEGForm's quality, retried lower on failure
 //                 SVG, HTML: the conversion's cells (SetConversionCells)
 //                 GIF of an animated source: every frame (SetConversionAnimation)
@@ -27,7 +27,7 @@
 #include "conversion/ConversionSettings.h"
 #include "engine/QorRandom.h"
 #include "engine/TextArt.h"
-#include "output/PictureSave.h"
+#include "output/Formats.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 

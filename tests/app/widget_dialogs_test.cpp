@@ -9,7 +9,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,7 +20,11 @@
 #include <fnmatch.h>
 
 #include "app/WidgetDialogs.h"
+#include "picture_window/JPEGForm.h"
+#include "picture_window/ViewImageForm.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/PictureFixtures.h"
+#include "text_window/ViewTextForm.h"
 
 using testing_support::ModalAnswer;
 using testing_support::TypeNameAndAccept;
@@ -250,4 +256,64 @@ TEST(ModalAnswer, AStuckDialogFailsTheTestInsteadOfWaiting) {
         "no QFileDialog came up within 0.3 s; QMessageBox \"Glyphorizer\" was up instead");
     EXPECT_NONFATAL_FAILURE({ const ModalAnswer<QMessageBox> never([](QMessageBox*) {}, 300); },
                             "no QMessageBox came up");
+}
+
+namespace {
+
+// In a save dialog that is up: picks the filter at index in its list as a user
+// does (the keyboard on the list), then types name over the file name and
+// confirms.
+void PickFilterTypeAndAccept(QFileDialog* dialog, int index, const QString& name) {
+    auto* filterBox = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(filterBox, nullptr);
+    filterBox->setFocus();
+    QTest::keyClick(filterBox, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(filterBox, Qt::Key_Down);
+    ASSERT_EQ(filterBox->currentIndex(), index);
+    testing_support::TypeNameAndAccept(dialog, name);
+}
+
+}  // namespace
+
+// A name typed without an extension gets the extension of the filter the user
+// picked in the dialog, not the one the dialog opened with.
+TEST(WidgetDialogs, SaveDialogsAddTheExtensionOfTheFilterPicked) {
+    QTemporaryDir dir;
+    app::WidgetDialogs dialogs;
+
+    textwin::TViewTextForm text(dialogs, dir.path() + QLatin1Char('/'), dir.path());
+    text.ShowResult(QStringLiteral("#W\r\n. \r\n"), platform::Font{}, 0x00FFFFFF);
+    text.SaveDlg.InitialDir = dir.path();
+    {
+        const ModalAnswer<QFileDialog> answer([](QFileDialog* dialog) {
+            PickFilterTypeAndAccept(dialog, 3, QStringLiteral("t_web"));  // "Web page (*.html)"
+        });
+        text.MnuSaveTextAsClick();
+    }
+    EXPECT_EQ(text.CurrentTextFile, dir.filePath(QStringLiteral("t_web.html")));
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("t_web.html"))).startsWith("<!DOCTYPE html>"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("t_web.rtf"))));
+
+    picture_window::TJPEGForm jpeg;
+    platform::FileDialogRequest openPicture;
+    picture_window::TViewImageForm picture(dialogs, jpeg, openPicture);
+    picture.ShowPicture(platform::Bitmap(fixtures::Photo(16, 12)));
+    picture.SetSaveFolder(dir.path());
+    {
+        const ModalAnswer<QFileDialog> answer([](QFileDialog* dialog) {
+            PickFilterTypeAndAccept(dialog, 3, QStringLiteral("exp_png"));  // "PNG Image (*.png)"
+        });
+        picture.SaveImageAsBtnClick();
+    }
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("exp_png.png"))).startsWith("\x89PNG"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("exp_png.bmp"))));
+
+    // A name typed with an extension keeps it: the filter alone picks the format.
+    {
+        const ModalAnswer<QFileDialog> answer([](QFileDialog* dialog) {
+            PickFilterTypeAndAccept(dialog, 0, QStringLiteral("typed.png"));  // "Bitmaps (*.bmp)"
+        });
+        picture.SaveImageAsBtnClick();
+    }
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("typed.png"))).startsWith("BM"));
 }
