@@ -64,6 +64,9 @@ void WritePicture(engine::CQOR_ASCIIToText& e, const BatchJob& job, const QStrin
     const auto encode = [&](const platform::Bitmap& p, const QString& path, int q) {
         try {
             hooks.JpegWriter(p, path, q);
+        } catch (const platform::FileWriteError& error) {
+            outcome.Reason = error.Reason();
+            throw;
         } catch (const platform::Error& error) {
             outcome.Reason = error.Message();
             throw;
@@ -78,8 +81,9 @@ void WritePicture(engine::CQOR_ASCIIToText& e, const BatchJob& job, const QStrin
         if (!outcome.Jpeg.Saved) failed(outcome.Reason);
     } catch (const platform::FileWriteError& error) {
         if (format != save::SaveFormat::Jpeg && job.PictureWriteErrorEndsRun) throw;
-        failed(error.Message());
+        failed(error.Reason());
         outcome.Refusal = error.Message();
+        outcome.OwnSource = ownSource;
     } catch (const platform::Error& error) {
         if (job.PictureWriteErrorEndsRun) throw;
         failed(error.Message());
@@ -101,20 +105,26 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
     conversion::ConversionSettings settings = job.ConversionForFormat();
 
     // The picture is loaded as the engine takes it in, after its reset.
-    std::uint32_t loadError = 0;
+    LoadReport load;
     platform::PictureHolder placeholder;
     conversion::Capture capture;
     if (source.Placeholder) {
         placeholder.GetBitmap() = conversion::MakePlaceholderPicture();
-        capture = conversion::CaptureBitmap(placeholder.GetBitmap());
+        const conversion::Capture bitmap = conversion::CaptureBitmap(placeholder.GetBitmap());
+        capture = !hooks.Fit ? bitmap : [&](engine::CQOR_ASCIIToText& engine) {
+            const platform::Bitmap& b = placeholder.GetBitmap();
+            engine.CharsPerRow = hooks.Fit(engine, b.Width(), b.Height());
+            return bitmap(engine);
+        };
     } else {
-        capture = CaptureFile(source.Path, settings, dialogs, loadError, source.EarlyCapture);
+        capture = CaptureFile(source.Path, settings, dialogs, load, source.EarlyCapture, hooks.Fit);
     }
     const conversion::ConversionOutcome converted =
         conversion::RunConversion(e, settings, capture, {}, job.PictureResultForFormat());
-    if (loadError != 0) {
+    if (load.Error != 0) {
         outcome.FailedAt = SourceStep::Load;
-        outcome.LoadError = loadError;
+        outcome.LoadError = load.Error;
+        outcome.LoadFailure = load.Failure;
         return outcome;
     }
     if (!converted.Ok()) {
@@ -141,13 +151,14 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
     }
     if (output.isEmpty()) return outcome;
 
-    const bool ownSource = IsSourceFile(source, output);
+    const bool ownSource = !job.MayReplaceSource && IsSourceFile(source, output);
     if (IsText(job.Format) || IsDocument(job.Format)) {
         QString reason;
         if (ownSource || !WriteCells(e, job, source, output, reason)) {
             outcome.FailedAt = SourceStep::Write;
             outcome.Reason = ownSource ? OwnSourceReason(output) : reason;
             outcome.Refusal = ownSource ? outcome.Reason : platform::FileWriteError(output, reason).Message();
+            outcome.OwnSource = ownSource;
         }
     } else {
         WritePicture(e, job, output, ownSource, hooks, outcome);

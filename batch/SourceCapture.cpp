@@ -12,14 +12,24 @@
 namespace batch {
 
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
-                                platform::Dialogs& dialogs, std::uint32_t& loadError, conversion::JpegCapture* early) {
-    return [&settings, &dialogs, &loadError, path, early](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
-        loadError = 0;
+                                platform::Dialogs& dialogs, LoadReport& load, conversion::JpegCapture* early,
+                                ColumnsForSize fit) {
+    return [&settings, &dialogs, &load, path, early, fit = std::move(fit)](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
+        load = {};
         std::optional<conversion::JpegCapture> own;
         conversion::JpegCapture* jpeg = early;
         if (jpeg == nullptr && conversion::LoadsAsJpeg(path))
             jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
         int width = 0, height = 0;
+        if (jpeg != nullptr && fit && jpeg->Size(width, height)) {
+            // The decoding blends each row across for its columns: other
+            // columns need a decoding of their own.
+            e.CharsPerRow = fit(e, width, height);
+            if (jpeg->Columns() != e.CharsPerRow) {
+                jpeg->Cancel();
+                jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
+            }
+        }
         engine::BGRA_LIST_TYPE rows;
         if (jpeg != nullptr && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
             jpeg->Finish(conversion::SourceRowsRead(e, settings, width, static_cast<std::uint32_t>(height)), rows)) {
@@ -27,9 +37,11 @@ conversion::Capture CaptureFile(const QString& path, const conversion::Conversio
             return 0;
         }
         platform::PictureHolder holder;
-        loadError = conversion::LoadImage(holder, path, true, dialogs);
-        if (loadError != 0) return loadError;
-        return conversion::CaptureBitmap(holder.GetBitmap())(e);
+        load.Error = conversion::LoadImage(holder, path, true, dialogs, &load.Failure);
+        if (load.Error != 0) return load.Error;
+        platform::Bitmap& bitmap = holder.GetBitmap();
+        if (fit) e.CharsPerRow = fit(e, bitmap.Width(), bitmap.Height());
+        return conversion::CaptureBitmap(bitmap)(e);
     };
 }
 

@@ -5,7 +5,9 @@
 #include <QFile>
 
 #include "batch/ConvertSource.h"
+#include "cli/Terminal.h"
 #include "conversion/FailureText.h"
+#include "conversion/LoadImage.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
 #include "textdoc/TextFiles.h"
@@ -14,13 +16,6 @@
 namespace cli {
 
 namespace {
-
-// A file that could not be written, as the tool says it for each format.
-QString WriteFailure(batch::OutputFormat format, const QString& path, const QString& reason) {
-    if (batch::IsText(format)) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
-    if (format == batch::OutputFormat::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
-    return QStringLiteral("error saving %1: %2").arg(path, reason);
-}
 
 // A field of an --info line: control characters and the backslash as C
 // escapes (\t, \n, \\, \x1b), so a character set or a path holding a tab or
@@ -47,12 +42,8 @@ QByteArray InfoField(const QByteArray& bytes) {
 
 PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
 
-void PictureConverter::Fail(ItemResult& result, const QString& what) {
-    QString line = what;
-    QStringList messages = dialogs_.Take();
-    if (capture_) messages += capture_->Take();
-    if (!messages.isEmpty()) line += QStringLiteral(": ") + messages.join(QStringLiteral(" / "));
-    result.Errors << line;
+void PictureConverter::Fail(const Item& item, ItemResult& result, const QString& what, const QString& subject) {
+    result.Errors << Said{subject.isEmpty() ? item.Shown : subject, what};
     result.Ok = false;
 }
 
@@ -65,50 +56,71 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
         engine_.Random.Seed(job_.Seed + static_cast<std::uint32_t>(index));
         ConvertItem(item, result);
     } catch (const platform::Error& e) {
-        Fail(result, OneLine(e.Message()));
+        Fail(item, result, OneLine(e.Message()));
     } catch (const std::bad_alloc&) {
-        Fail(result, QStringLiteral("out of memory"));
+        Fail(item, result, QStringLiteral("out of memory"));
     }
-    // A message that came with a success is still worth reading.
-    for (const QString& m : dialogs_.Take()) result.Notes << m;
+    // A message that came with a success is still worth reading; the boxes
+    // of a failure are said in the tool's own words above.
+    const QStringList boxes = dialogs_.Take();
+    if (result.Ok)
+        for (const QString& m : boxes) result.Notes << Said{item.Shown, m};
     capture_ = nullptr;
     return result;
 }
 
 void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
     const batch::BatchJob& job = job_.Batch;
-    const batch::SourceOutcome outcome = batch::ConvertSource(
-        engine_, job, batch::Source{item.Source, item.Placeholder, item.EarlyCapture}, item.OutputPath, dialogs_);
+    const Settings& options = job_.Options;
+    batch::SourceHooks hooks;
+    if (options.FitLines > 0)
+        hooks.Fit = [&](const engine::CQOR_ASCIIToText& e, int width, int height) {
+            return ColumnsThatFit(e, job.Conversion, width, height, options.FitColumns, options.FitLines);
+        };
+    const batch::SourceOutcome outcome =
+        batch::ConvertSource(engine_, job, batch::Source{item.Source, item.Placeholder, item.EarlyCapture},
+                             item.OutputPath, dialogs_, hooks);
     switch (outcome.FailedAt) {
         case batch::SourceStep::None: break;
-        case batch::SourceStep::Load:
-            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(outcome.LoadError));
+        case batch::SourceStep::Load: {
+            QString reason = conversion::LoadFailureReason(item.Source, outcome.LoadError, outcome.LoadFailure);
+            // A piped picture's temporary file is no name the user knows.
+            if (item.Shown != item.Source) reason.replace(item.Source, item.Shown);
+            Fail(item, result, OneLine(reason));
             return;
+        }
         case batch::SourceStep::Capture:
         case batch::SourceStep::Convert:
-            Fail(result, conversion::ConversionFailureText(
-                             conversion::FailureSpeaker::Tool,
-                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
-                                                                            : conversion::ConversionStep::Convert,
-                             batch::IsText(job.Format) ? conversion::OutputKind::Text
-                                                       : job.ConversionForFormat().Output,
-                             outcome.Error));
+            Fail(item, result,
+                 conversion::ConversionFailureText(
+                     conversion::FailureSpeaker::Tool,
+                     outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                                    : conversion::ConversionStep::Convert,
+                     batch::IsText(job.Format) ? conversion::OutputKind::Text : job.ConversionForFormat().Output,
+                     outcome.Error));
             return;
         case batch::SourceStep::Write:
-            Fail(result, WriteFailure(job.Format, item.OutputPath, OneLine(outcome.Reason)));
+            if (outcome.OwnSource)
+                Fail(item, result,
+                     !job.OutputFolder.isEmpty()
+                         ? QStringLiteral("is the picture being converted; pictures converted into a folder are "
+                                          "never written over themselves")
+                         : QStringLiteral("is the picture being converted; give --force to write over it"),
+                     item.OutputPath);
+            else
+                Fail(item, result, OneLine(outcome.Reason), item.OutputPath);
             return;
     }
     if (outcome.Jpeg.FailedAttempts > 0)
-        result.Notes << QStringLiteral("saved %1 at JPEG quality %2 after the encoder failed: %3")
-                            .arg(item.OutputPath)
-                            .arg(outcome.Jpeg.Quality)
-                            .arg(OneLine(outcome.Reason));
+        result.Notes << Said{item.OutputPath, QStringLiteral("saved at JPEG quality %1 after the encoder failed: %2")
+                                                  .arg(outcome.Jpeg.Quality)
+                                                  .arg(OneLine(outcome.Reason))};
 
-    if (item.OutputPath.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
-    if (job_.Options.Info) {
+    if (item.OutputPath.isEmpty() && !options.Info) ToStandardOutput(item, result);
+    if (options.Info) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
-        const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Source);
+        const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Given);
         result.Stdout += InfoField(path) + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\tramp=")
                                                .arg(e.Columns)
                                                .arg(e.Rows)
@@ -125,7 +137,7 @@ void PictureConverter::ToStandardOutput(const Item& item, ItemResult& result) {
     const engine::TextArt& cells = engine_.Art;
     const batch::OutputFormat format = job_.Batch.Format;
     if (format == batch::OutputFormat::Txt) {
-        const QString text = job_.Options.Ansi
+        const QString text = job_.Options.Ansi && !job_.Options.NoColor
                                  ? textart::AnsiText(cells, static_cast<textart::ColorDepth>(job_.Options.ColorDepth))
                                  : textdoc::WithLineFeeds(cells.Text());
         result.Stdout = job_.Batch.Encoder.Encode(text);

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "cli/Options.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -425,24 +422,16 @@ void FitLettersPerRow(Settings& settings, int terminalColumns) {
     settings.Conversion.LettersPerRow = std::clamp(terminalColumns, range.Low, range.High);
 }
 
-void FitHeightRatio(const Settings& settings, conversion::ConversionSettings& conversion) {
+void FitHeightRatio(const Settings& settings, conversion::ConversionSettings& conversion, double cellAspect) {
     if (!settings.Fit || settings.HeightRatioGiven) return;
     // The font as a conversion has it: the engine's own, with the settings applied.
     ConsoleDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);
     conversion::ApplyFontSettings(conversion, *engine.Font);
     const QSize cell = engine.Measure(*engine.Font, u"W");
-    if (cell.width() <= 0 || cell.height() <= 0) return;
+    if (cell.width() <= 0 || cell.height() <= 0 || !(cellAspect > 0)) return;
     const conversion::Range<double> range = conversion::kHeightRatioRange;
-    conversion.HeightRatio = std::clamp(cell.height() / (2.0 * cell.width()), range.Low, range.High);
-}
-
-int TerminalColumns() {
-    const QByteArray columns = qgetenv("COLUMNS");
-    if (const std::optional<int> n = platform::TryStrToInt(QString::fromLatin1(columns)); n && *n > 0) return *n;
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
+    conversion.HeightRatio = std::clamp(cell.height() / (cellAspect * cell.width()), range.Low, range.High);
 }
 
 }  // namespace cli
