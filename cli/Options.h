@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of glyphorizer-cli: its settings (the main window's fields
 // and the batch converter's, with their defaults and ranges) and the parser.
+//
+// Its options are the rows of the table of conversion settings
+// (conversion/SettingTable.h) and the tool's own rows (Options.cpp), one
+// list from which the parser, --help (and from it the manual page) and the
+// bash completion's values are made.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -40,7 +46,6 @@ struct Settings {
 
     // Character set: a preset unless -c gives one; ordered by ink before the run.
     const conversion::CharSetPreset* Preset = nullptr;
-    bool CharSetGiven = false;
     bool OrderByInk = false;
 
     int Jobs = 0;  // 0: the number of processors
@@ -48,7 +53,6 @@ struct Settings {
     bool Info = false;
     bool Ansi = false;
     int ColorDepth = 24;  // of --ansi: 24, 256 or 16
-    bool ColorDepthGiven = false;
     bool Fit = false;  // letters and height ratio for the terminal
     bool FitWidthOnly = false;  // --fit=width: the terminal's width, not its height
     // The terminal fitted (AdaptToTerminal): its columns, the lines a
@@ -60,13 +64,15 @@ struct Settings {
     std::optional<bool> DarkBackground;  // --background; unset: what the terminal says
     bool Force = false;       // a single picture's result may replace its source
     bool ListColors = false;  // print the colour table's names
-    bool LettersPerRowGiven = false;
-    bool HeightRatioGiven = false;
     bool Help = false;
     bool Version = false;
     bool Placeholder = false;
 
     QStringList Inputs;
+
+    // The long names of the options the command line gave ("letters-per-row").
+    QSet<QString> Given;
+    bool Gave(const char* option) const { return Given.contains(QLatin1String(option)); }
 };
 
 struct ParseResult {
@@ -79,6 +85,11 @@ ParseResult ParseArguments(const QStringList& arguments);
 
 // The text of --help.
 QString HelpText();
+
+// The arms of the bash completion's `case $prev in`: for every option that
+// takes a value, the values it offers (none for a number or a free text;
+// file names for a path).
+QString CompletionCases();
 
 // Fitting a terminal, before Qt starts: the letters per row from the
 // terminal's width (terminalColumns, clamped to the letters' range) unless

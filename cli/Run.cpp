@@ -129,7 +129,7 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
                                          "them");
         return plan;
     }
-    if (s.ColorDepthGiven && !s.Ansi) {
+    if (s.Gave("color-depth") && !s.Ansi) {
         plan.UsageError = QStringLiteral("--color-depth: the depth is that of --ansi's colours; give --ansi too");
         return plan;
     }

@@ -77,11 +77,11 @@ void AdaptToTerminal(Settings& s, const Surroundings& around) {
     const bool textToTerminal = around.OutputIsTerminal && !s.Info &&
                                 (!s.Output || *s.Output == QLatin1String("-")) &&
                                 (!s.Format || *s.Format == OutputFormat::Txt);
-    if (textToTerminal && !s.LettersPerRowGiven) s.Fit = true;
+    if (textToTerminal && !s.Gave("letters-per-row")) s.Fit = true;
     if (s.Fit) {
         s.FitColumns = around.Size.Columns > 0 ? around.Size.Columns : 80;
         // The last line is the prompt's, once the picture has been written.
-        s.FitLines = s.FitWidthOnly || s.LettersPerRowGiven || around.Size.Lines <= 0
+        s.FitLines = s.FitWidthOnly || s.Gave("letters-per-row") || around.Size.Lines <= 0
                          ? 0
                          : std::max(1, around.Size.Lines - 1);
         s.FitCellAspect = around.Size.CellAspect;
@@ -94,7 +94,7 @@ void AdaptToTerminal(Settings& s, const Surroundings& around) {
         s.Conversion.Invert = DarkBackgroundOf(around.ColorFgBg).value_or(false);
     }
 
-    if (s.Ansi && !s.ColorDepthGiven) {
+    if (s.Ansi && !s.Gave("color-depth")) {
         s.ColorDepth = static_cast<int>(ColorDepthOf(around.ColorTerm, around.Term));
         s.NoColor = around.NoColor;
     }

@@ -16,7 +16,9 @@
 // one; tests and benchmarks build one by hand. Its default member values are the
 // program's defaults, and the ranges and list texts below are the only copies
 // of them: the window's lists and checks and the tool's parser and help all
-// read them from here.
+// read them from here. Each setting a user chooses also has a row in the table
+// of settings (conversion/SettingTable.h), from which the Adjust Picture
+// dialog and the tool's options are made.
 //
 // The numbers hold what the fields hold. A field the user is still typing in
 // may hold a value outside its range (or, for a colour component, beyond 8
@@ -59,10 +61,8 @@ inline constexpr Range<int> kFontSizeRange{1, 150};  // points
 inline constexpr Range<double> kHeightRatioRange{0.005, 250.0};
 inline constexpr Range<int> kColourComponentRange{0, 255};
 inline constexpr int kMaxCharSetLength = 255;
-// The tone controls (engine/Tone.h).
-inline constexpr Range<int> kBrightnessRange{-100, 100};
-inline constexpr Range<int> kContrastRange{-100, 100};
-inline constexpr Range<double> kGammaRange{0.1, 10.0};
+// The ranges of the other settings are in their rows of the table of
+// settings (conversion/SettingTable.h).
 
 enum class OutputKind { Text, Picture };
 

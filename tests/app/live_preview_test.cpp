@@ -131,8 +131,8 @@ TEST_F(LivePreviewTest, TheAdjustPictureDialogPreviewsAsConvertWould) {
     f.MnuLivePreview->trigger();
     Settle(f);
     texts_.clear();
-    f.AdjustPicture->InvertCheck->setChecked(true);
-    f.AdjustPicture->ContrastSpin->setValue(40);
+    f.AdjustPicture->findChild<QCheckBox*>(QStringLiteral("InvertCheck"))->setChecked(true);
+    f.AdjustPicture->findChild<QSpinBox*>(QStringLiteral("ContrastSpin"))->setValue(40);
     Settle(f);
     ASSERT_EQ(texts_.size(), 1u);
     const QString previewed = texts_[0].Text;
@@ -140,8 +140,8 @@ TEST_F(LivePreviewTest, TheAdjustPictureDialogPreviewsAsConvertWould) {
     f.ConvertBtn->click();
     ASSERT_EQ(texts_.size(), 2u);
     EXPECT_EQ(texts_[1].Text, previewed);
-    f.AdjustPicture->InvertCheck->setChecked(false);
-    f.AdjustPicture->ContrastSpin->setValue(0);
+    f.AdjustPicture->findChild<QCheckBox*>(QStringLiteral("InvertCheck"))->setChecked(false);
+    f.AdjustPicture->findChild<QSpinBox*>(QStringLiteral("ContrastSpin"))->setValue(0);
     f.ConvertBtn->click();
     ASSERT_GE(texts_.size(), 3u);
     EXPECT_NE(texts_[2].Text, previewed) << "the tone values changed the result";
