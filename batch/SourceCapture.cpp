@@ -13,8 +13,9 @@ namespace batch {
 
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
                                 platform::Dialogs& dialogs, LoadReport& load, conversion::JpegCapture* early,
-                                ColumnsForSize fit) {
-    return [&settings, &dialogs, &load, path, early, fit = std::move(fit)](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
+                                conversion::PictureFrames* frames, ColumnsForSize fit) {
+    return [&settings, &dialogs, &load, path, early, frames,
+            fit = std::move(fit)](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
         load = {};
         std::optional<conversion::JpegCapture> own;
         conversion::JpegCapture* jpeg = early;
@@ -31,13 +32,15 @@ conversion::Capture CaptureFile(const QString& path, const conversion::Conversio
             }
         }
         engine::BGRA_LIST_TYPE rows;
-        if (jpeg != nullptr && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
+        const bool plain = e.Sample == engine::Sampling::Point && e.Choice == engine::CharacterChoice::Brightness;
+        if (jpeg != nullptr && plain && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
             jpeg->Finish(conversion::SourceRowsRead(e, settings, width, static_cast<std::uint32_t>(height)), rows)) {
             e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
             return 0;
         }
         platform::PictureHolder holder;
-        load.Error = conversion::LoadImage(holder, path, true, dialogs, &load.Failure);
+        conversion::PictureFrames ownFrames;
+        load.Error = (frames != nullptr ? *frames : ownFrames).Load(holder, path, true, dialogs, &load.Failure);
         if (load.Error != 0) return load.Error;
         platform::Bitmap& bitmap = holder.GetBitmap();
         if (fit) e.CharsPerRow = fit(e, bitmap.Width(), bitmap.Height());

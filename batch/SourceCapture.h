@@ -16,6 +16,7 @@
 
 namespace conversion {
 class JpegCapture;
+class PictureFrames;
 }
 namespace engine {
 class CQOR_ASCIIToText;
@@ -38,10 +39,12 @@ using ColumnsForSize = std::function<std::uint32_t(const engine::CQOR_ASCIIToTex
 // The capture of path for RunConversion with the same settings object. When
 // LoadImage fails (after its own boxes, through dialogs) its result goes into
 // load and is the capture's result too. early: a JPEG capture of path
-// already under way, or null. fit, when given, sets the engine's letters
-// per row from the picture's size.
+// already under way, or null. frames: where the loader's frames stay for
+// the frames after the first (null: only the first is read). fit, when
+// given, sets the engine's letters per row from the picture's size.
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
                                 platform::Dialogs& dialogs, LoadReport& load,
-                                conversion::JpegCapture* early = nullptr, ColumnsForSize fit = {});
+                                conversion::JpegCapture* early = nullptr, conversion::PictureFrames* frames = nullptr,
+                                ColumnsForSize fit = {});
 
 }  // namespace batch

@@ -10,8 +10,6 @@
 #include "conversion/LoadImage.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
-#include "textdoc/TextFiles.h"
-#include "textart/Writers.h"
 
 namespace cli {
 
@@ -47,6 +45,32 @@ void PictureConverter::Fail(const Item& item, ItemResult& result, const QString&
     result.Ok = false;
 }
 
+void PictureConverter::NotesOfBoxes(const Item& item, ItemResult& result) {
+    // A message that came with a success is still worth reading; the boxes
+    // of a failure are said in the tool's own words instead.
+    const QStringList boxes = dialogs_.Take();
+    if (result.Ok)
+        for (const QString& m : boxes) result.Notes << Said{item.Shown, m};
+}
+
+void PictureConverter::FailAtLoad(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome) {
+    QString reason = conversion::LoadFailureReason(item.Source, outcome.LoadError, outcome.LoadFailure);
+    // A piped picture's temporary file is no name the user knows.
+    if (item.Shown != item.Source) reason.replace(item.Source, item.Shown);
+    Fail(item, result, OneLine(reason));
+}
+
+batch::SourceHooks PictureConverter::Hooks() const {
+    batch::SourceHooks hooks;
+    const Settings& options = job_.Options;
+    if (options.FitLines > 0)
+        hooks.Fit = [this](const engine::CQOR_ASCIIToText& e, int width, int height) {
+            return ColumnsThatFit(e, job_.Batch.Conversion, width, height, job_.Options.FitColumns,
+                                  job_.Options.FitLines);
+        };
+    return hooks;
+}
+
 ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
     ItemResult result;
     dialogs_.Take();
@@ -60,44 +84,70 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
     } catch (const std::bad_alloc&) {
         Fail(item, result, QStringLiteral("out of memory"));
     }
-    // A message that came with a success is still worth reading; the boxes
-    // of a failure are said in the tool's own words above.
-    const QStringList boxes = dialogs_.Take();
-    if (result.Ok)
-        for (const QString& m : boxes) result.Notes << Said{item.Shown, m};
+    NotesOfBoxes(item, result);
+    capture_ = nullptr;
+    return result;
+}
+
+ItemResult PictureConverter::PlayFrames(const Item& item,
+                                        const std::function<bool(const QByteArray& text, int delayMs)>& show) {
+    ItemResult result;
+    dialogs_.Take();
+    QtMessageCapture capture;
+    capture_ = &capture;
+    try {
+        engine_.Random.Seed(job_.Seed);
+        batch::SourceHooks hooks = Hooks();
+        hooks.EachFrame = [&](int delayMs) {
+            ItemResult frame;
+            ToStandardOutput(item, frame);
+            return show(frame.Stdout, delayMs);
+        };
+        const batch::SourceOutcome outcome =
+            batch::ConvertSource(engine_, job_.Batch, batch::Source{item.Source, item.Placeholder, item.EarlyCapture},
+                                 QString(), dialogs_, hooks);
+        result.Loops = outcome.Loops;
+        if (outcome.FailedAt == batch::SourceStep::Load)
+            FailAtLoad(item, result, outcome);
+        else if (outcome.FailedAt != batch::SourceStep::None)
+            Fail(item, result, conversion::ConversionFailureText(
+                             conversion::FailureSpeaker::Tool,
+                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                                            : conversion::ConversionStep::Convert,
+                             conversion::OutputKind::Text, outcome.Error));
+        if (!outcome.Damage.isEmpty())
+            result.Notes << Said{item.Shown, QStringLiteral("the animation ends after frame %1: %2")
+                                                 .arg(outcome.Frames)
+                                                 .arg(OneLine(outcome.Damage))};
+    } catch (const platform::Error& e) {
+        Fail(item, result, OneLine(e.Message()));
+    } catch (const std::bad_alloc&) {
+        Fail(item, result, QStringLiteral("out of memory"));
+    }
+    NotesOfBoxes(item, result);
     capture_ = nullptr;
     return result;
 }
 
 void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
     const batch::BatchJob& job = job_.Batch;
-    const Settings& options = job_.Options;
-    batch::SourceHooks hooks;
-    if (options.FitLines > 0)
-        hooks.Fit = [&](const engine::CQOR_ASCIIToText& e, int width, int height) {
-            return ColumnsThatFit(e, job.Conversion, width, height, options.FitColumns, options.FitLines);
-        };
     const batch::SourceOutcome outcome =
         batch::ConvertSource(engine_, job, batch::Source{item.Source, item.Placeholder, item.EarlyCapture},
-                             item.OutputPath, dialogs_, hooks);
+                             item.OutputPath, dialogs_, Hooks());
     switch (outcome.FailedAt) {
         case batch::SourceStep::None: break;
-        case batch::SourceStep::Load: {
-            QString reason = conversion::LoadFailureReason(item.Source, outcome.LoadError, outcome.LoadFailure);
-            // A piped picture's temporary file is no name the user knows.
-            if (item.Shown != item.Source) reason.replace(item.Source, item.Shown);
-            Fail(item, result, OneLine(reason));
+        case batch::SourceStep::Load:
+            FailAtLoad(item, result, outcome);
             return;
-        }
         case batch::SourceStep::Capture:
         case batch::SourceStep::Convert:
-            Fail(item, result,
-                 conversion::ConversionFailureText(
-                     conversion::FailureSpeaker::Tool,
-                     outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
-                                                                    : conversion::ConversionStep::Convert,
-                     batch::IsText(job.Format) ? conversion::OutputKind::Text : job.ConversionForFormat().Output,
-                     outcome.Error));
+            Fail(item, result, conversion::ConversionFailureText(
+                             conversion::FailureSpeaker::Tool,
+                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                                            : conversion::ConversionStep::Convert,
+                             output::KindOf(job.Format) == output::Kind::Text ? conversion::OutputKind::Text
+                                                       : job.ConversionForFormat().Output,
+                             outcome.Error));
             return;
         case batch::SourceStep::Write:
             if (outcome.OwnSource)
@@ -115,9 +165,13 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
         result.Notes << Said{item.OutputPath, QStringLiteral("saved at JPEG quality %1 after the encoder failed: %2")
                                                   .arg(outcome.Jpeg.Quality)
                                                   .arg(OneLine(outcome.Reason))};
+    if (!outcome.Damage.isEmpty())
+        result.Notes << Said{item.Shown, QStringLiteral("the animation ends after frame %1: %2")
+                                             .arg(outcome.Frames)
+                                             .arg(OneLine(outcome.Damage))};
 
-    if (item.OutputPath.isEmpty() && !options.Info) ToStandardOutput(item, result);
-    if (options.Info) {
+    if (item.OutputPath.isEmpty() && job.FramesFolder.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
+    if (job_.Options.Info) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
         const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Given);
@@ -127,25 +181,31 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                                                .arg(cell.width())
                                                .arg(cell.height())
                                                .toLatin1() +
-                         InfoField(job_.Batch.Encoder.Encode(e.CharSet)) + '\n';
+                         InfoField(job_.Batch.Encoder.Encode(e.CharSet));
+        // The ways off the plain conversion, named as their options take them.
+        if (e.Sample != engine::Sampling::Point)
+            result.Stdout += "\tsample=" + conversion::SamplingItems()[static_cast<int>(e.Sample)].toLower().toLatin1();
+        if (e.Choice != engine::CharacterChoice::Brightness)
+            result.Stdout +=
+                "\tchoose=" + conversion::CharacterChoiceItems()[static_cast<int>(e.Choice)].toLower().toLatin1();
+        result.Stdout += '\n';
     }
 }
 
 // The text (plain, with colour escapes, or rich) or the document for
-// standard output, from the engine's cells.
+// standard output, from the engine's cells: text as terminal text, rows in LF.
 void PictureConverter::ToStandardOutput(const Item& item, ItemResult& result) {
-    const engine::TextArt& cells = engine_.Art;
-    const batch::OutputFormat format = job_.Batch.Format;
-    if (format == batch::OutputFormat::Txt) {
-        const QString text = job_.Options.Ansi && !job_.Options.NoColor
-                                 ? textart::AnsiText(cells, static_cast<textart::ColorDepth>(job_.Options.ColorDepth))
-                                 : textdoc::WithLineFeeds(cells.Text());
-        result.Stdout = job_.Batch.Encoder.Encode(text);
-        return;
+    output::Result cells =
+        batch::CellsResult(engine_.Art, job_.Batch, batch::Source{item.Source, item.Placeholder, nullptr});
+    output::Format format = job_.Batch.Format;
+    if (format == output::Format::Txt) {
+        format = output::Format::Terminal;
+        if (job_.Options.Ansi && !job_.Options.NoColor)
+            cells.Colours = static_cast<textart::ColorDepth>(job_.Options.ColorDepth);
     }
     QBuffer buffer(&result.Stdout);
     buffer.open(QIODevice::WriteOnly);
-    batch::WriteDocument(buffer, cells, format, batch::Source{item.Source, item.Placeholder, nullptr});
+    output::Write(format, buffer, cells);
 }
 
 }  // namespace cli

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "batch/BatchJob.h"
+#include "batch/ConvertSource.h"
 #include "cli/ConsoleDialogs.h"
 #include "cli/Options.h"
 #include "conversion/JpegCapture.h"
@@ -47,6 +49,7 @@ struct ItemResult {
     QByteArray Stdout;     // the text, or the --info line
     QList<Said> Errors;    // one line each
     QList<Said> Notes;
+    int Loops = -1;  // PlayFrames: the picture's loop count (-1 shown once, 0 for ever, n repeated n times)
 };
 
 // One per worker thread: its own engine, reset for every picture.
@@ -57,11 +60,22 @@ public:
     // Converts item number index.
     ItemResult Convert(const Item& item, qsizetype index);
 
+    // Converts every frame of item (number 0 of the run) and hands each one's
+    // text for standard output to show, with the time it is shown in
+    // milliseconds; show returns false to stop. Loops gives the picture's
+    // loop count.
+    ItemResult PlayFrames(const Item& item, const std::function<bool(const QByteArray& text, int delayMs)>& show);
+
 private:
     void ConvertItem(const Item& item, ItemResult& result);
     void ToStandardOutput(const Item& item, ItemResult& result);
     // A failure of the item, about its source unless subject names another file.
     void Fail(const Item& item, ItemResult& result, const QString& what, const QString& subject = {});
+    void FailAtLoad(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome);
+    // The boxes the conversion showed, as notes of a success.
+    void NotesOfBoxes(const Item& item, ItemResult& result);
+    // The hooks of the run: the terminal's fit.
+    batch::SourceHooks Hooks() const;
 
     const Job& job_;
     ConsoleDialogs dialogs_;

@@ -20,8 +20,8 @@ using conversion::BadValue;
 QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
 OutputFormat FormatNamed(const QString& text) {
-    const std::optional<OutputFormat> format = batch::FormatNamed(text);
-    if (!format) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg")};
+    const std::optional<OutputFormat> format = output::FormatNamed(text);
+    if (!format) throw BadValue{output::FormatNames()};
     return *format;
 }
 
@@ -53,7 +53,8 @@ struct Option {
 std::vector<Option> ToolOptions() {
     const Settings d;
     const QString conversionSection = QStringLiteral("Conversion"), tone = QStringLiteral("Tone"),
-                  output = QStringLiteral("Output"), folders = QStringLiteral("Folders");
+                  output = QStringLiteral("Output"), folders = QStringLiteral("Folders"),
+                  animations = QStringLiteral("Animations");
     const auto sw = [](bool Settings::*member) {
         return [member](Settings& s, const QString&) { s.*member = true; };
     };
@@ -68,19 +69,15 @@ std::vector<Option> ToolOptions() {
              s.Seed = static_cast<std::uint32_t>(seed);
          }},
         {tone, QStringLiteral("preset"), QChar(), QStringLiteral("NAME"),
-         QStringLiteral("a ready-made character set: %1;\n-c wins over it").arg(PresetNames().join(QStringLiteral(", "))),
+         QStringLiteral("a ready-made character set: %1;\n-c wins over it")
+             .arg(PresetNames().join(QStringLiteral(", "))),
          PresetNames(), false,
          [](Settings& s, const QString& v) { s.Preset = conversion::FindPreset(conversion::OneOf(v, PresetNames())); }},
         {tone, QStringLiteral("order-by-ink"), QChar(), {},
          QStringLiteral("order the characters by the ink the font gives them"), {}, false, sw(&Settings::OrderByInk)},
         {output, QStringLiteral("format"), QLatin1Char('f'), QStringLiteral("F"),
-         QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg (default: the\n"
-                        "extension of -o, else txt); rtf is rich text in the font\n"
-                        "and colours, for a word processor; html a web page and\n"
-                        "svg a drawing of the picture's cells"),
-         {QStringLiteral("txt"), QStringLiteral("rtf"), QStringLiteral("bmp"), QStringLiteral("jpg"),
-          QStringLiteral("gif"), QStringLiteral("png"), QStringLiteral("html"), QStringLiteral("svg")},
-         false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
+         QStringLiteral("the format (default: the extension of -o, else txt):\n") + output::FormatHelp(52),
+         output::NamedFormats(), false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
         {output, QStringLiteral("pixel-format"), QChar(), QStringLiteral("N"),
          QStringLiteral("4, 8 or 24 bits per pixel of pictures (default %1)").arg(d.PixelFormat),
          {QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24")}, false,
@@ -128,7 +125,8 @@ std::vector<Option> ToolOptions() {
          }},
         {output, QStringLiteral("info"), QChar(), {},
          QStringLiteral("print, per picture, PATH, columns, rows, cell size and\n"
-                        "the characters used (ramp=) instead of the text"),
+                        "the characters used (ramp=) instead of the text; then\n"
+                        "sample= and choose= where they are not point and brightness"),
          {}, false, sw(&Settings::Info)},
         {output, QStringLiteral("ansi"), QChar(), {},
          QStringLiteral("text in the source colours, with colour escapes for\n"
@@ -141,7 +139,8 @@ std::vector<Option> ToolOptions() {
          {QStringLiteral("24"), QStringLiteral("256"), QStringLiteral("16")}, false,
          [](Settings& s, const QString& v) {
              const std::optional<int> depth = platform::TryStrToInt(v);
-             if (!depth || (*depth != 24 && *depth != 256 && *depth != 16)) throw BadValue{QStringLiteral("24, 256 or 16")};
+             if (!depth || (*depth != 24 && *depth != 256 && *depth != 16))
+                 throw BadValue{QStringLiteral("24, 256 or 16")};
              s.ColorDepth = *depth;
          }},
         {output, QStringLiteral("fit"), QChar(), QStringLiteral("[=width]"),
@@ -192,6 +191,21 @@ std::vector<Option> ToolOptions() {
          [](Settings& s, const QString& v) {
              s.Jobs = conversion::WholeIn(v, {1, 256}, QStringLiteral("a whole number"));
          }},
+        {animations, QStringLiteral("frames"), QChar(), QStringLiteral("FOLDER"),
+         QStringLiteral("every frame of an animated GIF into a file of its own\n"
+                        "there, numbered (NAME-0001.txt; -f gives the format);\n"
+                        "saved as GIF (-o x.gif) an animated GIF stays animated,\n"
+                        "other formats take its first frame"),
+         {}, true,
+         [](Settings& s, const QString& v) {
+             if (v.isEmpty()) throw BadValue{QStringLiteral("a folder path")};
+             s.FramesFolder = v;
+         }},
+        {animations, QStringLiteral("play"), QChar(), {},
+         QStringLiteral("play the animation on standard output at its own timing"), {}, false, sw(&Settings::Play)},
+        {animations, QStringLiteral("loops"), QChar(), QStringLiteral("N"),
+         QStringLiteral("how often --play plays it, 0 for ever (default: as the\nfile says)"), {}, false,
+         [](Settings& s, const QString& v) { s.Loops = conversion::WholeIn(v, {0, 65535}, QStringLiteral("a whole number")); }},
         {{}, QStringLiteral("placeholder"), QChar(), {},
          QStringLiteral("without PICTURE or FOLDER: convert the built-in placeholder picture"), {}, false,
          sw(&Settings::Placeholder)},
@@ -337,7 +351,8 @@ QString HelpText() {
             help += QLatin1Char('\n');
             if (!section.isEmpty()) help += section + QStringLiteral(":\n");
         }
-        QString line = QStringLiteral("  ") + (o.Short.isNull() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(o.Short)) +
+        QString line = QStringLiteral("  ") +
+                       (o.Short.isNull() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(o.Short)) +
                        QStringLiteral("--") + o.Long;
         if (o.TakesValue()) line += QLatin1Char(' ') + o.Value;
         else if (o.OptionalValue) line += o.Value;

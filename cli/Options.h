@@ -19,12 +19,10 @@
 
 namespace cli {
 
-// The batch job's formats and names (batch/BatchJob.h).
-using batch::Extension;
-using batch::IsDocument;
-using batch::IsText;
+// The batch job's names (batch/BatchJob.h); the formats are the table's
+// (output/Formats.h).
 using batch::Naming;
-using batch::OutputFormat;
+using OutputFormat = output::Format;
 
 struct Settings {
     // The main window's settings. Colours given as R,G,B are "Custom"; the
@@ -67,6 +65,11 @@ struct Settings {
     bool Help = false;
     bool Version = false;
     bool Placeholder = false;
+
+    // Animations.
+    std::optional<QString> FramesFolder;  // --frames: every frame into a file of its own there
+    bool Play = false;                    // --play: in the terminal, at the animation's timing
+    std::optional<int> Loops;             // --loops: plays of --play, 0 for ever; unset: the file's
 
     QStringList Inputs;
 

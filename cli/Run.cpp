@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -26,7 +28,7 @@ namespace {
 std::optional<OutputFormat> FormatOfExtension(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty()) return OutputFormat::Txt;
-    return batch::FormatNamed(suffix);
+    return output::FormatNamed(suffix);
 }
 
 void WriteError(const QByteArray& line) { std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr); }
@@ -87,26 +89,26 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
         const std::optional<OutputFormat> f = FormatOfExtension(*s.Output);
         if (!f) {
             plan.UsageError = QStringLiteral("-o/--output: the format of '%1' is not known by its extension; "
-                                             "give -f txt, rtf, bmp, jpg, gif, png, html or svg")
-                                  .arg(*s.Output);
+                                             "give -f %2")
+                                  .arg(*s.Output, output::FormatNames());
             return plan;
         }
         format = *f;
     } else
         format = OutputFormat::Txt;
 
-    const bool picture = !IsText(format) && !IsDocument(format);
-    if (!s.Output && picture) {
+    const bool picture = output::KindOf(format) == output::Kind::Picture;
+    if (!s.Output && !s.FramesFolder && picture) {
         plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file, a folder or - for "
                                          "standard output")
-                              .arg(Extension(format).mid(1));
+                              .arg(output::Extension(format).mid(1));
         return plan;
     }
     if (toStandardOutput && picture) {
         if (StandardOutputIsTerminal()) {
             plan.UsageError = QStringLiteral("-o -: a %1 picture is not shown on a terminal; send standard output "
                                              "to a file or a program (-o - > art%2, -o - | display)")
-                                  .arg(Extension(format).mid(1).toUpper(), Extension(format));
+                                  .arg(output::Extension(format).mid(1).toUpper(), output::Extension(format));
             return plan;
         }
         if (folderInput || s.Inputs.size() > 1) {
@@ -124,7 +126,7 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
         plan.UsageError = QStringLiteral("--ansi: rich text has colours of its own; leave out one of them");
         return plan;
     }
-    if (s.Ansi && IsDocument(format)) {
+    if (s.Ansi && output::KindOf(format) == output::Kind::Document) {
         plan.UsageError = QStringLiteral("--ansi: a web page or a drawing has colours of its own; leave out one of "
                                          "them");
         return plan;
@@ -136,6 +138,35 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
     if (s.Output && !toStandardOutput && s.Ansi) {
         plan.UsageError = QStringLiteral("--ansi: the colours go to standard output only; leave out -o/--output");
         return plan;
+    }
+    const auto usage = [&plan](const QString& message) {
+        plan.UsageError = message;
+        return plan;
+    };
+    if (s.FramesFolder && s.Output)
+        return usage(QStringLiteral("--frames: the frames go into their folder; leave out -o/--output"));
+    if (s.FramesFolder && s.Ansi)
+        return usage(QStringLiteral("--ansi: the colours go to standard output only; leave out --frames"));
+    if (s.Play && s.FramesFolder)
+        return usage(QStringLiteral("--play: it plays on standard output; leave out --frames"));
+    if (s.Play && (s.Output || output::KindOf(format) != output::Kind::Text))
+        return usage(QStringLiteral("--play: it plays text on standard output; leave out -o/--output and -f/--format"));
+    if (s.Play && (s.Inputs.size() + (s.Placeholder && s.Inputs.isEmpty() ? 1 : 0) != 1 || folderInput))
+        return usage(QStringLiteral("--play: it plays one picture; give one PICTURE"));
+    if (s.Play && s.Info) return usage(QStringLiteral("--play: it plays the text; leave out --info"));
+    if (s.Loops && !s.Play) return usage(QStringLiteral("--loops: it counts the plays of --play; give --play too"));
+    if (s.FramesFolder) {
+        const QFileInfo out(*s.FramesFolder);
+        if (out.exists() && !out.isDir())
+            return usage(QStringLiteral("--frames: '%1' is a file; the frames need a folder").arg(*s.FramesFolder));
+        if (!out.exists() && !QDir().mkpath(*s.FramesFolder)) {
+            plan.RunError = QStringLiteral("ERROR: Unable to create destination folder %1. Please make sure that "
+                                           "you have access rights.")
+                                .arg(*s.FramesFolder);
+            return plan;
+        }
+        job.FramesFolder = *s.FramesFolder;
+        if (!job.FramesFolder.endsWith(QLatin1Char('/'))) job.FramesFolder += QLatin1Char('/');
     }
     QString folder;
     if (outputIsFolder) {
@@ -274,6 +305,50 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
     progress.Clear();
     FlushStandardOutput();
     return failed;
+}
+
+namespace {
+
+constexpr char kShowCursor[] = "\x1b[0m\x1b[?25h";
+
+// Ctrl-C (or a kill) while playing: the cursor and colours back, then the
+// usual end by that signal.
+extern "C" void RestoreTerminal(int signal) {
+    const ssize_t written = write(STDOUT_FILENO, kShowCursor, sizeof kShowCursor - 1);
+    (void)written;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
+int PlayItem(const Job& job, const Item& item) {
+    using Clock = std::chrono::steady_clock;
+    PictureConverter converter(job);
+    std::signal(SIGINT, RestoreTerminal);
+    std::signal(SIGTERM, RestoreTerminal);
+    bool written = WriteStandardOutput("\x1b[?25l\x1b[2J");
+    Clock::time_point due = Clock::now();
+    ItemResult result;
+    for (int play = 0;; ++play) {
+        result = converter.PlayFrames(item, [&](const QByteArray& text, int delayMs) {
+            std::this_thread::sleep_until(due);
+            written = WriteStandardOutput("\x1b[H") && WriteStandardOutput(text) && FlushStandardOutput();
+            due += std::chrono::milliseconds(delayMs);
+            return written;
+        });
+        if (!result.Ok || !written) break;
+        const int loops = job.Options.Loops ? *job.Options.Loops : result.Loops < 0 ? 1 : result.Loops == 0 ? 0 : result.Loops + 1;
+        if (loops != 0 && play + 1 >= loops) break;
+    }
+    std::this_thread::sleep_until(due);
+    WriteStandardOutput(kShowCursor);
+    FlushStandardOutput();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    for (const Said& e : result.Errors) WriteError(MessageLine(e.Subject, e.Text));
+    for (const Said& note : result.Notes) WriteError(MessageLine(note.Subject, QStringLiteral("note: ") + note.Text));
+    return result.Ok ? 0 : 1;
 }
 
 }  // namespace cli

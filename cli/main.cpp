@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
     for (const QString& failure : plan.Failures) std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
     job.Seed = settings.Seed ? *settings.Seed : static_cast<std::uint32_t>(std::time(nullptr));
     const int jobs = settings.Jobs > 0 ? settings.Jobs : QThread::idealThreadCount();
+    if (settings.Play) return Finished(cli::PlayItem(job, plan.Items.front()));
     const qsizetype failed = cli::RunItems(job, plan.Items, jobs);
     // Every file is written and closed; taking Qt, the fonts and the buffers
     // apart again would only add to the run's time.

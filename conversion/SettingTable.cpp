@@ -75,6 +75,17 @@ constexpr Setting kSettings[] = {
     {.Name = "Invert", .Section = "Tone", .Option = "invert", .Short = 0, .Value = nullptr,
      .Label = "&Invert characters", .Help = "the characters in reverse order (for a dark background)",
      .Kind = K::Switch, .Switch = [](S& s) -> bool& { return s.Invert; }},
+    {.Name = "Sampling", .Section = "Tone", .Option = "sample", .Short = 0, .Value = "MODE", .Label = "&Sampling",
+     .Help = "{choices}: a cell's colour and\ngrey from one pixel at its corner, or the mean of all\nits pixels in linear light",
+     .Kind = K::Choice, .Choices = SamplingItems,
+     .ChoiceOf = [](const S& s) { return static_cast<int>(s.Sample); },
+     .SetChoice = [](S& s, int i) { s.Sample = static_cast<engine::Sampling>(i); }},
+    {.Name = "CharacterChoice", .Section = "Tone", .Option = "choose", .Short = 0, .Value = "MODE",
+     .Label = "Character c&hoice",
+     .Help = "{choices}: a cell's\ncharacter by its brightness on the set's ramp, or the\none whose ink in the font best matches the cell's light\nand dark; with --sample area and --preset shapes, the\nclosest likeness",
+     .Kind = K::Choice, .Choices = CharacterChoiceItems,
+     .ChoiceOf = [](const S& s) { return static_cast<int>(s.Choice); },
+     .SetChoice = [](S& s, int i) { s.Choice = static_cast<engine::CharacterChoice>(i); }},
 };
 
 QString Quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }

@@ -108,7 +108,10 @@ QSize GifFrames::Size() const {
 }
 
 QString GifFrames::Reason() const {
-    return QStringLiteral("The file %1 could not be read as a GIF picture: %2.").arg(Quoted(path_), GifReason(gif_->Error));
+    // giflib says a read failed when the file ended.
+    const QString reason = gif_->Error == D_GIF_ERR_READ_FAILED && file_.atEnd() ? QStringLiteral("the file ends too early")
+                                                                                : GifReason(gif_->Error);
+    return QStringLiteral("The file %1 could not be read as a GIF picture: %2.").arg(Quoted(path_), reason);
 }
 
 void GifFrames::Advance() {

@@ -63,17 +63,23 @@ TEST_F(FormTest, EachAdjustmentReachesTheSettingsAndResetBringsTheDefaultsBack) 
     QSignalSpy changed(&d, &app::TAdjustPictureForm::Changed);
     EXPECT_EQ(f.ReadSettings(), conversion::ConversionSettings()) << "at the start, the defaults";
 
+    auto* brightnessSlider = Control<QSlider>(d, "BrightnessSlider");
+    auto* brightnessSpin = Control<QSpinBox>(d, "BrightnessSpin");
+    auto* contrastSlider = Control<QSlider>(d, "ContrastSlider");
+    auto* contrastSpin = Control<QSpinBox>(d, "ContrastSpin");
+    auto* gammaSlider = Control<QSlider>(d, "GammaSlider");
+    auto* gammaSpin = Control<QDoubleSpinBox>(d, "GammaSpin");
     const struct {
         std::function<void()> change;
         std::function<bool(const conversion::ConversionSettings&)> holds;
         const char* what;
     } cases[] = {
-        {[&] { Control<QSlider>(d, "BrightnessSlider")->setValue(-40); }, [](auto& s) { return s.Tone.Brightness == -40; }, "brightness slider"},
-        {[&] { Control<QSpinBox>(d, "BrightnessSpin")->setValue(100); }, [](auto& s) { return s.Tone.Brightness == 100; }, "brightness box"},
-        {[&] { Control<QSlider>(d, "ContrastSlider")->setValue(25); }, [](auto& s) { return s.Tone.Contrast == 25; }, "contrast slider"},
-        {[&] { Control<QSpinBox>(d, "ContrastSpin")->setValue(-100); }, [](auto& s) { return s.Tone.Contrast == -100; }, "contrast box"},
-        {[&] { Control<QSlider>(d, "GammaSlider")->setValue(100); }, [](auto& s) { return s.Tone.Gamma == 10.0; }, "gamma slider"},
-        {[&] { Control<QDoubleSpinBox>(d, "GammaSpin")->setValue(2.2); }, [](auto& s) { return s.Tone.Gamma == 2.2; }, "gamma box"},
+        {[&] { brightnessSlider->setValue(-40); }, [](auto& s) { return s.Tone.Brightness == -40; }, "brightness slider"},
+        {[&] { brightnessSpin->setValue(100); }, [](auto& s) { return s.Tone.Brightness == 100; }, "brightness box"},
+        {[&] { contrastSlider->setValue(25); }, [](auto& s) { return s.Tone.Contrast == 25; }, "contrast slider"},
+        {[&] { contrastSpin->setValue(-100); }, [](auto& s) { return s.Tone.Contrast == -100; }, "contrast box"},
+        {[&] { gammaSlider->setValue(100); }, [](auto& s) { return s.Tone.Gamma == 10.0; }, "gamma slider"},
+        {[&] { gammaSpin->setValue(2.2); }, [](auto& s) { return s.Tone.Gamma == 2.2; }, "gamma box"},
         {[&] { Control<QCheckBox>(d, "AutoLevelsCheck")->click(); }, [](auto& s) { return s.Tone.AutoLevels; },
          "auto levels"},
         {[&] { Control<QCheckBox>(d, "DitherCheck")->click(); }, [](auto& s) { return s.Tone.Dither; }, "dither"},
@@ -86,11 +92,11 @@ TEST_F(FormTest, EachAdjustmentReachesTheSettingsAndResetBringsTheDefaultsBack) 
         EXPECT_GT(changed.size(), before) << c.what;
     }
     // Slider and box follow each other; gamma's slider is a hundredth of a decade a step.
-    EXPECT_EQ(Control<QSlider>(d, "BrightnessSlider")->value(), 100);
-    EXPECT_EQ(Control<QSlider>(d, "ContrastSlider")->value(), -100);
-    EXPECT_EQ(Control<QSlider>(d, "GammaSlider")->value(), 34);  // log10(2.2) = 0.342
-    Control<QSlider>(d, "GammaSlider")->setValue(-100);
-    EXPECT_EQ(Control<QDoubleSpinBox>(d, "GammaSpin")->value(), 0.1);
+    EXPECT_EQ(brightnessSlider->value(), 100);
+    EXPECT_EQ(contrastSlider->value(), -100);
+    EXPECT_EQ(gammaSlider->value(), 34);  // log10(2.2) = 0.342
+    gammaSlider->setValue(-100);
+    EXPECT_EQ(gammaSpin->value(), 0.1);
 
     // Everything else of the settings is untouched; Reset brings the defaults back.
     conversion::ConversionSettings expected;
@@ -114,8 +120,12 @@ TEST(AdjustPictureForm, EveryControlIsReachedByItsAccessKey) {
     const struct {
         const char* key;
         QWidget* target;
-    } keys[] = {{"Alt+B", Control<QSpinBox>(d, "BrightnessSpin")}, {"Alt+C", Control<QSpinBox>(d, "ContrastSpin")}, {"Alt+G", Control<QDoubleSpinBox>(d, "GammaSpin")},
-                {"Alt+P", d.PresetBox},      {"Alt+U", Control<QCheckBox>(d, "AutoLevelsCheck")}, {"Alt+D", Control<QCheckBox>(d, "DitherCheck")},
+    } keys[] = {{"Alt+B", Control<QSpinBox>(d, "BrightnessSpin")},
+                {"Alt+C", Control<QSpinBox>(d, "ContrastSpin")},
+                {"Alt+G", Control<QDoubleSpinBox>(d, "GammaSpin")},
+                {"Alt+P", d.PresetBox},
+                {"Alt+U", Control<QCheckBox>(d, "AutoLevelsCheck")},
+                {"Alt+D", Control<QCheckBox>(d, "DitherCheck")},
                 {"Alt+I", Control<QCheckBox>(d, "InvertCheck")}};
     for (const auto& k : keys) {
         Control<QSlider>(d, "BrightnessSlider")->setFocus();

@@ -93,6 +93,14 @@ TEST(Options, ToneOptionsPresetsAndTheirErrors) {
     EXPECT_EQ(Parsed({"--preset", "long", "-c", "ab", "p.jpg"}).CharSet, QStringLiteral("ab"));
     EXPECT_TRUE(cli::ParseArguments({"--order-by-ink", "p.jpg"}).Values.OrderByInk);
     EXPECT_FALSE(cli::ParseArguments({"p.jpg"}).Values.OrderByInk);
+    // Sampling and character choice: the plain ones unless asked for.
+    const conversion::ConversionSettings plain = Parsed({"p.jpg"});
+    EXPECT_EQ(plain.Sample, engine::Sampling::Point);
+    EXPECT_EQ(plain.Choice, engine::CharacterChoice::Brightness);
+    const conversion::ConversionSettings shaped = Parsed({"--sample", "Area", "--choose=shape", "p.jpg"});
+    EXPECT_EQ(shaped.Sample, engine::Sampling::Area);
+    EXPECT_EQ(shaped.Choice, engine::CharacterChoice::Shape);
+    EXPECT_EQ(Parsed({"--sample", "area", "--sample", "point", "p.jpg"}).Sample, engine::Sampling::Point);
 
     const struct {
         QStringList args;
@@ -104,8 +112,10 @@ TEST(Options, ToneOptionsPresetsAndTheirErrors) {
         {{"--gamma", "0.09"}, "--gamma: '0.09' is not accepted; it takes a number from 0.1 to 10"},
         {{"--gamma", "nan"}, "--gamma: 'nan' is not accepted; it takes a number from 0.1 to 10"},
         {{"--preset", "tiny"},
-         "--preset: 'tiny' is not accepted; it takes one of \"default\", \"long\", \"short\", \"blocks\""},
+         "--preset: 'tiny' is not accepted; it takes one of \"default\", \"long\", \"short\", \"blocks\", \"shapes\""},
         {{"--invert=yes"}, "--invert takes no value"},
+        {{"--sample", "mean"}, "--sample: 'mean' is not accepted; it takes one of \"Point\", \"Area\""},
+        {{"--choose", ""}, "--choose: '' is not accepted; it takes one of \"Brightness\", \"Shape\""},
     };
     for (const auto& b : bad) EXPECT_EQ(cli::ParseArguments(b.args).Error, QString::fromUtf8(b.error)) << b.error;
 }
@@ -126,7 +136,9 @@ TEST(Options, EverySettingOfTheTableIsAnOptionWithItsRangeAndDefault) {
         if (row.Kind != conversion::SettingKind::Whole && row.Kind != conversion::SettingKind::Real) continue;
         // Both ends are taken, and a value beyond either is refused with the range.
         const bool whole = row.Kind == conversion::SettingKind::Whole;
-        const auto text = [whole](double v) { return whole ? QString::number(static_cast<int>(v)) : QString::number(v); };
+        const auto text = [whole](double v) {
+            return whole ? QString::number(static_cast<int>(v)) : QString::number(v);
+        };
         for (const double end : {row.Low, row.High}) {
             conversion::ConversionSettings s = Parsed({option, text(end), QStringLiteral("p.jpg")});
             EXPECT_EQ(whole ? row.Whole(s) : row.Real(s), end);
