@@ -22,6 +22,7 @@
 #include "platform/PictureHolder.h"
 #include "engine/ASCIIToText.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "textdoc/RtfReader.h"
@@ -54,11 +55,12 @@ Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UT
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(GLYPH_CLI), args);
     if (standardInput) {
-        EXPECT_TRUE(p.waitForStarted(30000));
+        EXPECT_TRUE(p.waitForStarted(testing_support::kProcessDeadlineMs));
         p.write(*standardInput);
         p.closeWriteChannel();
     }
-    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << "glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString() << " did not finish";
     Result r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
