@@ -19,7 +19,7 @@ conversion::Capture CaptureFile(const QString& path, const conversion::Conversio
         load = {};
         std::optional<conversion::JpegCapture> own;
         conversion::JpegCapture* jpeg = early;
-        const conversion::JpegLayout layout = conversion::LayoutFor(settings);
+        conversion::JpegLayout layout = conversion::LayoutFor(settings);
         if (jpeg == nullptr && conversion::LoadsAsJpeg(path))
             jpeg = &own.emplace(QFile::encodeName(path).toStdString(), layout, false);
         int width = 0, height = 0;
@@ -27,9 +27,12 @@ conversion::Capture CaptureFile(const QString& path, const conversion::Conversio
             // The decoding blends each row across for its columns: other
             // columns need a decoding of their own.
             e.CharsPerRow = fit(e, width, height);
-            if (jpeg->Columns() != e.CharsPerRow) {
+            conversion::ConversionSettings fitted = settings;
+            fitted.LettersPerRow = static_cast<int>(e.CharsPerRow);
+            layout = conversion::LayoutFor(fitted);
+            if (!(jpeg->Layout() == layout)) {
                 jpeg->Cancel();
-                jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
+                jpeg = &own.emplace(QFile::encodeName(path).toStdString(), layout, false);
             }
         }
         engine::BGRA_LIST_TYPE rows;

@@ -841,6 +841,14 @@ TEST_F(CliTest, FitKeepsThePictureInsideTheTerminal) {
         EXPECT_TRUE(s.width() >= 99 || s.height() >= 28) << s.width() << "x" << s.height();  // uses the space
     }
     EXPECT_LT(size(Cli({"--fit", tall}, QStringLiteral("C.UTF-8"), terminal)).width(), 50);
+    // A JPEG picture, decoded row by row for the letters that fit: the text
+    // of that many letters.
+    fixtures::WriteJfifJpeg(Path("tall.jpg"), Photo(200, 600, 25));
+    const Result jpeg = Cli({"--fit", Path("tall.jpg")}, QStringLiteral("C.UTF-8"), terminal);
+    const int fitted = size(jpeg).width();
+    EXPECT_EQ(jpeg.out, Cli({"--fit=width", Path("tall.jpg")}, QStringLiteral("C.UTF-8"),
+                            {QStringLiteral("COLUMNS=%1").arg(fitted)})
+                            .out);
     // Only the width: every letter of it, whatever the rows.
     const Result w = Cli({"--fit=width", tall}, QStringLiteral("C.UTF-8"), terminal);
     EXPECT_EQ(size(w).width(), 100);
