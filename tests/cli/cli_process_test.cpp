@@ -18,6 +18,7 @@
 #include "platform/Font.h"
 #include "platform/PictureHolder.h"
 #include "engine/ASCIIToText.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "textdoc/RtfReader.h"
@@ -45,7 +46,8 @@ Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UT
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(GLYPH_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << "glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString() << " did not finish";
     Result r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
