@@ -19,8 +19,8 @@ namespace app {
 namespace {
 
 template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
+T* Named(T* widget, const QString& name) {
+    widget->setObjectName(name);
     return widget;
 }
 
@@ -41,6 +41,36 @@ QWidget* SliderRow(QSlider* slider, QSpinBox* spin, conversion::Range<int> range
 
 int GammaPosition(double gamma) { return static_cast<int>(std::lround(100 * std::log10(gamma))); }
 
+// A slider in steps of 1/100 of a decade (0.1 .. 1 .. 10 for gamma) and a
+// number box with two decimals, each following the other.
+QWidget* DecadeSliderRow(QSlider* slider, QDoubleSpinBox* spin, conversion::Range<double> range) {
+    spin->setRange(range.Low, range.High);
+    spin->setDecimals(2);
+    spin->setSingleStep(0.1);
+    slider->setRange(GammaPosition(range.Low), GammaPosition(range.High));
+    slider->setPageStep(10);
+    const auto valueAt = [](int position) { return std::pow(10.0, position / 100.0); };
+    QObject::connect(slider, &QSlider::valueChanged, spin,
+                     [spin, valueAt](int position) { spin->setValue(valueAt(position)); });
+    QObject::connect(spin, &QDoubleSpinBox::valueChanged, slider, [slider, valueAt](double value) {
+        // The box shows two decimals: where the slider's own value rounds to
+        // this one, the slider stays put.
+        if (std::lround(valueAt(slider->value()) * 100) == std::lround(value * 100)) return;
+        const QSignalBlocker quiet(slider);
+        slider->setValue(GammaPosition(value));
+    });
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(slider, 1);
+    layout->addWidget(spin);
+    return row;
+}
+
+QString ControlName(const conversion::Setting& row, const char* kind) {
+    return QLatin1String(row.Name) + QLatin1String(kind);
+}
+
 }  // namespace
 
 TAdjustPictureForm::TAdjustPictureForm(QWidget* parent) : QDialog(parent) {
@@ -48,58 +78,61 @@ TAdjustPictureForm::TAdjustPictureForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Adjust Picture"));
     setModal(false);
 
-    BrightnessSlider = Named(new QSlider(Qt::Horizontal), "BrightnessSlider");
-    BrightnessSpin = Named(new QSpinBox, "BrightnessSpin");
-    ContrastSlider = Named(new QSlider(Qt::Horizontal), "ContrastSlider");
-    ContrastSpin = Named(new QSpinBox, "ContrastSpin");
-    GammaSlider = Named(new QSlider(Qt::Horizontal), "GammaSlider");
-    GammaSpin = Named(new QDoubleSpinBox, "GammaSpin");
-    AutoLevelsCheck = Named(new QCheckBox(QStringLiteral("A&uto levels")), "AutoLevelsCheck");
-    DitherCheck = Named(new QCheckBox(QStringLiteral("&Dither")), "DitherCheck");
-    InvertCheck = Named(new QCheckBox(QStringLiteral("&Invert characters")), "InvertCheck");
-    PresetBox = Named(new QComboBox, "PresetBox");
-    OrderByInkBtn = Named(new QPushButton(QStringLiteral("Order by In&k")), "OrderByInkBtn");
-    ResetBtn = Named(new QPushButton(QStringLiteral("&Reset")), "ResetBtn");
-
-    // Gamma: the slider moves in steps of 1/100 of a decade, 0.1 .. 1 .. 10.
-    const conversion::Range<double> gamma = conversion::kGammaRange;
-    GammaSpin->setRange(gamma.Low, gamma.High);
-    GammaSpin->setDecimals(2);
-    GammaSpin->setSingleStep(0.1);
-    GammaSlider->setRange(GammaPosition(gamma.Low), GammaPosition(gamma.High));
-    GammaSlider->setPageStep(10);
-    const auto gammaAt = [](int position) { return std::pow(10.0, position / 100.0); };
-    connect(GammaSlider, &QSlider::valueChanged, this,
-            [this, gammaAt](int position) { GammaSpin->setValue(gammaAt(position)); });
-    connect(GammaSpin, &QDoubleSpinBox::valueChanged, this, [this, gammaAt](double value) {
-        // The spin box shows two decimals: where the slider's own value rounds
-        // to this one, the slider stays put.
-        if (std::lround(gammaAt(GammaSlider->value()) * 100) == std::lround(value * 100)) return;
-        const QSignalBlocker quiet(GammaSlider);
-        GammaSlider->setValue(GammaPosition(value));
-    });
-    auto* gammaRow = new QWidget;
-    auto* gammaLayout = new QHBoxLayout(gammaRow);
-    gammaLayout->setContentsMargins(0, 0, 0, 0);
-    gammaLayout->addWidget(GammaSlider, 1);
-    gammaLayout->addWidget(GammaSpin);
-
-    for (const conversion::CharSetPreset& p : conversion::CharSetPresets()) PresetBox->addItem(p.Caption);
-
     auto* form = new QFormLayout;
     const auto labelled = [form](const QString& text, QWidget* field, QWidget* buddy) {
         auto* label = new QLabel(text);
         label->setBuddy(buddy);
         form->addRow(label, field);
     };
-    labelled(QStringLiteral("&Brightness"), SliderRow(BrightnessSlider, BrightnessSpin, conversion::kBrightnessRange),
-             BrightnessSpin);
-    labelled(QStringLiteral("&Contrast"), SliderRow(ContrastSlider, ContrastSpin, conversion::kContrastRange),
-             ContrastSpin);
-    labelled(QStringLiteral("&Gamma"), gammaRow, GammaSpin);
-    form->addRow(AutoLevelsCheck);
-    form->addRow(DitherCheck);
-    form->addRow(InvertCheck);
+    const auto changed = [this] { emit Changed(); };
+    for (const conversion::Setting& row : conversion::Settings()) {
+        if (!row.Label) continue;
+        const QString label = QString::fromUtf8(row.Label);
+        QWidget* field = nullptr;
+        switch (row.Kind) {
+        case conversion::SettingKind::Whole: {
+            auto* slider = Named(new QSlider(Qt::Horizontal), ControlName(row, "Slider"));
+            auto* spin = Named(new QSpinBox, ControlName(row, "Spin"));
+            labelled(label, SliderRow(slider, spin, row.WholeRange()), spin);
+            connect(spin, &QSpinBox::valueChanged, this, changed);
+            field = spin;
+            break;
+        }
+        case conversion::SettingKind::Real: {
+            auto* slider = Named(new QSlider(Qt::Horizontal), ControlName(row, "Slider"));
+            auto* spin = Named(new QDoubleSpinBox, ControlName(row, "Spin"));
+            labelled(label, DecadeSliderRow(slider, spin, row.RealRange()), spin);
+            connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
+            field = spin;
+            break;
+        }
+        case conversion::SettingKind::Switch: {
+            auto* check = Named(new QCheckBox(label), ControlName(row, "Check"));
+            form->addRow(check);
+            connect(check, &QCheckBox::toggled, this, changed);
+            field = check;
+            break;
+        }
+        case conversion::SettingKind::Choice: {
+            auto* box = Named(new QComboBox, ControlName(row, "Box"));
+            box->addItems(row.Choices());
+            labelled(label, box, box);
+            connect(box, &QComboBox::currentIndexChanged, this, changed);
+            field = box;
+            break;
+        }
+        case conversion::SettingKind::Text:
+        case conversion::SettingKind::Colour:
+            continue;  // the main window's own fields; no row of these kinds has a label
+        }
+        controls_.push_back({&row, field});
+    }
+
+    PresetBox = Named(new QComboBox, QStringLiteral("PresetBox"));
+    OrderByInkBtn = Named(new QPushButton(QStringLiteral("Order by In&k")), QStringLiteral("OrderByInkBtn"));
+    ResetBtn = Named(new QPushButton(QStringLiteral("&Reset")), QStringLiteral("ResetBtn"));
+    for (const conversion::CharSetPreset& p : conversion::CharSetPresets()) PresetBox->addItem(p.Caption);
+
     auto* presetRow = new QWidget;
     auto* presetLayout = new QHBoxLayout(presetRow);
     presetLayout->setContentsMargins(0, 0, 0, 0);
@@ -122,12 +155,6 @@ TAdjustPictureForm::TAdjustPictureForm(QWidget* parent) : QDialog(parent) {
 
     ResetValues();
 
-    connect(BrightnessSpin, &QSpinBox::valueChanged, this, &TAdjustPictureForm::Changed);
-    connect(ContrastSpin, &QSpinBox::valueChanged, this, &TAdjustPictureForm::Changed);
-    connect(GammaSpin, &QDoubleSpinBox::valueChanged, this, &TAdjustPictureForm::Changed);
-    connect(AutoLevelsCheck, &QCheckBox::toggled, this, &TAdjustPictureForm::Changed);
-    connect(DitherCheck, &QCheckBox::toggled, this, &TAdjustPictureForm::Changed);
-    connect(InvertCheck, &QCheckBox::toggled, this, &TAdjustPictureForm::Changed);
     connect(ResetBtn, &QPushButton::clicked, this, &TAdjustPictureForm::ResetValues);
     connect(OrderByInkBtn, &QPushButton::clicked, this, &TAdjustPictureForm::OrderByInkClicked);
     connect(PresetBox, &QComboBox::activated, this, [this](int index) {
@@ -138,22 +165,38 @@ TAdjustPictureForm::TAdjustPictureForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TAdjustPictureForm::ReadInto(conversion::ConversionSettings& settings) const {
-    settings.Tone.Brightness = BrightnessSpin->value();
-    settings.Tone.Contrast = ContrastSpin->value();
-    settings.Tone.Gamma = GammaSpin->value();
-    settings.Tone.AutoLevels = AutoLevelsCheck->isChecked();
-    settings.Tone.Dither = DitherCheck->isChecked();
-    settings.Invert = InvertCheck->isChecked();
+    for (const Control& c : controls_) {
+        const conversion::Setting& row = *c.Row;
+        switch (row.Kind) {
+        case conversion::SettingKind::Whole: row.Whole(settings) = static_cast<QSpinBox*>(c.Field)->value(); break;
+        case conversion::SettingKind::Real: row.Real(settings) = static_cast<QDoubleSpinBox*>(c.Field)->value(); break;
+        case conversion::SettingKind::Switch:
+            row.Switch(settings) = static_cast<QCheckBox*>(c.Field)->isChecked();
+            break;
+        case conversion::SettingKind::Choice:
+            conversion::SetChoiceIndex(row, settings, static_cast<QComboBox*>(c.Field)->currentIndex());
+            break;
+        case conversion::SettingKind::Text:
+        case conversion::SettingKind::Colour: break;
+        }
+    }
 }
 
 void TAdjustPictureForm::ShowValues(const conversion::ConversionSettings& settings) {
-    const engine::ToneSettings& tone = settings.Tone;
-    BrightnessSpin->setValue(tone.Brightness);
-    ContrastSpin->setValue(tone.Contrast);
-    GammaSpin->setValue(tone.Gamma);
-    AutoLevelsCheck->setChecked(tone.AutoLevels);
-    DitherCheck->setChecked(tone.Dither);
-    InvertCheck->setChecked(settings.Invert);
+    conversion::ConversionSettings s = settings;  // the accessors reach into a settings they may change
+    for (const Control& c : controls_) {
+        const conversion::Setting& row = *c.Row;
+        switch (row.Kind) {
+        case conversion::SettingKind::Whole: static_cast<QSpinBox*>(c.Field)->setValue(row.Whole(s)); break;
+        case conversion::SettingKind::Real: static_cast<QDoubleSpinBox*>(c.Field)->setValue(row.Real(s)); break;
+        case conversion::SettingKind::Switch: static_cast<QCheckBox*>(c.Field)->setChecked(row.Switch(s)); break;
+        case conversion::SettingKind::Choice:
+            static_cast<QComboBox*>(c.Field)->setCurrentIndex(conversion::ChoiceIndex(row, s));
+            break;
+        case conversion::SettingKind::Text:
+        case conversion::SettingKind::Colour: break;
+        }
+    }
 }
 
 void TAdjustPictureForm::ResetValues() {

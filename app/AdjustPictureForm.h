@@ -3,6 +3,13 @@
 // menu, a thin window over the tone controls of a conversion (engine/Tone.h)
 // and the inversion of the character set.
 //
+// Its controls are made from the rows of the table of settings that have a
+// label (conversion/SettingTable.h), in the table's order: a slider with a
+// number box for a whole number, a slider in steps of a hundredth of a decade
+// with a number box for a real number, a check box for a switch and a list
+// for a choice. Each control is named for its setting: "BrightnessSlider",
+// "BrightnessSpin", "GammaSpin", "DitherCheck", a choice's "...Box".
+//
 // It holds its values in its controls for the whole session; the main window
 // reads them into every conversion's settings (ReadInto). It is not modal:
 // Changed() tells whoever listens that a value changed. The preset list and
@@ -11,15 +18,12 @@
 #pragma once
 
 #include <QDialog>
+#include <vector>
 
-#include "conversion/ConversionSettings.h"
+#include "conversion/SettingTable.h"
 
-class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QPushButton;
-class QSlider;
-class QSpinBox;
 
 namespace app {
 
@@ -28,22 +32,13 @@ class TAdjustPictureForm : public QDialog {
 public:
     explicit TAdjustPictureForm(QWidget* parent = nullptr);
 
-    // Tone and Invert of the settings from the controls; nothing else changes.
+    // The settings of the dialog's rows from the controls; nothing else changes.
     void ReadInto(conversion::ConversionSettings& settings) const;
-    // Shows Tone and Invert of the settings in the controls.
+    // Shows the settings of the dialog's rows in the controls.
     void ShowValues(const conversion::ConversionSettings& settings);
     // Every control back at its default (what "&Reset" does).
     void ResetValues();
 
-    QSlider* BrightnessSlider;
-    QSpinBox* BrightnessSpin;
-    QSlider* ContrastSlider;
-    QSpinBox* ContrastSpin;
-    QSlider* GammaSlider;  // 100 x log10(gamma)
-    QDoubleSpinBox* GammaSpin;
-    QCheckBox* AutoLevelsCheck;
-    QCheckBox* DitherCheck;
-    QCheckBox* InvertCheck;
     QComboBox* PresetBox;
     QPushButton* OrderByInkBtn;
     QPushButton* ResetBtn;
@@ -53,6 +48,15 @@ signals:
     // The character set of the preset the user picked.
     void PresetChosen(const QString& charSet);
     void OrderByInkClicked();
+
+private:
+    // The control that holds a row's value: a QSpinBox, QDoubleSpinBox,
+    // QCheckBox or QComboBox.
+    struct Control {
+        const conversion::Setting* Row;
+        QWidget* Field;
+    };
+    std::vector<Control> controls_;
 };
 
 }  // namespace app

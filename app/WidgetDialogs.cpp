@@ -14,6 +14,14 @@ namespace app {
 
 namespace {
 
+// The place of a filter Qt reports among filters, or -1. With the details
+// hidden, Qt may report a filter by its description alone.
+int IndexOfFilter(const QStringList& filters, const QString& reported) {
+    for (int i = 0; i < filters.size(); ++i)
+        if (filters[i] == reported || filters[i].startsWith(reported + QStringLiteral(" ("))) return i;
+    return -1;
+}
+
 std::optional<platform::FileDialogResult> RunFileDialog(QWidget* parent, const platform::FileDialogRequest& request,
                                                         QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.Title.isEmpty()
@@ -26,30 +34,30 @@ std::optional<platform::FileDialogResult> RunFileDialog(QWidget* parent, const p
         request.Filter, mode == QFileDialog::AcceptOpen ? platform::PatternCase::AnyCase : platform::PatternCase::AsWritten);
     // The descriptions carry their own pattern list; Qt's dialog shows only them.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    if (!filters.isEmpty()) {
+    const int initial =
+        filters.isEmpty() ? -1 : std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size())) - 1;
+    if (initial >= 0) {
         dialog.setNameFilters(filters);
-        const int index = std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size())) - 1;
-        dialog.selectNameFilter(filters[index]);
+        dialog.selectNameFilter(filters[initial]);
     }
     if (!request.InitialDir.isEmpty()) dialog.setDirectory(request.InitialDir);
-    if (!request.DefaultExt.isEmpty()) {
-        QString ext = request.DefaultExt;
+    // A name typed without an extension gets the one of the filter picked,
+    // also when the user picks another filter while the dialog is open.
+    const auto useSuffixOf = [&](int filter) {
+        QString ext = filter >= 0 && filter < request.FilterExtensions.size() ? request.FilterExtensions[filter]
+                                                                               : request.DefaultExt;
         if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
         dialog.setDefaultSuffix(ext);
-    }
+    };
+    useSuffixOf(initial);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&](const QString& chosen) { useSuffixOf(IndexOfFilter(filters, chosen)); });
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     platform::FileDialogResult result;
     result.FileName = dialog.selectedFiles().constFirst();
-    // With the details hidden, Qt may report the filter by its description alone.
-    const QString chosenFilter = dialog.selectedNameFilter();
-    result.FilterIndex = request.FilterIndex;
-    for (int i = 0; i < filters.size(); ++i) {
-        if (filters[i] == chosenFilter || filters[i].startsWith(chosenFilter + QStringLiteral(" ("))) {
-            result.FilterIndex = i + 1;
-            break;
-        }
-    }
+    const int chosen = IndexOfFilter(filters, dialog.selectedNameFilter());
+    result.FilterIndex = chosen >= 0 ? chosen + 1 : request.FilterIndex;
     return result;
 }
 

@@ -215,7 +215,7 @@ void TBatchConvertForm::ConnectHandlers() {
 
 void TBatchConvertForm::SetOutputKind(bool textOutput) {
     OutputFormatBox->clear();
-    OutputFormatBox->addItems((textOutput ? TextFormats : ImageFormats).split(QLatin1Char('\n')));
+    OutputFormatBox->addItems(textOutput ? TextFormats : ImageFormats);
     OutputFormatBox->setCurrentIndex(0);
     OutputFormatBox->setEnabled(!textOutput);
     PixelFormatBox->setEnabled(!textOutput);
@@ -346,7 +346,8 @@ void TBatchConvertForm::UnlockControls() {
                        static_cast<QWidget*>(BrowsOutputBtn), static_cast<QWidget*>(OutputFormatBox),
                        static_cast<QWidget*>(OutputNameBox), static_cast<QWidget*>(PrefixEdit)})
         w->setEnabled(true);
-    PixelFormatBox->setEnabled(OutputFormatBox->currentText() != QLatin1String(".txt"));
+    const std::optional<output::Format> format = output::FormatNamed(OutputFormatBox->currentText());
+    PixelFormatBox->setEnabled(!format || output::KindOf(*format) != output::Kind::Text);
     if (main_.Window != nullptr) main_.Window->setEnabled(true);
     StatusLbl->hide();
     ProgressBevel->hide();

@@ -107,8 +107,8 @@ public:
 
     // ---- State ----
     engine::CQOR_ASCIIToText Converter;  // this window's own engine, never reseeded
-    QString ImageFormats = platform::picture_io::SaveExtensions().join(QLatin1Char('\n'));
-    QString TextFormats = QStringLiteral(".txt");
+    const QStringList ImageFormats = output::ListedExtensions(output::Dialog::PictureSave);
+    const QStringList TextFormats = output::ListedExtensions(output::Dialog::BatchText);
     QColor StatusColor = Qt::black;
     bool OverSourceEdit = false;
     bool OverOutputEdit = false;

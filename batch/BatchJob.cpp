@@ -6,41 +6,6 @@
 
 namespace batch {
 
-namespace {
-
-struct FormatName {
-    OutputFormat Format;
-    const char* Extension;
-};
-
-constexpr FormatName kFormats[] = {
-    {OutputFormat::Txt, ".txt"}, {OutputFormat::Rtf, ".rtf"}, {OutputFormat::Bmp, ".bmp"},
-    {OutputFormat::Jpg, ".jpg"}, {OutputFormat::Gif, ".gif"}, {OutputFormat::Png, ".png"},
-    {OutputFormat::Html, ".html"}, {OutputFormat::Svg, ".svg"},
-};
-
-}  // namespace
-
-bool IsText(OutputFormat format) { return format == OutputFormat::Txt || format == OutputFormat::Rtf; }
-
-bool IsDocument(OutputFormat format) { return format == OutputFormat::Html || format == OutputFormat::Svg; }
-
-QString Extension(OutputFormat format) {
-    for (const FormatName& f : kFormats)
-        if (f.Format == format) return QLatin1String(f.Extension);
-    return QStringLiteral(".txt");
-}
-
-std::optional<OutputFormat> FormatNamed(const QString& name) {
-    QString n = name.toLower();
-    if (!n.startsWith(QLatin1Char('.'))) n.prepend(QLatin1Char('.'));
-    if (n == QLatin1String(".jpeg")) return OutputFormat::Jpg;
-    if (n == QLatin1String(".htm")) return OutputFormat::Html;
-    for (const FormatName& f : kFormats)
-        if (n == QLatin1String(f.Extension)) return f.Format;
-    return std::nullopt;
-}
-
 const QStringList& PixelFormatItems() {
     static const QStringList items = {QStringLiteral("4 bit (16 Colors)"), QStringLiteral("8 bit (256)"),
                                       QStringLiteral("24 bit (16,777,216)")};
@@ -59,16 +24,18 @@ const QStringList& NamingItems() {
 
 conversion::ConversionSettings BatchJob::ConversionForFormat() const {
     conversion::ConversionSettings settings = Conversion;
-    settings.Output = IsText(Format) && !ColourCells ? conversion::OutputKind::Text : conversion::OutputKind::Picture;
+    settings.Output = output::KindOf(Format) == output::Kind::Text && !ColourCells ? conversion::OutputKind::Text
+                                                                                 : conversion::OutputKind::Picture;
     return settings;
 }
 
 conversion::PictureResult BatchJob::PictureResultForFormat() const {
-    return IsDocument(Format) || ColourCells ? conversion::PictureResult::CellsOnly : conversion::PictureResult::Drawn;
+    return output::KindOf(Format) == output::Kind::Document || ColourCells ? conversion::PictureResult::CellsOnly
+                                                                           : conversion::PictureResult::Drawn;
 }
 
 QString BatchJob::OutputPath(const QString& source, std::int64_t index, std::int64_t count) const {
-    return MakeOutputFileName(OutputFolder, Prefix, Name, source, index, count, Extension(Format));
+    return MakeOutputFileName(OutputFolder, Prefix, Name, source, index, count, output::Extension(Format));
 }
 
 QString WrittenNames::Unused(const QString& path) const {

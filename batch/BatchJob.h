@@ -13,31 +13,17 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 #include "batch/FileList.h"
 #include "batch/OutputNames.h"
-#include "batch/TextFile.h"
 #include "conversion/ConversionSettings.h"
+#include "output/Formats.h"
+#include "textdoc/LocaleEncoder.h"
 
 namespace batch {
 
 // ---------------------------------------------------------------------------
-// Formats, ranges and list texts
-
-// What a job writes for each picture. Txt and Rtf are text, Html and Svg
-// documents (a web page and a drawing of the picture's cells, drawn by no
-// one), the rest pictures.
-enum class OutputFormat { Txt, Rtf, Bmp, Jpg, Gif, Png, Html, Svg };
-
-bool IsText(OutputFormat format);
-bool IsDocument(OutputFormat format);
-// The extension with its dot: ".txt", ".rtf", ".bmp", ".jpg", ".gif", ".png",
-// ".html", ".svg".
-QString Extension(OutputFormat format);
-// The format of a name ("png", ".PNG", "jpeg"), letter case aside; none for
-// a name no format has.
-std::optional<OutputFormat> FormatNamed(const QString& name);
+// Ranges and list texts (the formats are the table's: output/Formats.h)
 
 inline constexpr int kMaxPrefixLength = 21;
 inline const QString kDefaultPrefix = QStringLiteral("Runeprint_");
@@ -69,12 +55,12 @@ struct BatchJob {
 
     // Where and how the results go.
     QString OutputFolder;  // ends with "/"
-    OutputFormat Format = OutputFormat::Txt;
+    output::Format Format = output::Format::Txt;
     int PixelFormat = kDefaultPixelFormat;  // 4, 8 or 24 bits per pixel
     Naming Name = Naming::Original;
     QString Prefix = kDefaultPrefix;  // at most kMaxPrefixLength characters
     int JpegQuality = kDefaultJpegQuality;
-    LocaleEncoder Encoder;  // the character set of text files
+    textdoc::LocaleEncoder Encoder;  // the character set of text files
 
     // A BMP, GIF or PNG file that cannot be written ends the whole run (the
     // batch window: its platform::Error passes through ConvertSource). Off
@@ -85,6 +71,12 @@ struct BatchJob {
     // the conversion decides every cell's colours as for a picture, drawing
     // nothing. Off (the window): text is converted as text.
     bool ColourCells = false;
+
+    // Every frame of a source into a file of its own in this folder (ends
+    // with "/"): the source's name with the frame's number, "walk-0001.png",
+    // in Format; a still picture gives one. Empty: one result per source,
+    // which for an animated source and the GIF format is an animated GIF.
+    QString FramesFolder;
 
     // The conversion settings with the output kind of Format.
     conversion::ConversionSettings ConversionForFormat() const;

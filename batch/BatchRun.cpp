@@ -243,7 +243,7 @@ BatchRun::FileOutcome BatchRun::Answer(const SourceOutcome& outcome, const QStri
     }
     // The system's reason first, in the platform's box, then the usual prompt.
     if (!outcome.Refusal.isEmpty()) dialogs_.ShowException(platform::Error(outcome.Refusal));
-    if (job_.Format != OutputFormat::Jpg)
+    if (job_.Format != output::Format::Jpg)
         return Prompt(QStringLiteral("Failed to open output file for writing:\n\n") + output + kWhatNext);
     const FileOutcome answer = Prompt(QStringLiteral("Error saving JPEG image:\n\n") + output +
                                       QStringLiteral("\n\nReason unknown. Trysaving at a lesser quality.") + kWhatNext);

@@ -53,7 +53,7 @@ BatchJob TBatchConvertForm::MakeJob() const {
     job.Sort = SortChkBox->isChecked();
     job.OutputFolder = OutputEdit->text();
     // The list holds ".txt" or the picture formats; any other text is PNG.
-    job.Format = FormatNamed(OutputFormatBox->currentText()).value_or(OutputFormat::Png);
+    job.Format = output::FormatNamed(OutputFormatBox->currentText()).value_or(output::Format::Png);
     const int pixelFormat = PixelFormatBox->currentIndex();
     job.PixelFormat = pixelFormat >= 0 && pixelFormat < static_cast<int>(std::size(kPixelFormats))
                           ? kPixelFormats[pixelFormat]

@@ -3,9 +3,16 @@
 // batch window's run and glyphorizer-cli's workers both call.
 //
 //   source --CaptureFile/placeholder--> RunConversion (the job's settings)
-//          --KeepGoing?--> write: text (locale's set, CR LF), rich text, a web
-//                          page or a drawing from the engine's cells (Art), or
-//                          OutputPicture + SaveOutputPicture at the job's pixel format
+//          --KeepGoing?--> output::Write in the job's format: text (locale's set,
+//                          CR LF), rich text, a web page or a drawing from the
+//                          engine's cells (Art), or the picture made by
+//                          OutputPicture at the job's pixel format
+//
+// An animated source (conversion::PictureFrames) in the GIF format is written
+// as an animated GIF, each frame converted as the first was, from the same
+// state of the random source, and encoded as it is made; with the job's
+// FramesFolder each frame is a file of its own; with the EachFrame hook each
+// is handed over. Every other case uses the first frame.
 //
 // It shows no message of its own (the loader and the capture still report
 // through the dialogs they are given) and returns what happened; each caller
@@ -13,14 +20,13 @@
 // standard error.
 #pragma once
 
-#include <QIODevice>
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 #include "batch/BatchJob.h"
 #include "engine/EngineError.h"
-#include "output/PictureSave.h"
+#include "output/Formats.h"
 #include "platform/Dialogs.h"
 
 namespace conversion {
@@ -56,6 +62,12 @@ struct SourceOutcome {
     // system's reason, for a window to show before its own prompt.
     QString Refusal;
     output::JpegSaveResult Jpeg;  // a JPEG file: quality and failed attempts
+    // An animated source: the frames converted, and why they ended before
+    // the end of the file (empty when they did not; the frames that decoded
+    // are written).
+    int Frames = 1;
+    QString Damage;
+    int Loops = -1;  // the source's loop count: -1 shown once, 0 for ever, n repeated n times
 
     bool Ok() const { return FailedAt == SourceStep::None && !Stopped; }
 };
@@ -70,6 +82,10 @@ struct SourceHooks {
     // Runs after every failed JPEG attempt, with the lowered quality.
     std::function<void(int loweredQuality)> AfterJpegFailure;
     output::JpegEncoder JpegWriter = output::DefaultJpegEncoder();
+    // Set: every frame of the source is converted and handed over here in
+    // turn, its result in the engine, with the time it is shown (in
+    // milliseconds); nothing is written. False: stop (Stopped).
+    std::function<bool(int delayMs)> EachFrame;
 };
 
 // Converts source on engine (reset by the conversion; its Random as the caller
@@ -84,9 +100,9 @@ struct SourceHooks {
 SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& engine, const BatchJob& job, const Source& source,
                             const QString& output, platform::Dialogs& dialogs, const SourceHooks& hooks = {});
 
-// A result's cells as a file of a text or document format: rich text, a web
-// page or a drawing (titled with the source's file name). The cells of a job's
-// conversion are the engine's Art after ConvertSource.
-void WriteDocument(QIODevice& out, const engine::TextArt& cells, OutputFormat format, const Source& source);
+// The result of a job's conversion as the writers take it: the engine's cells
+// (Art after ConvertSource), a page's or a drawing's title (the source's file
+// name) and the text's character set.
+output::Result CellsResult(const engine::TextArt& cells, const BatchJob& job, const Source& source);
 
 }  // namespace batch

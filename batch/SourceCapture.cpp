@@ -12,8 +12,9 @@
 namespace batch {
 
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
-                                platform::Dialogs& dialogs, std::uint32_t& loadError, conversion::JpegCapture* early) {
-    return [&settings, &dialogs, &loadError, path, early](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
+                                platform::Dialogs& dialogs, std::uint32_t& loadError, conversion::JpegCapture* early,
+                                conversion::PictureFrames* frames) {
+    return [&settings, &dialogs, &loadError, path, early, frames](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
         loadError = 0;
         std::optional<conversion::JpegCapture> own;
         conversion::JpegCapture* jpeg = early;
@@ -21,13 +22,15 @@ conversion::Capture CaptureFile(const QString& path, const conversion::Conversio
             jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
         int width = 0, height = 0;
         engine::BGRA_LIST_TYPE rows;
-        if (jpeg != nullptr && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
+        const bool plain = e.Sample == engine::Sampling::Point && e.Choice == engine::CharacterChoice::Brightness;
+        if (jpeg != nullptr && plain && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
             jpeg->Finish(conversion::SourceRowsRead(e, settings, width, static_cast<std::uint32_t>(height)), rows)) {
             e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
             return 0;
         }
         platform::PictureHolder holder;
-        loadError = conversion::LoadImage(holder, path, true, dialogs);
+        conversion::PictureFrames ownFrames;
+        loadError = (frames != nullptr ? *frames : ownFrames).Load(holder, path, true, dialogs);
         if (loadError != 0) return loadError;
         return conversion::CaptureBitmap(holder.GetBitmap())(e);
     };

@@ -15,6 +15,7 @@
 
 namespace conversion {
 class JpegCapture;
+class PictureFrames;
 }
 
 namespace batch {
@@ -23,8 +24,10 @@ namespace batch {
 // LoadImage fails (after its own boxes, through dialogs) its result goes into
 // loadError and is the capture's result too. early: a JPEG capture of path
 // already under way, or null.
+// frames: where the loader's frames stay for the frames after the first
+// (null: only the first is read).
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
                                 platform::Dialogs& dialogs, std::uint32_t& loadError,
-                                conversion::JpegCapture* early = nullptr);
+                                conversion::JpegCapture* early = nullptr, conversion::PictureFrames* frames = nullptr);
 
 }  // namespace batch

@@ -31,6 +31,7 @@
 #include <sys/resource.h>
 
 #include "text_window/RichEdit.h"
+#include "output/Formats.h"
 #include "textdoc/TextFiles.h"
 
 namespace {
@@ -155,6 +156,14 @@ struct Files {
     }
 };
 
+// A save as the text window makes it.
+void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const textdoc::TextDefaults& defaults) {
+    output::Result text;
+    text.Document = &document;
+    text.Defaults = defaults;
+    output::Write(plain ? output::Format::Txt : output::Format::Rtf, path, text);
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -164,7 +173,7 @@ QByteArray ReadAll(const QString& path) {
 void Save(benchmark::State& state, bool plain) {
     Files files(static_cast<int>(state.range(0)));
     const QString path = files.Path(plain ? "t.txt" : "t.rtf");
-    for (auto _ : state) textdoc::SaveTextFile(path, plain, files.document, files.Defaults());
+    for (auto _ : state) SaveTextFile(path, plain, files.document, files.Defaults());
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
 void BM_SaveRtf(benchmark::State& state) { Save(state, false); }
@@ -176,7 +185,7 @@ BENCHMARK(BM_SavePlain)->Name("SavePlain")->Arg(1000)->Arg(15000)->Unit(benchmar
 void Write(benchmark::State& state, bool plain) {
     Files files(static_cast<int>(state.range(0)));
     const QString path = files.Path("t");
-    textdoc::SaveTextFile(path, plain, files.document, files.Defaults());
+    SaveTextFile(path, plain, files.document, files.Defaults());
     const QByteArray bytes = ReadAll(path);
     for (auto _ : state) {
         QFile f(path);
@@ -193,7 +202,7 @@ BENCHMARK(BM_WritePlain)->Name("Write/plain")->Arg(1000)->Arg(15000)->Unit(bench
 void Load(benchmark::State& state, bool plain, bool floor) {
     Files files(static_cast<int>(state.range(0)));
     const QString path = files.Path("t");
-    textdoc::SaveTextFile(path, plain, files.document, files.Defaults());
+    SaveTextFile(path, plain, files.document, files.Defaults());
     for (auto _ : state) {
         if (floor) benchmark::DoNotOptimize(ReadAll(path));
         else benchmark::DoNotOptimize(textdoc::ReadTextFile(path, plain));
@@ -203,7 +212,7 @@ void Load(benchmark::State& state, bool plain, bool floor) {
 void BM_ShowLoaded(benchmark::State& state) {
     Files files(static_cast<int>(state.range(0)));
     const QString path = files.Path("t.rtf");
-    textdoc::SaveTextFile(path, false, files.document, files.Defaults());
+    SaveTextFile(path, false, files.document, files.Defaults());
     const textdoc::FormattedText text = textdoc::ReadTextFile(path, false);
     ShowAndPaint(state, [&](textwin::RichEdit& edit) { edit.ReplaceDocument(textdoc::MakeDocument(text)); });
 }

@@ -18,11 +18,19 @@ so every drawing's reflectance is first mapped from [a field of the darkest
 glyph it uses, 1] onto [0, 1], the same for every tool; otherwise every tool
 loses to the font alone.
 
+With --colour the results are coloured terminal text (colour escapes for
+the ink and the cell of every character): each cell is drawn as its ink part
+in the ink colour and the rest in the cell colour, in linear light (block,
+quadrant and sextant symbols as exact rectangles, braille as dots, any other
+character as the font draws it), and compared with the source in colour as
+the box means of each quarter of every cell: the mean CIEDE2000 difference.
+
 Run through bench/quality (which installs what is missing); see --help.
 """
 import argparse
 import os
 import re
+import shlex
 import statistics
 import subprocess
 import sys
@@ -31,6 +39,7 @@ import tempfile
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 from fontTools.ttLib import TTFont
+from skimage.color import deltaE_ciede2000, rgb2lab
 from skimage.metrics import structural_similarity
 from skimage.transform import resize
 
@@ -146,6 +155,150 @@ def scores(src, drawn, darkest, rows, cols):
     return out
 
 
+def symbol_mask(code):
+    """The ink of a block, quadrant, sextant or braille symbol as exact
+    geometry of the cell (1 ink, 0 cell), or None for other characters."""
+    m = np.zeros((CELL_H, CELL_W))
+    hw, t1, t2 = CELL_W // 2, round(CELL_H / 3), round(2 * CELL_H / 3)
+    if 0x2580 <= code <= 0x259F:
+        eighth_h = lambda n: round(CELL_H * n / 8)
+        eighth_w = lambda n: round(CELL_W * n / 8)
+        if code == 0x2580:
+            m[:CELL_H // 2] = 1
+        elif 0x2581 <= code <= 0x2588:
+            m[CELL_H - eighth_h(code - 0x2580):] = 1
+        elif 0x2589 <= code <= 0x258F:
+            m[:, :eighth_w(8 - (code - 0x2588))] = 1
+        elif code == 0x2590:
+            m[:, hw:] = 1
+        elif 0x2591 <= code <= 0x2593:
+            m[:] = (code - 0x2590) / 4
+        elif code == 0x2594:
+            m[:eighth_h(1)] = 1
+        elif code == 0x2595:
+            m[:, CELL_W - eighth_w(1):] = 1
+        else:
+            # Quadrants: bits upper left, upper right, lower left, lower right.
+            bits = {0x2596: 4, 0x2597: 8, 0x2598: 1, 0x2599: 1 | 4 | 8, 0x259A: 1 | 8,
+                    0x259B: 1 | 2 | 4, 0x259C: 1 | 2 | 8, 0x259D: 2, 0x259E: 2 | 4,
+                    0x259F: 2 | 4 | 8}[code]
+            hh = CELL_H // 2
+            for bit, (ys, xs) in enumerate(((slice(0, hh), slice(0, hw)), (slice(0, hh), slice(hw, None)),
+                                            (slice(hh, None), slice(0, hw)), (slice(hh, None), slice(hw, None)))):
+                if bits >> bit & 1:
+                    m[ys, xs] = 1
+        return m
+    if 0x1FB00 <= code <= 0x1FB3B:
+        # Sextants: the 64 two-by-three patterns but for empty, full and the
+        # two half columns; bit 0 upper left ... bit 5 lower right.
+        v = code - 0x1FB00 + 1
+        v += v >= 21
+        v += v >= 42
+        rows = (slice(0, t1), slice(t1, t2), slice(t2, None))
+        for bit in range(6):
+            if v >> bit & 1:
+                m[rows[bit // 2], slice(0, hw) if bit % 2 == 0 else slice(hw, None)] = 1
+        return m
+    if 0x2800 <= code <= 0x28FF:
+        dots = code - 0x2800
+        places = [(0, 0), (0, 1), (0, 2), (1, 0), (1, 1), (1, 2), (0, 3), (1, 3)]
+        yy, xx = np.mgrid[0:CELL_H, 0:CELL_W] + 0.5
+        r = CELL_W / 5
+        for bit, (cx, cy) in enumerate(places):
+            if dots >> bit & 1:
+                m[(xx - (cx + 0.5) * CELL_W / 2) ** 2 + (yy - (cy + 0.5) * CELL_H / 4) ** 2 <= r * r] = 1
+        return m
+    return None
+
+
+def xterm_colour(n):
+    base16 = [(0, 0, 0), (205, 0, 0), (0, 205, 0), (205, 205, 0), (0, 0, 238), (205, 0, 205),
+              (0, 205, 205), (229, 229, 229), (127, 127, 127), (255, 0, 0), (0, 255, 0),
+              (255, 255, 0), (92, 92, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+    if n < 16:
+        return base16[n]
+    if n < 232:
+        n -= 16
+        level = lambda v: 0 if v == 0 else 55 + 40 * v
+        return level(n // 36), level(n // 6 % 6), level(n % 6)
+    g = 8 + 10 * (n - 232)
+    return g, g, g
+
+
+def parse_ansi(text, default_fg, default_bg):
+    """Rows of (character, ink colour, cell colour) from colour escapes."""
+    rows = []
+    fg, bg, reverse = default_fg, default_bg, False
+    for line in text.replace("\r", "").split("\n"):
+        cells = []
+        for esc, ch in re.findall(r"\x1b\[([0-9;]*)m|(.)", line):
+            if ch:
+                cells.append((ch, bg if reverse else fg, fg if reverse else bg))
+                continue
+            p = [int(v) for v in esc.split(";") if v != ""] or [0]
+            i = 0
+            while i < len(p):
+                v = p[i]
+                if v == 0:
+                    fg, bg, reverse = default_fg, default_bg, False
+                elif v in (38, 48) and i + 1 < len(p) and p[i + 1] == 2:
+                    c = tuple(p[i + 2:i + 5])
+                    fg, bg = (c, bg) if v == 38 else (fg, c)
+                    i += 4
+                elif v in (38, 48) and i + 1 < len(p) and p[i + 1] == 5:
+                    c = xterm_colour(p[i + 2])
+                    fg, bg = (c, bg) if v == 38 else (fg, c)
+                    i += 2
+                elif 30 <= v <= 37 or 90 <= v <= 97:
+                    fg = xterm_colour(v - 30 if v < 90 else v - 82)
+                elif 40 <= v <= 47 or 100 <= v <= 107:
+                    bg = xterm_colour(v - 40 if v < 100 else v - 92)
+                elif v == 39:
+                    fg = default_fg
+                elif v == 49:
+                    bg = default_bg
+                elif v == 7:
+                    reverse = True
+                elif v == 27:
+                    reverse = False
+                i += 1
+        rows.append(cells)
+    while rows and not rows[-1]:
+        rows.pop()
+    return rows
+
+
+def draw_colour(rows, glyphs):
+    """Coloured cells drawn in linear light: ink x ink colour + rest x cell
+    colour."""
+    h, w = len(rows), len(rows[0])
+    out = np.empty((h * CELL_H, w * CELL_W, 3))
+    masks = {}
+    for y, row in enumerate(rows):
+        for x, (ch, fg, bg) in enumerate(row):
+            m = masks.get(ch)
+            if m is None:
+                m = symbol_mask(ord(ch))
+                if m is None:
+                    m = 1.0 - glyphs.cell(ch)
+                masks[ch] = m = m[..., None]
+            f, b = srgb_to_linear(fg), srgb_to_linear(bg)
+            out[y * CELL_H:(y + 1) * CELL_H, x * CELL_W:(x + 1) * CELL_W] = m * f + (1 - m) * b
+    return out
+
+
+def colour_source(path, rows, cols):
+    rgb = srgb_to_linear(np.asarray(Image.open(path).convert("RGB")))
+    return resize(rgb, (rows * CELL_H, cols * CELL_W, 3), order=1, anti_aliasing=True, mode="reflect")
+
+
+def colour_error(src, drawn, rows, cols):
+    def view(lin):
+        q = lin.reshape(rows * 2, CELL_H // 2, cols * 2, CELL_W // 2, 3).mean(axis=(1, 3))
+        return rgb2lab(linear_to_srgb(q) / 255.0)
+    return float(deltaE_ciede2000(view(src), view(drawn)).mean())
+
+
 def run(cmd, **kw):
     return subprocess.run(cmd, capture_output=True, check=True, **kw).stdout.decode("utf-8", "replace")
 
@@ -173,7 +326,7 @@ class Ours:
         info = run(self.base(cols) + ["-r", repr(ratio), "--info", path])
         return int(re.search(r"rows=(\d+)", info).group(1))
 
-    def text(self, path, cols, rows):
+    def raw(self, path, cols, rows):
         r1 = self.rows_for(path, cols, 1.0)
         lo, hi = 0.005, 250.0
         ratio = rows / r1 if r1 else 1.0
@@ -186,15 +339,15 @@ class Ours:
             else:
                 hi = ratio
             ratio = (lo + hi) / 2 if hi < 250.0 else ratio * rows / max(got, 1)
-        return text_rows(run(self.base(cols) + ["-r", repr(ratio), path]))
+        return run(self.base(cols) + ["-r", repr(ratio), path])
 
 
 class Command:
     def __init__(self, make):
         self.make = make
 
-    def text(self, path, cols, rows):
-        return text_rows(run(self.make(path, cols, rows)))
+    def raw(self, path, cols, rows):
+        return run(self.make(path, cols, rows))
 
 
 def peers():
@@ -204,6 +357,15 @@ def peers():
         "jp2a": Command(lambda p, c, r: ["jp2a", "--background=light", f"--size={c}x{r}", p]),
         "chafa-ascii": Command(lambda p, c, r: chafa_common + ["--symbols", "ascii", "-s", f"{c}x{r}", p]),
         "chafa": Command(lambda p, c, r: chafa_common + ["-s", f"{c}x{r}", p]),
+    }
+
+
+def colour_peers():
+    chafa = ["chafa", "-f", "symbols", "-c", "full", "--stretch", "--animate", "off", "--polite", "on"]
+    return {
+        "chafa": Command(lambda p, c, r: chafa + ["-s", f"{c}x{r}", p]),
+        "chafa-vhalf": Command(lambda p, c, r: chafa + ["--symbols", "vhalf", "-s", f"{c}x{r}", p]),
+        "chafa-sextant": Command(lambda p, c, r: chafa + ["--symbols", "sextant", "-s", f"{c}x{r}", p]),
     }
 
 
@@ -241,6 +403,13 @@ def main():
     ap.add_argument("--work", default=os.environ.get("GLYPH_BENCH_DIR", "/tmp/glyphorizer-bench") + "/quality")
     ap.add_argument("--keep", action="store_true", help="write each drawing as a PNG in the work folder")
     ap.add_argument("--per-picture", action="store_true", help="print every picture's scores")
+    ap.add_argument("--colour", action="store_true",
+                    help="score coloured terminal text (CIEDE2000 of 2 x 2 sub-cell means)")
+    ap.add_argument("--ours", action="append", default=[], metavar="NAME=OPTIONS",
+                    help="a mode of ours to score, with its options (with --colour: default"
+                    " ours-ansi='--ansi --font-color \"Map To Source\"')")
+    ap.add_argument("--cell-colour", default="0,0,0",
+                    help="R,G,B of cells that set no colour (with --colour; default black, a terminal's)")
     args = ap.parse_args()
 
     os.makedirs(args.work, exist_ok=True)
@@ -250,6 +419,7 @@ def main():
     has_area = "--sample" in helptext
     has_shape = "--choose" in helptext
     pictures = prepare_pictures(args.work)
+    cell_colour = tuple(int(v) for v in args.cell_colour.split(","))
     if args.pictures:
         keep = set(args.pictures.split(","))
         pictures = [p for p in pictures if p[0] in keep]
@@ -257,8 +427,16 @@ def main():
     for font in args.fonts.split(","):
         path, face = FONTS[font]
         glyphs = Glyphs(path)
-        tools = dict(ours(cli, face, has_area, has_shape))
-        tools.update(peers())
+        if args.colour:
+            modes = args.ours or ["ours-ansi=--ansi --font-color 'Map To Source'"]
+            tools = {}
+        else:
+            modes = args.ours
+            tools = {} if modes else dict(ours(cli, face, has_area, has_shape))
+        for mode in modes:
+            name_, _, options = mode.partition("=")
+            tools[name_] = Ours(cli, face, shlex.split(options))
+        tools.update(colour_peers() if args.colour else peers())
         if args.tools:
             tools = {k: v for k, v in tools.items() if k in args.tools.split(",")}
         for cols in (int(c) for c in args.columns.split(",")):
@@ -266,10 +444,15 @@ def main():
             for name, pic in pictures:
                 w, h = Image.open(pic).size
                 rows = max(1, round(cols * h / w / 2))
-                src = source_linear(pic, rows, cols)
+                src = colour_source(pic, rows, cols) if args.colour else source_linear(pic, rows, cols)
                 for tool, maker in tools.items():
                     try:
-                        lines = maker.text(pic, cols, rows)
+                        raw = maker.raw(pic, cols, rows)
+                        if args.colour:
+                            cells = parse_ansi(raw, (255, 255, 255), cell_colour)
+                            lines = ["".join(c[0] for c in row) for row in cells]
+                        else:
+                            lines = text_rows(raw)
                     except subprocess.CalledProcessError as e:
                         print(f"{tool} {name}: failed: {e.stderr.decode(errors='replace').strip()}", file=sys.stderr)
                         table[tool].append(None)
@@ -278,6 +461,16 @@ def main():
                         print(f"{tool} {name}: {len(lines)} rows of {sorted({len(l) for l in lines})}"
                               f" columns, not {rows} x {cols}", file=sys.stderr)
                         table[tool].append(None)
+                        continue
+                    if args.colour:
+                        drawn = draw_colour(cells, glyphs)
+                        e = colour_error(src, drawn, rows, cols)
+                        table[tool].append({"de": e})
+                        if args.keep:
+                            Image.fromarray(linear_to_srgb(drawn).round().astype(np.uint8)).save(
+                                os.path.join(args.work, f"{name}-{tool}-colour-{cols}.png"))
+                        if args.per_picture:
+                            print(f"  {font} {cols:4d} {name:11s} {tool:16s} CIEDE2000 {e:6.2f}")
                         continue
                     drawn, darkest = draw_text(lines, glyphs)
                     if args.keep:
@@ -288,6 +481,22 @@ def main():
                     if args.per_picture:
                         print(f"  {font} {cols:4d} {name:11s} {tool:16s} sub {s['sub']:.3f}"
                               f"  cell {s['cell']:.3f}  mae {s['mae']:5.1f}")
+            if args.colour:
+                print(f"\n{font}, {cols} columns, {len(pictures)} pictures, colour (mean CIEDE2000 of"
+                      " sub-cell means; 'wins' = pictures with a lower error than every peer's)")
+                peer_names = [t for t in tools if not t.startswith("ours")]
+                for tool, rows_ in table.items():
+                    ok = [s for s in rows_ if s]
+                    if not ok:
+                        print(f"  {tool:16s} failed")
+                        continue
+                    wins = ""
+                    if tool.startswith("ours"):
+                        n = sum(1 for i, s in enumerate(rows_) if s and all(
+                            s["de"] < table[p][i]["de"] for p in peer_names if table[p][i]))
+                        wins = f"{n}/{len(rows_)}"
+                    print(f"  {tool:16s} {statistics.mean(s['de'] for s in ok):7.2f}  {wins}")
+                continue
             print(f"\n{font}, {cols} columns, {len(pictures)} pictures (means; 'wins' = pictures where"
                   " both SSIMs are above every peer's)")
             print(f"  {'tool':16s} {'sub SSIM':>9s} {'cell SSIM':>9s} {'mean err':>9s}  wins")

@@ -8,18 +8,37 @@
 #include "conversion/FailureText.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
-#include "textdoc/TextFiles.h"
-#include "textart/Writers.h"
 
 namespace cli {
 
 namespace {
 
 // A file that could not be written, as the tool says it for each format.
-QString WriteFailure(batch::OutputFormat format, const QString& path, const QString& reason) {
-    if (batch::IsText(format)) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
-    if (format == batch::OutputFormat::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
+QString WriteFailure(output::Format format, const QString& path, const QString& reason) {
+    if (output::KindOf(format) == output::Kind::Text) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
+    if (format == output::Format::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
     return QStringLiteral("error saving %1: %2").arg(path, reason);
+}
+
+// A field of an --info line: control characters and the backslash as C
+// escapes (\t, \n, \\, \x1b), so a character set or a path holding a tab or
+// a line feed still gives one line of tab-separated fields.
+QByteArray InfoField(const QByteArray& bytes) {
+    QByteArray out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (u < 0x20 || u == 0x7f) out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+                else out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -54,6 +73,46 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
     return result;
 }
 
+ItemResult PictureConverter::PlayFrames(const Item& item,
+                                        const std::function<bool(const QByteArray& text, int delayMs)>& show) {
+    ItemResult result;
+    dialogs_.Take();
+    QtMessageCapture capture;
+    capture_ = &capture;
+    try {
+        engine_.Random.Seed(job_.Seed);
+        batch::SourceHooks hooks;
+        hooks.EachFrame = [&](int delayMs) {
+            ItemResult frame;
+            ToStandardOutput(item, frame);
+            return show(frame.Stdout, delayMs);
+        };
+        const batch::SourceOutcome outcome =
+            batch::ConvertSource(engine_, job_.Batch, batch::Source{item.Source, item.Placeholder, item.EarlyCapture},
+                                 QString(), dialogs_, hooks);
+        result.Loops = outcome.Loops;
+        if (outcome.FailedAt == batch::SourceStep::Load)
+            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(outcome.LoadError));
+        else if (outcome.FailedAt != batch::SourceStep::None)
+            Fail(result, conversion::ConversionFailureText(
+                             conversion::FailureSpeaker::Tool,
+                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                                            : conversion::ConversionStep::Convert,
+                             conversion::OutputKind::Text, outcome.Error));
+        if (!outcome.Damage.isEmpty())
+            result.Notes << QStringLiteral("the animation ends after frame %1: %2")
+                                .arg(outcome.Frames)
+                                .arg(OneLine(outcome.Damage));
+    } catch (const platform::Error& e) {
+        Fail(result, OneLine(e.Message()));
+    } catch (const std::bad_alloc&) {
+        Fail(result, QStringLiteral("out of memory"));
+    }
+    for (const QString& m : dialogs_.Take()) result.Notes << m;
+    capture_ = nullptr;
+    return result;
+}
+
 void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
     const batch::BatchJob& job = job_.Batch;
     const batch::SourceOutcome outcome = batch::ConvertSource(
@@ -69,7 +128,7 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                              conversion::FailureSpeaker::Tool,
                              outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
                                                                             : conversion::ConversionStep::Convert,
-                             batch::IsText(job.Format) ? conversion::OutputKind::Text
+                             output::KindOf(job.Format) == output::Kind::Text ? conversion::OutputKind::Text
                                                        : job.ConversionForFormat().Output,
                              outcome.Error));
             return;
@@ -82,37 +141,44 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                             .arg(item.OutputPath)
                             .arg(outcome.Jpeg.Quality)
                             .arg(OneLine(outcome.Reason));
+    if (!outcome.Damage.isEmpty())
+        result.Notes << QStringLiteral("the animation ends after frame %1: %2").arg(outcome.Frames).arg(OneLine(outcome.Damage));
 
-    if (item.OutputPath.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
+    if (item.OutputPath.isEmpty() && job.FramesFolder.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
     if (job_.Options.Info) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
         const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Source);
-        result.Stdout += path + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\tramp=")
-                                    .arg(e.Columns)
-                                    .arg(e.Rows)
-                                    .arg(cell.width())
-                                    .arg(cell.height())
-                                    .toLatin1() +
-                         job_.Batch.Encoder.Encode(e.CharSet) + '\n';
+        result.Stdout += InfoField(path) + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\tramp=")
+                                               .arg(e.Columns)
+                                               .arg(e.Rows)
+                                               .arg(cell.width())
+                                               .arg(cell.height())
+                                               .toLatin1() +
+                         InfoField(job_.Batch.Encoder.Encode(e.CharSet));
+        // The ways off the plain conversion, named as their options take them.
+        if (e.Sample != engine::Sampling::Point)
+            result.Stdout += "\tsample=" + conversion::SamplingItems()[static_cast<int>(e.Sample)].toLower().toLatin1();
+        if (e.Choice != engine::CharacterChoice::Brightness)
+            result.Stdout +=
+                "\tchoose=" + conversion::CharacterChoiceItems()[static_cast<int>(e.Choice)].toLower().toLatin1();
+        result.Stdout += '\n';
     }
 }
 
 // The text (plain, with colour escapes, or rich) or the document for
-// standard output, from the engine's cells.
+// standard output, from the engine's cells: text as terminal text, rows in LF.
 void PictureConverter::ToStandardOutput(const Item& item, ItemResult& result) {
-    const engine::TextArt& cells = engine_.Art;
-    const batch::OutputFormat format = job_.Batch.Format;
-    if (format == batch::OutputFormat::Txt) {
-        const QString text = job_.Options.Ansi
-                                 ? textart::AnsiText(cells, static_cast<textart::ColorDepth>(job_.Options.ColorDepth))
-                                 : textdoc::WithLineFeeds(cells.Text());
-        result.Stdout = job_.Batch.Encoder.Encode(text);
-        return;
+    output::Result cells =
+        batch::CellsResult(engine_.Art, job_.Batch, batch::Source{item.Source, item.Placeholder, nullptr});
+    output::Format format = job_.Batch.Format;
+    if (format == output::Format::Txt) {
+        format = output::Format::Terminal;
+        if (job_.Options.Ansi) cells.Colours = static_cast<textart::ColorDepth>(job_.Options.ColorDepth);
     }
     QBuffer buffer(&result.Stdout);
     buffer.open(QIODevice::WriteOnly);
-    batch::WriteDocument(buffer, cells, format, batch::Source{item.Source, item.Placeholder, nullptr});
+    output::Write(format, buffer, cells);
 }
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 #include "batch/BatchJob.h"
 #include "cli/ConsoleDialogs.h"
@@ -38,6 +39,7 @@ struct ItemResult {
     QByteArray Stdout;   // the text, or the --info line
     QStringList Errors;  // one line each, without the program's name
     QStringList Notes;
+    int Loops = -1;  // PlayFrames: the picture's loop count (-1 shown once, 0 for ever, n repeated n times)
 };
 
 // One per worker thread: its own engine, reset for every picture.
@@ -47,6 +49,12 @@ public:
 
     // Converts item number index.
     ItemResult Convert(const Item& item, qsizetype index);
+
+    // Converts every frame of item (number 0 of the run) and hands each one's
+    // text for standard output to show, with the time it is shown in
+    // milliseconds; show returns false to stop. Loops gives the picture's
+    // loop count.
+    ItemResult PlayFrames(const Item& item, const std::function<bool(const QByteArray& text, int delayMs)>& show);
 
 private:
     void ConvertItem(const Item& item, ItemResult& result);

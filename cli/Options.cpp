@@ -9,7 +9,7 @@
 #include <map>
 
 #include "cli/ConsoleDialogs.h"
-#include "conversion/NamedColors.h"
+#include "conversion/SettingTable.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Numbers.h"
 
@@ -17,155 +17,70 @@ namespace cli {
 
 namespace {
 
-// The option's value could not be used: the message says what it accepts.
-struct BadValue {
-    QString Accepts;
-};
+using conversion::BadValue;
 
 QString Quoted(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
-// An integer as the program's number fields read it, within the range.
-int IntegerIn(const QString& text, conversion::Range<int> range, const QString& what) {
-    const std::optional<int> v = platform::TryStrToInt(text);
-    if (!v || !range.Holds(*v))
-        throw BadValue{QStringLiteral("%1 from %2 to %3").arg(what).arg(range.Low).arg(range.High)};
-    return *v;
-}
-
-// A real number with the locale's decimal separator; a point is taken too, so
-// scripts work in every locale.
-std::optional<double> RealNumber(const QString& text) {
-    if (auto v = platform::TryStrToFloat(text)) return v;
-    const QChar sep = platform::DecimalSeparator();
-    if (sep == QLatin1Char('.') || text.contains(sep)) return std::nullopt;
-    QString t = text;
-    t.replace(QLatin1Char('.'), sep);
-    return platform::TryStrToFloat(t);
-}
-
-// One of a list of names, letter case aside; returns the list's spelling.
-QString OneOf(const QString& text, const QStringList& names) {
-    for (const QString& n : names)
-        if (text.compare(n, Qt::CaseInsensitive) == 0) return n;
-    QStringList quoted;
-    for (const QString& n : names) quoted << QLatin1Char('"') + n + QLatin1Char('"');
-    throw BadValue{QStringLiteral("one of ") + quoted.join(QStringLiteral(", "))};
-}
-
-// A mode keeps the components the row had (they matter to no mode); a named
-// colour brings the table's; R,G,B is "Custom".
-conversion::ColourSetting Colour(const QString& text, const QStringList& modes,
-                                 const conversion::ColourSetting& before) {
-    QStringList quotedModes;
-    for (const QString& m : modes) {
-        if (text.compare(m, Qt::CaseInsensitive) == 0) return {m, before.Red, before.Green, before.Blue};
-        quotedModes << QLatin1Char('"') + m + QLatin1Char('"');
-    }
-    for (const colour::NamedColor& c : colour::kNamedColors)
-        if (text.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
-            return {QLatin1String(c.Name), c.Red, c.Green, c.Blue};
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() == 3) {
-        conversion::ColourSetting rgb{colour::kCustom};
-        int* out[3] = {&rgb.Red, &rgb.Green, &rgb.Blue};
-        bool good = true;
-        for (int i = 0; i < 3 && good; ++i) {
-            const std::optional<int> v = platform::TryStrToInt(parts[i].trimmed());
-            good = v && conversion::kColourComponentRange.Holds(*v);
-            if (good) *out[i] = *v;
-        }
-        if (good) return rgb;
-    }
-    throw BadValue{QStringLiteral("a colour name of the table (such as \"Steel Blue\"), R,G,B with each "
-                                  "component from 0 to 255, ") +
-                   quotedModes.join(QStringLiteral(", "))};
-}
-
 OutputFormat FormatNamed(const QString& text) {
-    const std::optional<OutputFormat> format = batch::FormatNamed(text);
-    if (!format) throw BadValue{QStringLiteral("txt, rtf, bmp, jpg, gif, png, html or svg")};
+    const std::optional<OutputFormat> format = output::FormatNamed(text);
+    if (!format) throw BadValue{output::FormatNames()};
     return *format;
 }
 
+QStringList PresetNames() {
+    QStringList names;
+    for (const conversion::CharSetPreset& p : conversion::CharSetPresets()) names << p.Name;
+    return names;
+}
+
+// One option of the tool: a row of the table of conversion settings, or one
+// of the tool's own below.
 struct Option {
+    QString Section;  // its heading in --help; empty: the last lines, without heading
     QString Long;
-    QChar Short;     // null when the option has no short form
-    bool TakesValue;
+    QChar Short;             // null when the option has no short form
+    QString Value;           // the value's name in --help; empty: the option takes none
+    QString Help;            // the words after the option column, lines joined by '\n'
+    QStringList Completions;  // the values the completion offers
+    bool PathValue = false;   // the completion offers file names
     std::function<void(Settings&, const QString&)> Apply;
+
+    bool TakesValue() const { return !Value.isEmpty(); }
 };
 
-const std::vector<Option>& Options() {
-    static const std::vector<Option> options = {
-        {QStringLiteral("letters-per-row"), QLatin1Char('w'), true,
+// The options of the tool that are not conversion settings, each in the
+// section of --help it belongs to.
+std::vector<Option> ToolOptions() {
+    const Settings d;
+    const QString conversionSection = QStringLiteral("Conversion"), tone = QStringLiteral("Tone"),
+                  output = QStringLiteral("Output"), folders = QStringLiteral("Folders"),
+                  animations = QStringLiteral("Animations");
+    const auto sw = [](bool Settings::*member) {
+        return [member](Settings& s, const QString&) { s.*member = true; };
+    };
+    return {
+        {conversionSection, QStringLiteral("seed"), QChar(), QStringLiteral("N"),
+         QStringLiteral("seed of the random colours (default: the clock)"), {}, false,
          [](Settings& s, const QString& v) {
-             s.Conversion.LettersPerRow = IntegerIn(v, conversion::kLettersPerRowRange, QStringLiteral("a whole number"));
-             s.LettersPerRowGiven = true;
+             bool ok = false;
+             const qulonglong seed = v.toULongLong(&ok, 10);
+             if (!ok || seed > 0xFFFFFFFFull || v.startsWith(QLatin1Char('+')))
+                 throw BadValue{QStringLiteral("a whole number from 0 to 4294967295")};
+             s.Seed = static_cast<std::uint32_t>(seed);
          }},
-        {QStringLiteral("height-ratio"), QLatin1Char('r'), true,
-         [](Settings& s, const QString& v) {
-             const conversion::Range<double> range = conversion::kHeightRatioRange;
-             const std::optional<double> r = RealNumber(v);
-             if (!r || !range.Holds(*r))
-                 throw BadValue{QStringLiteral("a number from %1 to %2").arg(range.Low).arg(range.High)};
-             s.Conversion.HeightRatio = *r;
-             s.HeightRatioGiven = true;
-         }},
-        {QStringLiteral("charset"), QLatin1Char('c'), true,
-         [](Settings& s, const QString& v) {
-             if (v.size() > conversion::kMaxCharSetLength)
-                 throw BadValue{QStringLiteral("a text of at most %1 characters").arg(conversion::kMaxCharSetLength)};
-             s.Conversion.CharSet = v;
-             s.CharSetGiven = true;
-         }},
-        {QStringLiteral("font"), QChar(), true,
-         [](Settings& s, const QString& v) { s.Conversion.FontName = OneOf(v, conversion::FontNameItems()); }},
-        {QStringLiteral("style"), QChar(), true,
-         [](Settings& s, const QString& v) { s.Conversion.Style = OneOf(v, conversion::StyleItems()); }},
-        {QStringLiteral("style2"), QChar(), true,
-         [](Settings& s, const QString& v) { s.Conversion.Style2 = OneOf(v, conversion::Style2Items()); }},
-        {QStringLiteral("size"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             s.Conversion.FontSize = IntegerIn(v, conversion::kFontSizeRange, QStringLiteral("a whole number of points"));
-         }},
-        {QStringLiteral("font-color"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             s.Conversion.FontColour = Colour(v, {colour::kMapToSource, colour::kRandomize}, s.Conversion.FontColour);
-         }},
-        {QStringLiteral("back-color"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             s.Conversion.BackColour = Colour(v, {colour::kMapToSource, colour::kRandomCanvas, colour::kRandomBrush},
-                                              s.Conversion.BackColour);
-         }},
-        {QStringLiteral("brightness"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             s.Conversion.Tone.Brightness = IntegerIn(v, conversion::kBrightnessRange, QStringLiteral("a whole number"));
-         }},
-        {QStringLiteral("contrast"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             s.Conversion.Tone.Contrast = IntegerIn(v, conversion::kContrastRange, QStringLiteral("a whole number"));
-         }},
-        {QStringLiteral("gamma"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             const conversion::Range<double> range = conversion::kGammaRange;
-             const std::optional<double> g = RealNumber(v);
-             if (!g || !range.Holds(*g))
-                 throw BadValue{QStringLiteral("a number from %1 to %2").arg(range.Low).arg(range.High)};
-             s.Conversion.Tone.Gamma = *g;
-         }},
-        {QStringLiteral("auto-levels"), QChar(), false,
-         [](Settings& s, const QString&) { s.Conversion.Tone.AutoLevels = true; }},
-        {QStringLiteral("dither"), QChar(), false, [](Settings& s, const QString&) { s.Conversion.Tone.Dither = true; }},
-        {QStringLiteral("invert"), QChar(), false, [](Settings& s, const QString&) { s.Conversion.Invert = true; }},
-        {QStringLiteral("order-by-ink"), QChar(), false, [](Settings& s, const QString&) { s.OrderByInk = true; }},
-        {QStringLiteral("preset"), QChar(), true,
-         [](Settings& s, const QString& v) {
-             QStringList names;
-             for (const conversion::CharSetPreset& p : conversion::CharSetPresets()) names << p.Name;
-             s.Preset = conversion::FindPreset(OneOf(v, names));
-         }},
-        {QStringLiteral("format"), QLatin1Char('f'), true,
-         [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
-        {QStringLiteral("pixel-format"), QChar(), true,
+        {tone, QStringLiteral("preset"), QChar(), QStringLiteral("NAME"),
+         QStringLiteral("a ready-made character set: %1;\n-c wins over it")
+             .arg(PresetNames().join(QStringLiteral(", "))),
+         PresetNames(), false,
+         [](Settings& s, const QString& v) { s.Preset = conversion::FindPreset(conversion::OneOf(v, PresetNames())); }},
+        {tone, QStringLiteral("order-by-ink"), QChar(), {},
+         QStringLiteral("order the characters by the ink the font gives them"), {}, false, sw(&Settings::OrderByInk)},
+        {output, QStringLiteral("format"), QLatin1Char('f'), QStringLiteral("F"),
+         QStringLiteral("the format (default: the extension of -o, else txt):\n") + output::FormatHelp(52),
+         output::NamedFormats(), false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
+        {output, QStringLiteral("pixel-format"), QChar(), QStringLiteral("N"),
+         QStringLiteral("4, 8 or 24 bits per pixel of pictures (default %1)").arg(d.PixelFormat),
+         {QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24")}, false,
          [](Settings& s, const QString& v) {
              const std::optional<int> bits = platform::TryStrToInt(v);
              if (!bits || std::find(std::begin(batch::kPixelFormats), std::end(batch::kPixelFormats), *bits) ==
@@ -173,21 +88,32 @@ const std::vector<Option>& Options() {
                  throw BadValue{QStringLiteral("4, 8 or 24")};
              s.PixelFormat = *bits;
          }},
-        {QStringLiteral("quality"), QLatin1Char('q'), true,
+        {output, QStringLiteral("quality"), QLatin1Char('q'), QStringLiteral("N"),
+         QStringLiteral("JPEG quality %1..%2 (default %3)")
+             .arg(batch::kJpegQualityRange.Low)
+             .arg(batch::kJpegQualityRange.High)
+             .arg(d.Quality),
+         {}, false,
          [](Settings& s, const QString& v) {
-             s.Quality = IntegerIn(v, batch::kJpegQualityRange, QStringLiteral("a whole number"));
+             s.Quality = conversion::WholeIn(v, batch::kJpegQualityRange, QStringLiteral("a whole number"));
          }},
-        {QStringLiteral("output"), QLatin1Char('o'), true,
+        {output, QStringLiteral("output"), QLatin1Char('o'), QStringLiteral("PATH"),
+         QStringLiteral("a file for one picture, a folder for several or for a\n"
+                        "folder; without it, text goes to standard output"),
+         {}, true,
          [](Settings& s, const QString& v) {
              if (v.isEmpty()) throw BadValue{QStringLiteral("a file or folder path")};
              s.Output = v;
          }},
-        {QStringLiteral("name"), QChar(), true,
+        {output, QStringLiteral("name"), QChar(), batch::NamingItems().join(QLatin1Char('|')),
+         QStringLiteral("names of files in an output folder (default %1)").arg(batch::NamingItems().front()),
+         batch::NamingItems(), false,
          [](Settings& s, const QString& v) {
-             s.Name = OneOf(v, batch::NamingItems()) == batch::NamingItems().front() ? Naming::Original
-                                                                                     : Naming::Numbered;
+             s.Name = conversion::OneOf(v, batch::NamingItems()) == batch::NamingItems().front() ? Naming::Original
+                                                                                                 : Naming::Numbered;
          }},
-        {QStringLiteral("prefix"), QChar(), true,
+        {output, QStringLiteral("prefix"), QChar(), QStringLiteral("TEXT"),
+         QStringLiteral("before every name in an output folder (default \"%1\")").arg(d.Prefix), {}, false,
          [](Settings& s, const QString& v) {
              // The prefix is part of a file name: a separator would put files
              // outside the output folder.
@@ -196,37 +122,101 @@ const std::vector<Option>& Options() {
                                     .arg(batch::kMaxPrefixLength)};
              s.Prefix = v;
          }},
-        {QStringLiteral("masks"), QChar(), true,
+        {output, QStringLiteral("info"), QChar(), {},
+         QStringLiteral("print, per picture, PATH, columns, rows, cell size and\n"
+                        "the characters used (ramp=) instead of the text; then\n"
+                        "sample= and choose= where they are not point and brightness"),
+         {}, false, sw(&Settings::Info)},
+        {output, QStringLiteral("ansi"), QChar(), {},
+         QStringLiteral("text in the source colours (24-bit colour escapes)"), {}, false, sw(&Settings::Ansi)},
+        {output, QStringLiteral("color-depth"), QChar(), QStringLiteral("N"),
+         QStringLiteral("colours of --ansi: 24 (bits), 256 or 16 (default %1)").arg(d.ColorDepth),
+         {QStringLiteral("24"), QStringLiteral("256"), QStringLiteral("16")}, false,
+         [](Settings& s, const QString& v) {
+             const std::optional<int> depth = platform::TryStrToInt(v);
+             if (!depth || (*depth != 24 && *depth != 256 && *depth != 16))
+                 throw BadValue{QStringLiteral("24, 256 or 16")};
+             s.ColorDepth = *depth;
+         }},
+        {output, QStringLiteral("fit"), QChar(), {},
+         QStringLiteral("letters per row from the terminal's width (COLUMNS), and\n"
+                        "rows for its cells, unless -w or -r is given"),
+         {}, false, sw(&Settings::Fit)},
+        {folders, QStringLiteral("masks"), QChar(), QStringLiteral("TEXT"),
+         QStringLiteral("the pictures' file masks, comma-separated\n(default \"%1\")").arg(d.Masks), {}, false,
          [](Settings& s, const QString& v) {
              if (v.trimmed().isEmpty()) throw BadValue{QStringLiteral("a list of masks such as \"*.jpg,*.png\"")};
              s.Masks = v;
          }},
-        {QStringLiteral("no-sort"), QChar(), false, [](Settings& s, const QString&) { s.Sort = false; }},
-        {QStringLiteral("no-subfolders"), QChar(), false, [](Settings& s, const QString&) { s.SubFolders = false; }},
-        {QStringLiteral("jobs"), QLatin1Char('j'), true,
-         [](Settings& s, const QString& v) { s.Jobs = IntegerIn(v, {1, 256}, QStringLiteral("a whole number")); }},
-        {QStringLiteral("seed"), QChar(), true,
+        {folders, QStringLiteral("no-sort"), QChar(), {}, QStringLiteral("convert in the order of the folder walk"), {},
+         false, [](Settings& s, const QString&) { s.Sort = false; }},
+        {folders, QStringLiteral("no-subfolders"), QChar(), {}, QStringLiteral("only the folder itself"), {}, false,
+         [](Settings& s, const QString&) { s.SubFolders = false; }},
+        {folders, QStringLiteral("jobs"), QLatin1Char('j'), QStringLiteral("N"),
+         QStringLiteral("pictures converted at once (default: the number of processors)"), {}, false,
          [](Settings& s, const QString& v) {
-             bool ok = false;
-             const qulonglong seed = v.toULongLong(&ok, 10);
-             if (!ok || seed > 0xFFFFFFFFull || v.startsWith(QLatin1Char('+')))
-                 throw BadValue{QStringLiteral("a whole number from 0 to 4294967295")};
-             s.Seed = static_cast<std::uint32_t>(seed);
+             s.Jobs = conversion::WholeIn(v, {1, 256}, QStringLiteral("a whole number"));
          }},
-        {QStringLiteral("info"), QChar(), false, [](Settings& s, const QString&) { s.Info = true; }},
-        {QStringLiteral("ansi"), QChar(), false, [](Settings& s, const QString&) { s.Ansi = true; }},
-        {QStringLiteral("color-depth"), QChar(), true,
+        {animations, QStringLiteral("frames"), QChar(), QStringLiteral("FOLDER"),
+         QStringLiteral("every frame of an animated GIF into a file of its own\n"
+                        "there, numbered (NAME-0001.txt; -f gives the format);\n"
+                        "saved as GIF (-o x.gif) an animated GIF stays animated,\n"
+                        "other formats take its first frame"),
+         {}, true,
          [](Settings& s, const QString& v) {
-             const std::optional<int> depth = platform::TryStrToInt(v);
-             if (!depth || (*depth != 24 && *depth != 256 && *depth != 16)) throw BadValue{QStringLiteral("24, 256 or 16")};
-             s.ColorDepth = *depth;
-             s.ColorDepthGiven = true;
+             if (v.isEmpty()) throw BadValue{QStringLiteral("a folder path")};
+             s.FramesFolder = v;
          }},
-        {QStringLiteral("fit"), QChar(), false, [](Settings& s, const QString&) { s.Fit = true; }},
-        {QStringLiteral("placeholder"), QChar(), false, [](Settings& s, const QString&) { s.Placeholder = true; }},
-        {QStringLiteral("help"), QLatin1Char('h'), false, [](Settings& s, const QString&) { s.Help = true; }},
-        {QStringLiteral("version"), QChar(), false, [](Settings& s, const QString&) { s.Version = true; }},
+        {animations, QStringLiteral("play"), QChar(), {},
+         QStringLiteral("play the animation on standard output at its own timing"), {}, false, sw(&Settings::Play)},
+        {animations, QStringLiteral("loops"), QChar(), QStringLiteral("N"),
+         QStringLiteral("how often --play plays it, 0 for ever (default: as the\nfile says)"), {}, false,
+         [](Settings& s, const QString& v) { s.Loops = conversion::WholeIn(v, {0, 65535}, QStringLiteral("a whole number")); }},
+        {{}, QStringLiteral("placeholder"), QChar(), {},
+         QStringLiteral("without PICTURE or FOLDER: convert the built-in placeholder picture"), {}, false,
+         sw(&Settings::Placeholder)},
+        {{}, QStringLiteral("help"), QLatin1Char('h'), {}, QStringLiteral("this text"), {}, false, sw(&Settings::Help)},
+        {{}, QStringLiteral("version"), QChar(), {}, QStringLiteral("the program's version"), {}, false,
+         sw(&Settings::Version)},
     };
+}
+
+// A row of the table of conversion settings as an option of the tool.
+Option SettingOption(const conversion::Setting& setting) {
+    Option o{QLatin1String(setting.Section),
+             QLatin1String(setting.Option),
+             setting.Short ? QChar(QLatin1Char(setting.Short)) : QChar(),
+             setting.Value ? QLatin1String(setting.Value) : QString(),
+             conversion::HelpWords(setting),
+             {},
+             false,
+             [&setting](Settings& s, const QString& v) { conversion::ApplyText(setting, v, s.Conversion); }};
+    if (setting.Kind == conversion::SettingKind::Choice) o.Completions = setting.Choices();
+    if (setting.Kind == conversion::SettingKind::Colour) {
+        // The colours the settings start from, and the modes of this row.
+        for (const conversion::Setting& other : conversion::Settings())
+            if (other.Kind == conversion::SettingKind::Colour) o.Completions << conversion::DefaultText(other);
+        o.Completions << setting.Choices();
+    }
+    return o;
+}
+
+// Every option, in the order of --help: the sections in the order they first
+// come, in each the conversion settings first, then the tool's own.
+const std::vector<Option>& Options() {
+    static const std::vector<Option> options = [] {
+        std::vector<Option> all;
+        for (const conversion::Setting& setting : conversion::Settings()) all.push_back(SettingOption(setting));
+        const std::vector<Option> tool = ToolOptions();
+        all.insert(all.end(), tool.begin(), tool.end());
+        QStringList sections;
+        for (const Option& o : all)
+            if (!sections.contains(o.Section)) sections << o.Section;
+        std::stable_sort(all.begin(), all.end(), [&sections](const Option& a, const Option& b) {
+            return sections.indexOf(a.Section) < sections.indexOf(b.Section);
+        });
+        return all;
+    }();
     return options;
 }
 
@@ -263,7 +253,7 @@ ParseResult ParseArguments(const QStringList& arguments) {
             for (const Option& o : Options())
                 if (!o.Short.isNull() && o.Short == arg[1]) option = &o;
             if (option && arg.size() > 2) {
-                if (!option->TakesValue) option = nullptr;  // "-hx": not an option of ours
+                if (!option->TakesValue()) option = nullptr;  // "-hx": not an option of ours
                 else value = arg.mid(2);
             }
         }
@@ -271,11 +261,11 @@ ParseResult ParseArguments(const QStringList& arguments) {
             result.Error = QStringLiteral("unknown option %1; see --help").arg(Quoted(arg));
             return result;
         }
-        if (!option->TakesValue && value) {
+        if (!option->TakesValue() && value) {
             result.Error = QStringLiteral("%1 takes no value").arg(Named(*option));
             return result;
         }
-        if (option->TakesValue && !value) {
+        if (option->TakesValue() && !value) {
             if (i + 1 >= arguments.size()) {
                 result.Error = QStringLiteral("%1 needs a value").arg(Named(*option));
                 return result;
@@ -289,144 +279,101 @@ ParseResult ParseArguments(const QStringList& arguments) {
                                .arg(Named(*option), Quoted(*value), bad.Accepts);
             return result;
         }
+        s.Given.insert(option->Long);
     }
-    if (s.Preset && !s.CharSetGiven) s.Conversion.CharSet = s.Preset->CharSet;
+    if (s.Preset && !s.Gave("charset")) s.Conversion.CharSet = s.Preset->CharSet;
     return result;
 }
 
-namespace {
-
-// "A, B or C (default B)" for the help, names with blanks quoted, wrapped
-// between names to fit beside the option column.
-QString Choices(const QStringList& names, const QString& fallback) {
-    const auto quoted = [](const QString& n) { return n.contains(QLatin1Char(' ')) ? u'"' + n + u'"' : n; };
-    QStringList parts;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        QString part = quoted(names[i]);
-        if (i + 2 < names.size()) part += QLatin1Char(',');
-        else if (i + 2 == names.size()) part += QStringLiteral(" or");
-        parts << part;
-    }
-    parts << QStringLiteral("(default %1)").arg(quoted(fallback));
-    constexpr qsizetype kWidth = 58;
-    QString text, line;
-    for (const QString& part : parts) {
-        if (!line.isEmpty() && line.size() + 1 + part.size() > kWidth) {
-            text += line + QLatin1Char('\n') + QString(28, QLatin1Char(' '));
-            line.clear();
-        }
-        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + part;
-    }
-    return text + line;
-}
-
-QString PresetNames() {
-    QStringList names;
-    for (const conversion::CharSetPreset& p : conversion::CharSetPresets()) names << p.Name;
-    return names.join(QStringLiteral(", "));
-}
-
-}  // namespace
-
 QString HelpText() {
-    const Settings tool;
-    const conversion::ConversionSettings& d = tool.Conversion;
-    return QStringLiteral(
+    // The option column, then the words, each further line of them under the first.
+    constexpr qsizetype kColumn = 28;
+    const QString indent = QLatin1Char('\n') + QString(kColumn, QLatin1Char(' '));
+    QString help = QStringLiteral(
         "Usage: glyphorizer-cli [OPTIONS] PICTURE|FOLDER ...\n"
-        "Turns pictures into text art, or into pictures made of characters.\n"
-        "\n"
-        "Conversion:\n"
-        "  -w, --letters-per-row N   %1..%2 (default %3)\n"
-        "  -r, --height-ratio X      %4..%5 (default %6)\n"
-        "  -c, --charset TEXT        characters from the darkest to the lightest\n"
-        "                            (default \"%7\", at most %8)\n"
-        "      --font NAME           %9\n"
-        "      --style NAME          %10\n"
-        "      --style2 NAME         %11\n"
-        "      --size N              %12..%13 points (default %14)\n"
-        "      --font-color C        a colour name (\"Steel Blue\"), R,G,B, \"Map To Source\"\n"
-        "                            or \"Randomize\" (default %15)\n"
-        "      --back-color C        a colour name, R,G,B, \"Map To Source\", \"Random Canvas\"\n"
-        "                            or \"Random Brush\" (default %16)\n"
-        "      --seed N              seed of the random colours (default: the clock)\n"
-        "\n"
-        "Tone:\n"
-        "      --brightness N        %21..%22 (default 0)\n"
-        "      --contrast N          %23..%24 (default 0)\n"
-        "      --gamma X             %25..%26 (default 1)\n"
-        "      --auto-levels         stretch the picture's greys from its darkest hundredth\n"
-        "                            to its lightest hundredth\n"
-        "      --dither              spread each cell's error over its neighbours\n"
-        "      --invert              the characters in reverse order (for a dark background)\n"
-        "      --preset NAME         a ready-made character set: %27;\n"
-        "                            -c wins over it\n"
-        "      --order-by-ink        order the characters by the ink the font gives them\n"
-        "\n"
-        "Output:\n"
-        "  -f, --format F            txt, rtf, bmp, jpg, gif, png, html or svg (default: the\n"
-        "                            extension of -o, else txt); rtf is rich text in the font\n"
-        "                            and colours, for a word processor; html a web page and\n"
-        "                            svg a drawing of the picture's cells\n"
-        "      --pixel-format N      4, 8 or 24 bits per pixel of pictures (default %17)\n"
-        "  -q, --quality N           JPEG quality 1..100 (default %18)\n"
-        "  -o, --output PATH         a file for one picture, a folder for several or for a\n"
-        "                            folder; without it, text goes to standard output\n"
-        "      --name Original|Numbered   names of files in an output folder (default Original)\n"
-        "      --prefix TEXT         before every name in an output folder (default \"%19\")\n"
-        "      --info                print, per picture, PATH, columns, rows, cell size and\n"
-        "                            the characters used (ramp=) instead of the text\n"
-        "      --ansi                text in the source colours (24-bit colour escapes)\n"
-        "      --color-depth N       colours of --ansi: 24 (bits), 256 or 16 (default 24)\n"
-        "      --fit                 letters per row from the terminal's width (COLUMNS), and\n"
-        "                            rows for its cells, unless -w or -r is given\n"
-        "\n"
-        "Folders:\n"
-        "      --masks TEXT          the pictures' file masks, comma-separated\n"
-        "                            (default \"%20\")\n"
-        "      --no-sort             convert in the order of the folder walk\n"
-        "      --no-subfolders       only the folder itself\n"
-        "  -j, --jobs N              pictures converted at once (default: the number of processors)\n"
-        "\n"
-        "      --placeholder         without PICTURE or FOLDER: convert the built-in placeholder picture\n"
-        "  -h, --help                this text\n"
-        "      --version             the program's version\n"
-        "\n"
-        "Exit status: 0 every picture converted, 1 some failed (the others are written),\n"
-        "2 a usage error.\n")
-        .arg(conversion::kLettersPerRowRange.Low)
-        .arg(conversion::kLettersPerRowRange.High)
-        .arg(d.LettersPerRow)
-        .arg(conversion::kHeightRatioRange.Low)
-        .arg(conversion::kHeightRatioRange.High)
-        .arg(d.HeightRatio)
-        .arg(d.CharSet)
-        .arg(conversion::kMaxCharSetLength)
-        .arg(Choices(conversion::FontNameItems(), d.FontName), Choices(conversion::StyleItems(), d.Style),
-             Choices(conversion::Style2Items(), d.Style2))
-        .arg(conversion::kFontSizeRange.Low)
-        .arg(conversion::kFontSizeRange.High)
-        .arg(d.FontSize)
-        .arg(d.FontColour.Choice, d.BackColour.Choice)
-        .arg(tool.PixelFormat)
-        .arg(tool.Quality)
-        .arg(tool.Prefix, tool.Masks)
-        .arg(conversion::kBrightnessRange.Low)
-        .arg(conversion::kBrightnessRange.High)
-        .arg(conversion::kContrastRange.Low)
-        .arg(conversion::kContrastRange.High)
-        .arg(conversion::kGammaRange.Low)
-        .arg(conversion::kGammaRange.High)
-        .arg(PresetNames());
+        "Turns pictures into text art, or into pictures made of characters.\n");
+    QString section = QStringLiteral("-");
+    for (const Option& o : Options()) {
+        if (o.Section != section) {
+            section = o.Section;
+            help += QLatin1Char('\n');
+            if (!section.isEmpty()) help += section + QStringLiteral(":\n");
+        }
+        QString line = QStringLiteral("  ") +
+                       (o.Short.isNull() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(o.Short)) +
+                       QStringLiteral("--") + o.Long;
+        if (o.TakesValue()) line += QLatin1Char(' ') + o.Value;
+        line += QString(std::max<qsizetype>(kColumn - line.size(), 3), QLatin1Char(' '));
+        help += line + QString(o.Help).replace(QLatin1Char('\n'), indent) + QLatin1Char('\n');
+    }
+    return help + QStringLiteral(
+                      "\n"
+                      "Exit status: 0 every picture converted, 1 some failed (the others are written),\n"
+                      "2 a usage error.\n");
+}
+
+QString CompletionCases() {
+    // A bash $'...' word of the values, one a line.
+    const auto quoted = [](const QStringList& values) {
+        QString word = QStringLiteral("$'");
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QString v = values[i];
+            v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+            word += (i ? QStringLiteral("\\n") : QString()) + v;
+        }
+        return word + QLatin1Char('\'');
+    };
+    const auto names = [](const Option& o) {
+        return o.Short.isNull() ? QStringLiteral("--") + o.Long : QStringLiteral("-%1 | --%2").arg(o.Short).arg(o.Long);
+    };
+    const QString arm = QStringLiteral("        ");
+    QString cases;
+    QStringList paths, free;
+    for (const Option& o : Options()) {
+        if (!o.TakesValue()) continue;
+        if (o.PathValue) paths << names(o);
+        else if (o.Completions.isEmpty()) free << names(o);
+        else {
+            QStringList values;  // each once
+            for (const QString& v : o.Completions)
+                if (!values.contains(v)) values << v;
+            cases += arm + names(o) + QStringLiteral(") values=") + quoted(values) + QStringLiteral(" ;;\n");
+        }
+    }
+    if (!paths.isEmpty())
+        cases += arm + paths.join(QStringLiteral(" | ")) +
+                 QStringLiteral(")\n"
+                                "            COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+                                "            compopt -o filenames 2>/dev/null\n"
+                                "            return ;;\n");
+    if (!free.isEmpty()) {
+        // One pattern of many names, wrapped as a person would write it.
+        QString pattern = arm;
+        for (qsizetype i = 0; i < free.size(); ++i) {
+            const QString name = free[i] + (i + 1 < free.size() ? QStringLiteral(" |") : QString());
+            const qsizetype lineStart = pattern.lastIndexOf(QLatin1Char('\n')) + 1;
+            if (pattern.size() - lineStart + 1 + name.size() > 110)
+                pattern += QStringLiteral(" \\\n            ");
+            else if (i > 0)
+                pattern += QLatin1Char(' ');
+            pattern += name;
+        }
+        cases += pattern +
+                 QStringLiteral(")\n"
+                                "            COMPREPLY=()\n"
+                                "            return ;;\n");
+    }
+    return cases;
 }
 
 void FitLettersPerRow(Settings& settings, int terminalColumns) {
-    if (!settings.Fit || settings.LettersPerRowGiven) return;
+    if (!settings.Fit || settings.Gave("letters-per-row")) return;
     const conversion::Range<int> range = conversion::kLettersPerRowRange;
     settings.Conversion.LettersPerRow = std::clamp(terminalColumns, range.Low, range.High);
 }
 
 void FitHeightRatio(const Settings& settings, conversion::ConversionSettings& conversion) {
-    if (!settings.Fit || settings.HeightRatioGiven) return;
+    if (!settings.Fit || settings.Gave("height-ratio")) return;
     // The font as a conversion has it: the engine's own, with the settings applied.
     ConsoleDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);

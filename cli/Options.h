@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The command line of glyphorizer-cli: its settings (the main window's fields
 // and the batch converter's, with their defaults and ranges) and the parser.
+//
+// Its options are the rows of the table of conversion settings
+// (conversion/SettingTable.h) and the tool's own rows (Options.cpp), one
+// list from which the parser, --help (and from it the manual page) and the
+// bash completion's values are made.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -13,12 +19,10 @@
 
 namespace cli {
 
-// The batch job's formats and names (batch/BatchJob.h).
-using batch::Extension;
-using batch::IsDocument;
-using batch::IsText;
+// The batch job's names (batch/BatchJob.h); the formats are the table's
+// (output/Formats.h).
 using batch::Naming;
-using batch::OutputFormat;
+using OutputFormat = output::Format;
 
 struct Settings {
     // The main window's settings. Colours given as R,G,B are "Custom"; the
@@ -40,7 +44,6 @@ struct Settings {
 
     // Character set: a preset unless -c gives one; ordered by ink before the run.
     const conversion::CharSetPreset* Preset = nullptr;
-    bool CharSetGiven = false;
     bool OrderByInk = false;
 
     int Jobs = 0;  // 0: the number of processors
@@ -48,15 +51,21 @@ struct Settings {
     bool Info = false;
     bool Ansi = false;
     int ColorDepth = 24;  // of --ansi: 24, 256 or 16
-    bool ColorDepthGiven = false;
     bool Fit = false;  // letters and height ratio for the terminal
-    bool LettersPerRowGiven = false;
-    bool HeightRatioGiven = false;
     bool Help = false;
     bool Version = false;
     bool Placeholder = false;
 
+    // Animations.
+    std::optional<QString> FramesFolder;  // --frames: every frame into a file of its own there
+    bool Play = false;                    // --play: in the terminal, at the animation's timing
+    std::optional<int> Loops;             // --loops: plays of --play, 0 for ever; unset: the file's
+
     QStringList Inputs;
+
+    // The long names of the options the command line gave ("letters-per-row").
+    QSet<QString> Given;
+    bool Gave(const char* option) const { return Given.contains(QLatin1String(option)); }
 };
 
 struct ParseResult {
@@ -69,6 +78,11 @@ ParseResult ParseArguments(const QStringList& arguments);
 
 // The text of --help.
 QString HelpText();
+
+// The arms of the bash completion's `case $prev in`: for every option that
+// takes a value, the values it offers (none for a number or a free text;
+// file names for a path).
+QString CompletionCases();
 
 // --fit, before Qt starts: the letters per row from the terminal's width
 // (terminalColumns, clamped to the letters' range) unless -w was given.

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "batch/FileList.h"
 #include "batch/NaturalSort.h"
 #include "batch/OutputNames.h"
+#include "cli/Messages.h"
 #include "conversion/NamedColors.h"
 
 namespace cli {
@@ -24,16 +27,13 @@ namespace {
 std::optional<OutputFormat> FormatOfExtension(const QString& path) {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty()) return OutputFormat::Txt;
-    return batch::FormatNamed(suffix);
+    return output::FormatNamed(suffix);
 }
 
-void WriteAll(std::FILE* stream, const QByteArray& bytes) {
-    if (!bytes.isEmpty()) std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
+void WriteError(const QByteArray& line) { std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr); }
 
 QByteArray ErrorLine(const Item& item, const QString& text) {
-    const QString source = item.Placeholder ? QStringLiteral("(placeholder)") : item.Source;
-    return QFile::encodeName(QStringLiteral("glyphorizer-cli: %1: %2\n").arg(source, text));
+    return MessageLine(SourceName(item.Source, item.Placeholder), text);
 }
 
 // The progress bar: one line on standard error, redrawn in place.
@@ -88,35 +88,64 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
         const std::optional<OutputFormat> f = FormatOfExtension(*s.Output);
         if (!f) {
             plan.UsageError = QStringLiteral("-o/--output: the format of '%1' is not known by its extension; "
-                                             "give -f txt, rtf, bmp, jpg, gif, png, html or svg")
-                                  .arg(*s.Output);
+                                             "give -f %2")
+                                  .arg(*s.Output, output::FormatNames());
             return plan;
         }
         format = *f;
     } else
         format = OutputFormat::Txt;
 
-    if (!s.Output && !IsText(format) && !IsDocument(format)) {
+    if (!s.Output && !s.FramesFolder && output::KindOf(format) == output::Kind::Picture) {
         plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file or a folder")
-                              .arg(Extension(format).mid(1));
+                              .arg(output::Extension(format).mid(1));
         return plan;
     }
     if (s.Ansi && format == OutputFormat::Rtf) {
         plan.UsageError = QStringLiteral("--ansi: rich text has colours of its own; leave out one of them");
         return plan;
     }
-    if (s.Ansi && IsDocument(format)) {
+    if (s.Ansi && output::KindOf(format) == output::Kind::Document) {
         plan.UsageError = QStringLiteral("--ansi: a web page or a drawing has colours of its own; leave out one of "
                                          "them");
         return plan;
     }
-    if (s.ColorDepthGiven && !s.Ansi) {
+    if (s.Gave("color-depth") && !s.Ansi) {
         plan.UsageError = QStringLiteral("--color-depth: the depth is that of --ansi's colours; give --ansi too");
         return plan;
     }
     if (s.Output && s.Ansi) {
         plan.UsageError = QStringLiteral("--ansi: the colours go to standard output only; leave out -o/--output");
         return plan;
+    }
+    const auto usage = [&plan](const QString& message) {
+        plan.UsageError = message;
+        return plan;
+    };
+    if (s.FramesFolder && s.Output)
+        return usage(QStringLiteral("--frames: the frames go into their folder; leave out -o/--output"));
+    if (s.FramesFolder && s.Ansi)
+        return usage(QStringLiteral("--ansi: the colours go to standard output only; leave out --frames"));
+    if (s.Play && s.FramesFolder)
+        return usage(QStringLiteral("--play: it plays on standard output; leave out --frames"));
+    if (s.Play && (s.Output || output::KindOf(format) != output::Kind::Text))
+        return usage(QStringLiteral("--play: it plays text on standard output; leave out -o/--output and -f/--format"));
+    if (s.Play && (s.Inputs.size() + (s.Placeholder && s.Inputs.isEmpty() ? 1 : 0) != 1 || folderInput))
+        return usage(QStringLiteral("--play: it plays one picture; give one PICTURE"));
+    if (s.Play && s.Info) return usage(QStringLiteral("--play: it plays the text; leave out --info"));
+    if (s.Loops && !s.Play) return usage(QStringLiteral("--loops: it counts the plays of --play; give --play too"));
+    if (s.FramesFolder) {
+        const QFileInfo out(*s.FramesFolder);
+        if (out.exists() && !out.isDir())
+            return usage(QStringLiteral("--frames: '%1' is a file; the frames need a folder").arg(*s.FramesFolder));
+        if (!out.exists() && !QDir().mkpath(*s.FramesFolder)) {
+            plan.RunError = QStringLiteral("ERROR: Unable to create destination folder %1. Please make sure that "
+                                           "you have access rights.")
+                                .arg(*s.FramesFolder);
+            return plan;
+        }
+        job.FramesFolder = *s.FramesFolder;
+        if (!job.FramesFolder.endsWith(QLatin1Char('/'))) job.FramesFolder += QLatin1Char('/');
     }
     QString folder;
     if (outputIsFolder) {
@@ -219,14 +248,14 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
                     progress.Clear();
                     cleared = true;
                 }
-                WriteAll(stdout, w.Stdout);
-                for (const QString& e : w.Errors) WriteAll(stderr, ErrorLine(item, e));
-                for (const QString& note : w.Notes) WriteAll(stderr, ErrorLine(item, QStringLiteral("note: ") + note));
+                WriteStandardOutput(w.Stdout);
+                for (const QString& e : w.Errors) WriteError(ErrorLine(item, e));
+                for (const QString& note : w.Notes) WriteError(ErrorLine(item, QStringLiteral("note: ") + note));
                 if (!w.Ok) ++failed;
                 results[static_cast<size_t>(nextToWrite)].reset();
                 ++nextToWrite;
             }
-            std::fflush(stdout);
+            FlushStandardOutput();
             progress.Draw(done);
         }
     };
@@ -240,8 +269,52 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
         for (std::thread& t : threads) t.join();
     }
     progress.Clear();
-    std::fflush(stdout);
+    FlushStandardOutput();
     return failed;
+}
+
+namespace {
+
+constexpr char kShowCursor[] = "\x1b[0m\x1b[?25h";
+
+// Ctrl-C (or a kill) while playing: the cursor and colours back, then the
+// usual end by that signal.
+extern "C" void RestoreTerminal(int signal) {
+    const ssize_t written = write(STDOUT_FILENO, kShowCursor, sizeof kShowCursor - 1);
+    (void)written;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
+int PlayItem(const Job& job, const Item& item) {
+    using Clock = std::chrono::steady_clock;
+    PictureConverter converter(job);
+    std::signal(SIGINT, RestoreTerminal);
+    std::signal(SIGTERM, RestoreTerminal);
+    bool written = WriteStandardOutput("\x1b[?25l\x1b[2J");
+    Clock::time_point due = Clock::now();
+    ItemResult result;
+    for (int play = 0;; ++play) {
+        result = converter.PlayFrames(item, [&](const QByteArray& text, int delayMs) {
+            std::this_thread::sleep_until(due);
+            written = WriteStandardOutput("\x1b[H") && WriteStandardOutput(text) && FlushStandardOutput();
+            due += std::chrono::milliseconds(delayMs);
+            return written;
+        });
+        if (!result.Ok || !written) break;
+        const int loops = job.Options.Loops ? *job.Options.Loops : result.Loops < 0 ? 1 : result.Loops == 0 ? 0 : result.Loops + 1;
+        if (loops != 0 && play + 1 >= loops) break;
+    }
+    std::this_thread::sleep_until(due);
+    WriteStandardOutput(kShowCursor);
+    FlushStandardOutput();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    for (const QString& e : result.Errors) WriteError(ErrorLine(item, e));
+    for (const QString& note : result.Notes) WriteError(ErrorLine(item, QStringLiteral("note: ") + note));
+    return result.Ok ? 0 : 1;
 }
 
 }  // namespace cli

@@ -30,4 +30,12 @@ Plan MakePlan(const Settings& settings, batch::BatchJob& job);
 // pictures that failed.
 qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs);
 
+// --play: the picture's frames on standard output, each at its time on one
+// timeline from the start (a late frame is shown at once and the next ones
+// keep their times, so the animation does not drift), the cursor put home
+// before each and hidden until the end or Ctrl-C. Plays it job.Options.Loops
+// times (0 for ever), else as the file says: once without a loop count, for
+// ever for 0, n + 1 times for n. Returns 1 when it failed, else 0.
+int PlayItem(const Job& job, const Item& item);
+
 }  // namespace cli

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "conversion/JpegCapture.h"
+#include "cli/Messages.h"
 #include "cli/Run.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
@@ -26,15 +27,21 @@
 
 namespace {
 
+using cli::Complain;
+
 int UsageError(const QString& message) {
-    std::fprintf(stderr, "glyphorizer-cli: %s\n", message.toLocal8Bit().constData());
+    Complain(QString(), message);
     return 2;
 }
+
+// What a run that wrote only to standard output ends with.
+int Finished(int status) { return cli::FinishStandardOutput() ? status : 1; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    cli::GuardStandardStreams();
     // Fonts need a GUI application; without a display it runs offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -45,12 +52,12 @@ int main(int argc, char** argv) {
     if (parsed.Values.Fit) cli::FitLettersPerRow(parsed.Values, cli::TerminalColumns());
     const cli::Settings& settings = parsed.Values;
     if (settings.Help) {
-        std::fputs(cli::HelpText().toLocal8Bit().constData(), stdout);
-        return 0;
+        cli::WriteStandardOutput(cli::HelpText().toLocal8Bit());
+        return Finished(0);
     }
     if (settings.Version) {
-        std::printf("glyphorizer-cli %s\n", platform::kVersion);
-        return 0;
+        cli::WriteStandardOutput(QByteArrayLiteral("glyphorizer-cli ") + platform::kVersion + '\n');
+        return Finished(0);
     }
 
     cli::InstallQtMessageFilter();
@@ -59,7 +66,7 @@ int main(int argc, char** argv) {
     cli::Plan plan = cli::MakePlan(settings, job.Batch);
     if (!plan.UsageError.isEmpty()) return UsageError(plan.UsageError);
     if (!plan.RunError.isEmpty()) {
-        std::fprintf(stderr, "glyphorizer-cli: %s\n", plan.RunError.toLocal8Bit().constData());
+        Complain(QString(), plan.RunError);
         return 1;
     }
 
@@ -79,18 +86,18 @@ int main(int argc, char** argv) {
         const engine::InkOrdering ordered = conversion::OrderByInk(engine, settings.Conversion);
         job.Batch.Conversion.CharSet = ordered.CharSet;
         if (!ordered.NoGlyph.isEmpty())
-            std::fprintf(stderr, "glyphorizer-cli: note: the font has no glyph of its own for \"%s\"\n",
-                         ordered.NoGlyph.toLocal8Bit().constData());
+            Complain(QString(), QStringLiteral("note: the font has no glyph of its own for \"%1\"").arg(ordered.NoGlyph));
     }
     cli::FitHeightRatio(settings, job.Batch.Conversion);
 
     for (const QString& failure : plan.Failures) std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
     job.Seed = settings.Seed ? *settings.Seed : static_cast<std::uint32_t>(std::time(nullptr));
     const int jobs = settings.Jobs > 0 ? settings.Jobs : QThread::idealThreadCount();
+    if (settings.Play) return Finished(cli::PlayItem(job, plan.Items.front()));
     const qsizetype failed = cli::RunItems(job, plan.Items, jobs);
     // Every file is written and closed; taking Qt, the fonts and the buffers
     // apart again would only add to the run's time.
-    std::fflush(stdout);
+    const int status = Finished(failed > 0 || !plan.Failures.isEmpty() ? 1 : 0);
     std::fflush(stderr);
-    std::_Exit(failed > 0 || !plan.Failures.isEmpty() ? 1 : 0);
+    std::_Exit(status);
 }

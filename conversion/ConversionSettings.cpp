@@ -16,6 +16,16 @@ const QStringList& OutputKindItems() {
 
 QString OutputKindName(OutputKind kind) { return OutputKindItems()[kind == OutputKind::Text ? 0 : 1]; }
 
+const QStringList& SamplingItems() {
+    static const QStringList items = {QStringLiteral("Point"), QStringLiteral("Area")};
+    return items;
+}
+
+const QStringList& CharacterChoiceItems() {
+    static const QStringList items = {QStringLiteral("Brightness"), QStringLiteral("Shape")};
+    return items;
+}
+
 const QStringList& FontNameItems() {
     static const QStringList items = {kCurrentFontAndStyle,         QStringLiteral("Courier"),
                                       QStringLiteral("Courier New"), QStringLiteral("Fixedsys"),
@@ -63,6 +73,10 @@ const std::vector<CharSetPreset>& CharSetPresets() {
         {QStringLiteral("long"), QStringLiteral("Long"), QStringLiteral("QBMW$qp@&O80Udbm%XZhkCwaInu}jo{[#]1JYxflzviLct()?|<>r^+!/\\*\";~:,'-_.` ")},
         {QStringLiteral("short"), QStringLiteral("Short"), QStringLiteral("@%#=+*:-. ")},
         {QStringLiteral("blocks"), QStringLiteral("Blocks"), QStringLiteral("\u2588\u2593\u2592\u2591 ")},
+        // Every printable ASCII character, the space included: the shape
+        // choice does best with many shapes, and these are in every face.
+        {QStringLiteral("shapes"), QStringLiteral("Shapes"),
+         QStringLiteral("QBgNRMWDHK$qpE@&O8G0UAS9dbm6y%5PXZh2k3V4CwFaInu}jo{[#]e1JYsTxflzviL7ct()?|=<>r^+!/\\*\";~:,'-_.` ")},
     };
     return presets;
 }
@@ -104,6 +118,11 @@ std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSe
     engine.CharsPerRow = static_cast<std::uint32_t>(settings.LettersPerRow);
     engine.HeightRatio = settings.HeightRatio;
     engine.Tone = settings.Tone;
+    engine.Sample = settings.Sample;
+    engine.Choice = settings.Choice;
+    // The shape choice takes no order from the set: inverting it means light
+    // characters on a dark ground, measured so.
+    engine.LightInk = settings.Invert;
     return capture(engine);
 }
 

@@ -16,7 +16,9 @@
 // one; tests and benchmarks build one by hand. Its default member values are the
 // program's defaults, and the ranges and list texts below are the only copies
 // of them: the window's lists and checks and the tool's parser and help all
-// read them from here.
+// read them from here. Each setting a user chooses also has a row in the table
+// of settings (conversion/SettingTable.h), from which the Adjust Picture
+// dialog and the tool's options are made.
 //
 // The numbers hold what the fields hold. A field the user is still typing in
 // may hold a value outside its range (or, for a colour component, beyond 8
@@ -30,6 +32,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/Modes.h"
 #include "engine/Tone.h"
 #include "platform/Color.h"
 
@@ -59,16 +62,21 @@ inline constexpr Range<int> kFontSizeRange{1, 150};  // points
 inline constexpr Range<double> kHeightRatioRange{0.005, 250.0};
 inline constexpr Range<int> kColourComponentRange{0, 255};
 inline constexpr int kMaxCharSetLength = 255;
-// The tone controls (engine/Tone.h).
-inline constexpr Range<int> kBrightnessRange{-100, 100};
-inline constexpr Range<int> kContrastRange{-100, 100};
-inline constexpr Range<double> kGammaRange{0.1, 10.0};
+// The ranges of the other settings are in their rows of the table of
+// settings (conversion/SettingTable.h).
 
 enum class OutputKind { Text, Picture };
 
 // The output list: item 0 "ASCII text" (OutputKind::Text), item 1 "Image".
 const QStringList& OutputKindItems();
 QString OutputKindName(OutputKind kind);
+
+// The sampling list: "Point" (one pixel a cell), "Area" (the mean of the
+// cell's pixels), in the order of engine::Sampling.
+const QStringList& SamplingItems();
+// The character choice list: "Brightness" (the ramp), "Shape" (the character
+// whose ink best matches the cell), in the order of engine::CharacterChoice.
+const QStringList& CharacterChoiceItems();
 
 // The font name entry that keeps the font's own name, styles and size.
 inline const QString kCurrentFontAndStyle = QStringLiteral("Current Font & Style");
@@ -113,6 +121,10 @@ struct ConversionSettings {
     // The character set used backwards (light first), as if typed so: for a
     // dark background. CharSet itself stays as typed.
     bool Invert = false;
+    // How cells sample the picture and how they choose their characters; at
+    // Point and Brightness the conversion is the plain one.
+    engine::Sampling Sample = engine::Sampling::Point;
+    engine::CharacterChoice Choice = engine::CharacterChoice::Brightness;
 
     bool operator==(const ConversionSettings&) const = default;
 
@@ -124,10 +136,11 @@ struct ConversionSettings {
 QString CharSetUsed(const ConversionSettings& settings);
 QString Reversed(const QString& charSet);
 
-// Ready-made character sets, each ordered by the ink of the default font.
+// Ready-made character sets, each ordered by the ink of the default font
+// ("Shapes" is made for the shape choice, where the order does not matter).
 struct CharSetPreset {
-    QString Name;  // "default", "long", "short", "blocks"
-    QString Caption;  // "Default", "Long", "Short", "Blocks"
+    QString Name;  // "default", "long", "short", "blocks", "shapes"
+    QString Caption;  // "Default", "Long", "Short", "Blocks", "Shapes"
     QString CharSet;
 };
 const std::vector<CharSetPreset>& CharSetPresets();
@@ -193,7 +206,7 @@ struct ConversionOutcome {
 
 // The first half of a conversion, also run alone whenever a picture is loaded:
 // Reset; CharSet := CharSetUsed(settings); LoadCharSet; CharsPerRow;
-// HeightRatio; Tone; then capture. Returns the capture's error number.
+// HeightRatio; Tone; Sample, Choice and LightInk (Invert); then capture. Returns the capture's error number.
 std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,
                             const Capture& capture);
 

@@ -11,6 +11,7 @@
 
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
+#include "platform/picture_io/GifFrames.h"
 
 namespace conversion {
 
@@ -55,9 +56,21 @@ void PutOnWhite(QImage picture, PixelFormat format, platform::Bitmap& target) {
     target.SetPixelFormat(format);
 }
 
+}  // namespace
+
+class PictureFrames::Animation {
+public:
+    explicit Animation(const QString& path) : gif(path) {}
+    io::GifFrames gif;
+};
+
+namespace {
+
 // Decodes the file with the loader of its type; false when the type has no
-// loader of its own.
-bool LoadByType(const QString& type, const QString& path, platform::Bitmap& target) {
+// loader of its own. A GIF file's decoder stays in animation for the frames
+// after the first.
+bool LoadByType(const QString& type, const QString& path, platform::Bitmap& target,
+                std::unique_ptr<PictureFrames::Animation>& animation, int& delay) {
     if (type == QLatin1String(".ico")) {
         PutOnWhite(io::ReadIco(path), PixelFormat::Bits8, target);
     } else if (type == QLatin1String(".wmf")) {
@@ -67,7 +80,9 @@ bool LoadByType(const QString& type, const QString& path, platform::Bitmap& targ
     } else if (type == QLatin1String(".jpg") || type == QLatin1String(".jpeg")) {
         PutOnWhite(io::ReadJpeg(path, PixelFormat::Bits24), PixelFormat::Bits24, target);
     } else if (type == QLatin1String(".gif")) {
-        PutOnWhite(io::ReadGif(path), PixelFormat::Bits8, target);
+        auto gif = std::make_unique<PictureFrames::Animation>(path);
+        PutOnWhite(gif->gif.Next(delay), PixelFormat::Bits8, target);
+        animation = std::move(gif);
     } else if (type == QLatin1String(".png")) {
         PutOnWhite(io::ReadPng(path), PixelFormat::Bits24, target);
     } else if (type == QLatin1String(".tif")) {
@@ -106,6 +121,40 @@ bool LoadsAsJpeg(const QString& path) {
 
 std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bool showMessages,
                         platform::Dialogs& dialogs) {
+    PictureFrames frames;
+    return frames.Load(target, path, showMessages, dialogs);
+}
+
+PictureFrames::PictureFrames() = default;
+PictureFrames::~PictureFrames() = default;
+
+bool PictureFrames::More() const { return animation_ != nullptr && animation_->gif.More(); }
+
+int PictureFrames::Loops() const { return animation_ != nullptr ? animation_->gif.Loops() : -1; }
+
+QString PictureFrames::Damage() const { return animation_ != nullptr ? animation_->gif.Damage() : QString(); }
+
+bool PictureFrames::Next(platform::Bitmap& frame) {
+    if (!More()) return false;
+    int delay = 0;
+    QImage picture;
+    try {
+        picture = animation_->gif.Next(delay);
+    } catch (const std::bad_alloc&) {
+        throw platform::Error(QStringLiteral("Out of memory while loading the picture."));
+    }
+    if (picture.isNull()) return false;
+    PutOnWhite(std::move(picture), PixelFormat::Bits8, frame);
+    delay_ = delay;
+    ++count_;
+    return true;
+}
+
+std::uint32_t PictureFrames::Load(platform::PictureHolder& target, const QString& path, bool showMessages,
+                                  platform::Dialogs& dialogs) {
+    animation_.reset();
+    delay_ = 100;
+    count_ = 0;
     target.Clear();
     if (!QFileInfo(path).isFile()) {
         if (showMessages)
@@ -120,12 +169,16 @@ std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bo
     platform::Bitmap& bitmap = target.GetBitmap();
     try {
         try {
-            if (LoadByType(type, path, bitmap)) return kLoaded;
+            if (LoadByType(type, path, bitmap, animation_, delay_)) {
+                count_ = 1;
+                return kLoaded;
+            }
         } catch (const std::bad_alloc&) {
             throw platform::Error(QStringLiteral("Out of memory while loading the picture."));
         }
     } catch (const platform::Error& error) {
         target.Clear();
+        animation_.reset();
         if (showMessages) {
             dialogs.ShowException(error);
             dialogs.ShowError(QStringLiteral("\nUnable to load image file \"%1\".\n\n - TQuellForm::LoadImage()\n\n")
@@ -137,6 +190,7 @@ std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bo
     // failure here is reported by the result alone.
     try {
         PutOnWhite(io::ReadByExtension(path), PixelFormat::Bits24, bitmap);
+        count_ = 1;
         return kLoaded;
     } catch (...) {
         target.Clear();

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "platform/Dialogs.h"
 #include "platform/PictureHolder.h"
@@ -20,6 +21,46 @@ enum LoadResult : std::uint32_t { kLoaded = 0, kDecoderFailed = 1, kNoSuchFile =
 
 std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bool showMessages,
                         platform::Dialogs& dialogs);
+
+// A picture file's frames as the loader reads them. Every picture is a
+// sequence of frames: most hold one; an animated GIF holds several, composed
+// as browsers show them (platform/picture_io/GifFrames.h) and read from the
+// file as they are asked for, so a long animation is never held whole.
+class PictureFrames {
+public:
+    PictureFrames();
+    ~PictureFrames();
+    PictureFrames(const PictureFrames&) = delete;
+    PictureFrames& operator=(const PictureFrames&) = delete;
+
+    // LoadImage: the first frame into target, with its messages and results.
+    std::uint32_t Load(platform::PictureHolder& target, const QString& path, bool showMessages,
+                       platform::Dialogs& dialogs);
+
+    // Whether another frame follows the last one given.
+    bool More() const;
+    // The next frame into frame, on white at the pixel format of the first;
+    // false when it could not be decoded, which ends the frames (Damage()
+    // says why). Throws platform::Error when the frames together exceed the
+    // size of the largest picture, or memory runs out.
+    bool Next(platform::Bitmap& frame);
+
+    // The delay after the frame last given, in milliseconds (100 for a picture of one frame).
+    int Delay() const { return delay_; }
+    // The loop count: -1 shown once (no loop count in the file), 0 for ever, n repeated n times.
+    int Loops() const;
+    // The frames given so far.
+    int Count() const { return count_; }
+    // Why the frames ended before the end of the file; empty when they did not.
+    QString Damage() const;
+
+    class Animation;  // the decoder of a file of several frames
+
+private:
+    std::unique_ptr<Animation> animation_;
+    int delay_ = 100;
+    int count_ = 0;
+};
 
 // Whether LoadImage reads the file with its JPEG loader (ReadJpeg into 24 bits):
 // an existing file with a JPEG signature, or with none and a JPEG extension.

@@ -2,9 +2,10 @@
 # bash completion for glyphorizer-cli
 #
 # The options come from the tool's own --help, read once per shell, so the
-# list never falls behind the tool; the values of options that take a name are
-# listed here. The picture patterns are put in at build time from the table of
-# picture types (data/FillPictureTypes.cpp).
+# list never falls behind the tool. The values of its options are put in at
+# build time from the tool's table of options (data/FillOptionValues.cpp),
+# the picture patterns from the table of picture types
+# (data/FillPictureTypes.cpp).
 
 _glyphorizer_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=""
@@ -12,25 +13,7 @@ _glyphorizer_cli() {
     local IFS=$'\n'
     local values=""
     case $prev in
-        --font) values=$'Current Font & Style\nCourier\nCourier New\nFixedsys\nLucida Console\nTerminal' ;;
-        --style) values=$'Regular\nItalic\nBold\nBold Italic' ;;
-        --style2) values=$'Regular\nStrikeout\nUnderline\nBoth' ;;
-        --font-color) values=$'Black\nWhite\nMap To Source\nRandomize' ;;
-        --back-color) values=$'White\nBlack\nMap To Source\nRandom Canvas\nRandom Brush' ;;
-        -f | --format) values=$'txt\nrtf\nbmp\njpg\ngif\npng\nhtml\nsvg' ;;
-        --pixel-format) values=$'4\n8\n24' ;;
-        --color-depth) values=$'24\n256\n16' ;;
-        --name) values=$'Original\nNumbered' ;;
-        --preset) values=$'default\nlong\nshort\nblocks' ;;
-        -o | --output)
-            COMPREPLY=($(compgen -f -- "$cur"))
-            compopt -o filenames 2>/dev/null
-            return ;;
-        -w | --letters-per-row | -r | --height-ratio | -c | --charset | --size | --seed | -q | --quality | \
-            --prefix | --masks | -j | --jobs | --brightness | --contrast | --gamma)
-            COMPREPLY=()
-            return ;;
-    esac
+%OPTION_VALUES%    esac
     if [[ -n $values ]]; then
         # Names with blanks are offered quoted, so they stay one argument.
         local name

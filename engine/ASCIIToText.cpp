@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/AreaSample.h"
 #include "platform/Dialogs.h"
 
 namespace engine {
@@ -72,6 +73,9 @@ void CQOR_ASCIIToText::Reset() {
     Picture->SetBrushColor(0x00FFFFFF);
 
     Tone = ToneSettings{};
+    Sample = Sampling::Point;
+    Choice = CharacterChoice::Brightness;
+    LightInk = false;
 }
 
 EngineError CQOR_ASCIIToText::LoadCharSet() {
@@ -86,6 +90,7 @@ EngineError CQOR_ASCIIToText::CopyBitmapToBGRA(platform::Bitmap& bitmap, BGRA_LI
     // A new capture replaces a blended one, even when it fails.
     blended_.Release();
     blendedColumns_ = 0;
+    captureWidth_ = captureHeight_ = 0;
     // Converting to 32 bits first makes palette pictures give the colours their
     // entries stand for.
     bitmap.SetPixelFormat(platform::PixelFormat::Bits32);
@@ -169,6 +174,9 @@ EngineError CQOR_ASCIIToText::ConvertStages() {
         static_cast<std::uint64_t>(std::max(SourceWidth, 0)) * static_cast<std::uint64_t>(SourceHeight);
     const bool blended = blended_.Count != 0;
     if (sourceCount == 0) return kNoBuffer;
+    if (Sample != Sampling::Point || Choice != CharacterChoice::Brightness) return ModeStages();
+    // Point sampling reads the picture's own pixels.
+    if (captureWidth_ != 0) return kNoBuffer;
     if (blended ? blendedColumns_ != Columns || blended_.Count != static_cast<std::uint64_t>(SourceHeight) * Columns
                 : SourcePixels.Count != sourceCount)
         return kNoBuffer;
@@ -284,6 +292,7 @@ void CQOR_ASCIIToText::ReleaseAll() {
     SourcePixels.Release();
     blended_.Release();
     blendedColumns_ = 0;
+    captureWidth_ = captureHeight_ = 0;
     ScaledPixels.Release();
     GreyPixels.Release();
     Text.Release();
@@ -298,6 +307,10 @@ std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, s
 
 std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, std::uint32_t height,
                                                            const platform::Font& font) const {
+    // Area sampling reads every row, and so does the shape choice, which
+    // samples each cell's sub-cells.
+    if (Sample != Sampling::Point || Choice != CharacterChoice::Brightness)
+        return std::vector<std::uint8_t>(height, width > 0 ? 1 : 0);
     std::vector<std::uint8_t> read(height, 0);
     std::uint32_t columns = 0, rows = 0;
     if (width <= 0 || height == 0 || !GridSize(width, height, font, columns, rows)) return read;
@@ -319,6 +332,20 @@ void CQOR_ASCIIToText::AdoptBlendedCapture(BGRA_LIST_TYPE& rows, std::uint32_t c
     blended_.Swap(rows);
     rows.Release();
     blendedColumns_ = columns;
+    captureWidth_ = captureHeight_ = 0;
+    SourceWidth = width;
+    SourceHeight = height;
+}
+
+void CQOR_ASCIIToText::AdoptCapture(BGRA_LIST_TYPE& pixels, std::uint32_t pixelsWidth, std::uint32_t pixelsHeight,
+                                    std::int32_t width, std::uint32_t height) {
+    blended_.Release();
+    blendedColumns_ = 0;
+    SourcePixels.Swap(pixels);
+    pixels.Release();
+    const bool own = static_cast<std::int64_t>(pixelsWidth) == width && pixelsHeight == height;
+    captureWidth_ = own ? 0 : pixelsWidth;
+    captureHeight_ = own ? 0 : pixelsHeight;
     SourceWidth = width;
     SourceHeight = height;
 }

@@ -18,6 +18,11 @@
 // AbortRequested or StopFlag.
 // Tone (engine/Tone.h) may put a tone table and dithering between the grey
 // values and the characters; at its defaults the mapping is the plain one.
+// Sample and Choice pick other ways for two stages, each off by default:
+// Sampling::Area takes every cell as the linear-light mean of the source it
+// covers (engine/AreaSample.h) in place of one interpolated pixel;
+// CharacterChoice::Shape takes the character whose ink in Font best matches
+// the cell's sub-cells (engine/ShapeChoice.h) in place of the brightness ramp.
 // Only the capture shows messages (through the Dialogs service it was given).
 // A platform failure (a picture too large to create) leaves as platform::Error.
 //
@@ -50,8 +55,10 @@
 
 #include "engine/Buffers.h"
 #include "engine/EngineError.h"
+#include "engine/Modes.h"
 #include "engine/QorRandom.h"
 #include "engine/Resample.h"
+#include "engine/ShapeChoice.h"
 #include "engine/TextArt.h"
 #include "engine/Tone.h"
 #include "platform/Bitmap.h"
@@ -65,6 +72,11 @@ class Dialogs;
 namespace engine {
 
 inline constexpr char16_t kDefaultCharSet[] = u"#WKDGLftji+;:,. ";
+
+// The sub-cells the shape choice compares: of 2 x 2, 3 x 3 and 4 x 4, with
+// and without a blur, 2 x 2 looked most like photographs and drawings at 80
+// and 160 columns (finer grids follow single strokes and lose the tone).
+inline constexpr ShapeGrid kShapeGrid{2, 2};
 
 // The engine's font as Reset leaves it: "Courier New", 6 points, bold, black.
 platform::Font InitialFont();
@@ -123,6 +135,14 @@ public:
     // capture, as long as its grid has that many columns (else it returns 1).
     // rows is left empty.
     void AdoptBlendedCapture(BGRA_LIST_TYPE& rows, std::uint32_t columns, std::int32_t width, std::uint32_t height);
+    // A capture of whole rows, perhaps of fewer pixels than the picture (a JPEG
+    // picture decoded at a fraction of its size): pixels holds pixelsWidth x
+    // pixelsHeight pixels standing for the whole width x height picture. The
+    // grid is that of the picture; area sampling reads the pixels at their
+    // scale. Point sampling needs every pixel: with fewer ConvertToText
+    // returns 1. pixels is left empty.
+    void AdoptCapture(BGRA_LIST_TYPE& pixels, std::uint32_t pixelsWidth, std::uint32_t pixelsHeight,
+                      std::int32_t width, std::uint32_t height);
 
     // The characters of set from the most ink to the least as the renderers
     // draw them in font (its colour aside), measured with the engine's glyph
@@ -166,6 +186,12 @@ public:
     // (engine/Tone.h); Reset sets the defaults, with which nothing changes.
     // GreyPixels keeps the grey values before the table.
     ToneSettings Tone;
+    // The sampling and the character choice; Reset sets Point and Brightness,
+    // the plain conversion. LightInk: the shape choice measures the characters
+    // light on dark (for an inverted set), not dark on light.
+    Sampling Sample = Sampling::Point;
+    CharacterChoice Choice = CharacterChoice::Brightness;
+    bool LightInk = false;
 
     platform::TextMeasurer Measure;
     // A stop request from another thread (the live preview's worker is told to
@@ -196,6 +222,8 @@ private:
     void DescribeCells(int cellWidth, int cellHeight, bool sourceBrush, bool randomBrush, bool sourceFontColor);
     // ConvertToText's stages; they may throw std::bad_alloc.
     EngineError ConvertStages();
+    // The stages with area sampling or the shape choice.
+    EngineError ModeStages();
     bool StopRequested() const { return StopFlag != nullptr && StopFlag->load(std::memory_order_relaxed); }
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();
@@ -204,6 +232,12 @@ private:
     // A capture blended across (AdoptBlendedCapture), and its number of columns.
     BGRA_LIST_TYPE blended_;
     std::uint32_t blendedColumns_ = 0;
+    // The size of the pixels in SourcePixels when fewer than the picture's
+    // (AdoptCapture); 0 when they are the picture's own.
+    std::uint32_t captureWidth_ = 0, captureHeight_ = 0;
+    // The glyph patterns of the last shape choice, kept for the next
+    // conversion in the same font and set.
+    std::unique_ptr<ShapeChooser> shapes_;
     // Rendered glyphs, kept across Reset and conversions.
     platform::GlyphCache glyphs_;
 };

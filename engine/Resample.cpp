@@ -118,13 +118,13 @@ Resampler Resampler::FromBlendedRows(const BGRA_PIXEL* blended, std::uint32_t sh
 }
 
 template <typename Real>
-void Resampler::RunRows(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) {
+void Resampler::RunRows(BGRA_PIXEL* dest, std::uint32_t destFirstRow, std::uint32_t firstRow, std::uint32_t endRow) {
     for (std::uint32_t i = firstRow; i < endRow; ++i) {
         const Tap& y = yt_[i];
         const BGRA_PIXEL* top = HorizontalRow(y.i0, y.i1);
         const BGRA_PIXEL* bottom = HorizontalRow(y.i1, y.i0);
         BlendColumns<Real>(top, bottom, static_cast<Real>(y.w), static_cast<Real>(y.d), cols_,
-                           dest + static_cast<size_t>(i) * cols_);
+                           dest + static_cast<size_t>(i - destFirstRow) * cols_);
     }
 }
 
@@ -144,9 +144,17 @@ const BGRA_PIXEL* Resampler::HorizontalRow(std::uint32_t sourceRow, std::uint32_
 void Resampler::Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow) {
     if (!yt_ || (source_ == nullptr && blended_ == nullptr)) return;
     if (verticalExactInDouble_)
-        RunRows<double>(dest, firstRow, endRow);
+        RunRows<double>(dest, 0, firstRow, endRow);
     else
-        RunRows<Extended>(dest, firstRow, endRow);
+        RunRows<Extended>(dest, 0, firstRow, endRow);
+}
+
+void Resampler::RunBand(BGRA_PIXEL* band, std::uint32_t firstRow, std::uint32_t endRow) {
+    if (!yt_ || (source_ == nullptr && blended_ == nullptr)) return;
+    if (verticalExactInDouble_)
+        RunRows<double>(band, firstRow, firstRow, endRow);
+    else
+        RunRows<Extended>(band, firstRow, firstRow, endRow);
 }
 
 void ResampleBilinear(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, BGRA_PIXEL* dest,

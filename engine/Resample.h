@@ -59,11 +59,13 @@ public:
 
     // Fills rows [firstRow, endRow) of the cols-wide destination.
     void Run(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow);
+    // The same rows into a band that holds just them: row firstRow at band.
+    void RunBand(BGRA_PIXEL* band, std::uint32_t firstRow, std::uint32_t endRow);
 
 private:
     Resampler(std::uint32_t sh, std::uint32_t cols, std::uint32_t rows);
     template <typename Real>
-    void RunRows(BGRA_PIXEL* dest, std::uint32_t firstRow, std::uint32_t endRow);
+    void RunRows(BGRA_PIXEL* dest, std::uint32_t destFirstRow, std::uint32_t firstRow, std::uint32_t endRow);
     const BGRA_PIXEL* HorizontalRow(std::uint32_t sourceRow, std::uint32_t keep);
 
     const BGRA_PIXEL* source_ = nullptr;   // a whole source, or

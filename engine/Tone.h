@@ -43,10 +43,16 @@ struct ToneSettings {
     bool Dither = false;
 
     bool operator==(const ToneSettings&) const = default;
-    // T is the identity: no control of the table is away from its default.
-    bool TableIsIdentity() const { return !AutoLevels && Gamma == 1.0 && Contrast == 0 && Brightness == 0; }
-    // The conversion takes the plain path, bit for bit as without tone controls.
-    bool IsDefault() const { return TableIsIdentity() && !Dither; }
+    // The conversion takes the plain path, bit for bit as without tone
+    // controls: every member at its default, so a new member counts by itself.
+    bool IsDefault() const { return *this == ToneSettings{}; }
+    // T is the identity: no control of the table is away from its default
+    // (every member but those that do not shape the table: Dither).
+    bool TableIsIdentity() const {
+        ToneSettings table = *this;
+        table.Dither = ToneSettings{}.Dither;
+        return table.IsDefault();
+    }
 };
 
 using ToneTable = std::array<std::uint8_t, 256>;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Saving a picture in the four formats the program writes, without widgets:
-// the picture window's Save Image As, the batch run and the command line tool
-// all call this.
+// Saving a picture in the four picture formats, without widgets: the writers
+// of the table of formats (output/Formats.h) call these.
 //
 //   BMP   SaveBmpFile: at the bitmap's own depth (4, 8 or 24 bits); a 32-bit
 //         bitmap (pasted, opened) is written as 24 bits.
@@ -17,48 +16,20 @@
 // Failures are platform::Error; a platform::FileWriteError means the system
 // refused the file (its message names the reason: no space, no permission,
 // no such folder).
-//
-// The save dialog's filter index (from 1) alone picks the format; the file
-// name's extension plays no part.
 #pragma once
 
 #include <QString>
 #include <functional>
 
-#include "engine/TextArt.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 
 namespace output {
 
-// The save dialog's filter is platform::picture_io::SavePictureFilter(); a
-// format's value is its type's save position there.
-// Svg and Html are documents: they are written from a conversion's cells
-// (SaveCells), not from the picture's pixels.
-enum class SaveFormat { Bmp = 1, Jpeg = 2, Gif = 3, Png = 4, Svg = 5, Html = 6 };
-inline bool IsDocument(SaveFormat format) { return format == SaveFormat::Svg || format == SaveFormat::Html; }
-
-// Filter index 2, 3, 4, 5 and 6 are JPEG, GIF, PNG, SVG and HTML; anything
-// else is BMP.
-SaveFormat FormatOfFilterIndex(int filterIndex);
-// ".bmp", ".jpg", ".gif", ".svg" and ".html" (the batch window's format list)
-// are BMP, JPEG, GIF, SVG and HTML; anything else is PNG.
-SaveFormat FormatOfExtension(const QString& extension);
-// "bmp", "jpg", "gif", "png", "svg" or "html": the save dialog's default
-// extension after a save.
-QString DefaultExtension(SaveFormat format);
-
-// ---- Drawings and web pages ----
-
 // What the picture window says when a picture that was not converted (opened,
 // pasted, or replaced by the file a save wrote) is to be saved as a document.
 inline constexpr const char* kOnlyConvertedPicture =
     "Only a converted picture can be saved as a drawing or a web page.";
-
-// Writes a conversion's cells as an SVG drawing or a web page (format Svg or
-// Html), titled with the source's file name. Throws platform::FileWriteError
-// when the file cannot be written; nothing is left behind then.
-void SaveCells(const engine::TextArt& cells, const QString& title, const QString& path, SaveFormat format);
 
 // BMP at the bitmap's own depth; 32 bits become 24. Throws platform::Error.
 void SaveBmpFile(const platform::Bitmap& picture, const QString& path);
@@ -93,27 +64,10 @@ JpegSaveResult SaveJpegWithRetry(const platform::Bitmap& picture, const QString&
                                  const JpegEncoder& encode = DefaultJpegEncoder(),
                                  const std::function<void(int loweredQuality)>& afterFailure = {});
 
-// ---- A converted picture, as the batch run and the command line tool write it ----
-//
-//   rendered --OutputPicture--> 24-bit copy, reduced to 4 or 8 bits when asked
-//            --SaveOutputPicture--> BMP at that depth, JPEG with retries, GIF, PNG
-//
-// Each caller words the failures itself: the batch run with its prompts and
-// exception box, the command line tool as a line for the picture.
-
 // A 24-bit copy of rendered, then reduced to bitsPerPixel: 4 or 8 give a
-// palette picture, anything else stays 24 bits.
+// palette picture, anything else stays 24 bits. The batch run and the tool
+// write this copy, at its depth.
 platform::Bitmap OutputPicture(const platform::Bitmap& rendered, int bitsPerPixel);
-
-// Writes picture (made by OutputPicture) in format, one of the four picture
-// formats (a document format throws platform::Error). BMP (at the picture's
-// depth), GIF and PNG write the file or throw platform::Error and come back
-// Saved. JPEG is SaveJpegWithRetry at jpegQuality with encode and
-// afterFailure, whose result comes back; a platform::FileWriteError is thrown
-// on as it does.
-JpegSaveResult SaveOutputPicture(const platform::Bitmap& picture, const QString& path, SaveFormat format,
-                                 int jpegQuality, const JpegEncoder& encode = DefaultJpegEncoder(),
-                                 const std::function<void(int loweredQuality)>& afterFailure = {});
 
 // The picture window's account of a JPEG save, as an error box:
 //   saved after a failure: "Error saving JPEG at desired compression\nquality.

@@ -108,9 +108,10 @@ TViewImageForm::TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm,
     PictureChanged();
     setAcceptDrops(true);
 
-    SavePicDlg.Filter = platform::picture_io::SavePictureFilter();
+    SavePicDlg.Filter = output::SaveFilter(output::Dialog::PictureSave);
+    SavePicDlg.FilterExtensions = output::FilterExtensions(output::Dialog::PictureSave);
     SavePicDlg.FilterIndex = 1;
-    SavePicDlg.DefaultExt = QStringLiteral("bmp");
+    SavePicDlg.DefaultExt = SavePicDlg.FilterExtensions.value(0);  // "bmp", the first filter's
     SavePicDlg.FileName = QStringLiteral("Runeprint");
 }
 
@@ -336,10 +337,10 @@ void TViewImageForm::SaveImageAsBtnClick() {
     if (!chosen) return;
     SavePicDlg.FilterIndex = chosen->FilterIndex;
     SavePicDlg.FileName = chosen->FileName;
-    const output::SaveFormat format = output::FormatOfFilterIndex(chosen->FilterIndex);
-    SavePicDlg.DefaultExt = output::DefaultExtension(format);
+    const output::Format format = output::FormatOfFilter(output::Dialog::PictureSave, chosen->FilterIndex);
+    SavePicDlg.DefaultExt = output::Extension(format).mid(1);
 
-    if (output::IsDocument(format) && !HasConversionCells()) {
+    if (output::KindOf(format) == output::Kind::Document && !HasConversionCells()) {
         dialogs_.ShowError(QString::fromLatin1(output::kOnlyConvertedPicture));
         return;
     }
@@ -347,25 +348,17 @@ void TViewImageForm::SaveImageAsBtnClick() {
     const QScopedValueRollback<bool> oneAtATime(saving_, true);
     const QString& path = chosen->FileName;
     try {
-        switch (format) {
-            case output::SaveFormat::Svg:
-            case output::SaveFormat::Html: {
-                platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
-                output::SaveCells(cells_, cellsTitle_, path, format);
-                break;
-            }
-            case output::SaveFormat::Bmp: {
-                platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
-                output::SaveBmpFile(FinalImage->GetBitmap(), path);
-                break;
-            }
-            case output::SaveFormat::Jpeg: SaveJpeg(path); break;
-            case output::SaveFormat::Gif: SaveGif(path); break;
-            case output::SaveFormat::Png: {
-                platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
-                platform::picture_io::SavePng(FinalImage->GetBitmap(), path);
-                break;
-            }
+        if (format == output::Format::Jpg) {
+            SaveJpeg(path);
+        } else if (format == output::Format::Gif) {
+            SaveGif(path);
+        } else {
+            platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
+            output::Result result;
+            result.Cells = &cells_;
+            result.Title = cellsTitle_;
+            result.Picture = &FinalImage->GetBitmap();
+            output::Write(format, path, result);
         }
     } catch (const platform::Error& e) {
         dialogs_.ShowException(e);
@@ -378,14 +371,19 @@ void TViewImageForm::SaveJpeg(const QString& path) {
     jpegForm_.ShowModal();
     // The save's own reference to the rows: events run between attempts, and
     // a picture replaced meanwhile must not change what this save writes.
-    const platform::Bitmap picture = FinalImage->GetBitmap();
+    const platform::Bitmap saved = FinalImage->GetBitmap();
+    output::Result picture;
+    picture.Picture = &saved;
+    picture.JpegQuality = jpegForm_.Quality();
+    picture.Jpeg = jpegEncoder_;
+    picture.AfterJpegFailure = [this](int lowered) {
+        jpegForm_.SetQuality(lowered);  // kept for the next save and the batch run
+        QCoreApplication::processEvents();
+    };
     output::JpegSaveResult result;
     {
         platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
-        result = output::SaveJpegWithRetry(picture, path, jpegForm_.Quality(), jpegEncoder_, [this](int lowered) {
-            jpegForm_.SetQuality(lowered);  // kept for the next save and the batch run
-            QCoreApplication::processEvents();
-        });
+        result = output::Write(output::Format::Jpg, path, picture).Jpeg;
     }
     output::ReportJpegSave(result, dialogs_);
     if (!result.Saved) return;
@@ -406,7 +404,9 @@ void TViewImageForm::SaveGif(const QString& path) {
     QImage reduced;
     {
         platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
-        reduced = platform::picture_io::SaveGif(FinalImage->GetBitmap(), path);
+        output::Result picture;
+        picture.Picture = &FinalImage->GetBitmap();
+        reduced = output::Write(output::Format::Gif, path, picture).Palette;
     }
     if (dialogs_.Message(platform::MessageKind::Confirmation, QStringLiteral("Update image with saved GIF file?\n"),
                          platform::Buttons::YesNo) != platform::Answer::Yes)

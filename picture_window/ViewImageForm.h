@@ -7,7 +7,7 @@
 //   Convert ---ShowConversion: 24-bit copy---> FinalImage (the one bitmap held)
 //   Open Image / drop ---conversion::LoadImage---> FinalImage
 //   Paste <---clipboard--- / Copy ---> clipboard (image/png, Qt's image type)
-//   Save Image As ---SavePicDlg, filter index---> output/PictureSave
+//   Save Image As ---SavePicDlg, filter index---> output::Write (output/Formats.h)
 //                 JPEG: TJPEGForm's quality, retried lower on failure
 //                 SVG, HTML: the conversion's cells (SetConversionCells)
 //
@@ -22,7 +22,7 @@
 #include <QUrl>
 
 #include "engine/TextArt.h"
-#include "output/PictureSave.h"
+#include "output/Formats.h"
 #include "platform/Bitmap.h"
 #include "platform/Dialogs.h"
 

@@ -416,6 +416,12 @@ std::uint64_t GlyphCache::Ink(const Font& font, char16_t character) {
     return g.ink;
 }
 
+GlyphCache::Coverage GlyphCache::Box(const Font& font, char16_t character) {
+    FontGlyphs& f = For(font);
+    const Glyph& g = f.Get(character);
+    return Coverage{g.advance, std::max(f.lineHeight, 0), g.box.data()};
+}
+
 bool GlyphCache::HasGlyph(const Font& font, char32_t character) {
     FontGlyphs& f = For(font);
     if (!f.face) f.face = QRawFont::fromFont(f.qfont);

@@ -66,6 +66,14 @@ public:
     std::uint64_t Ink(const Font& font, char16_t character);
     // Whether the font's own face has a glyph for the character (UTF-32).
     bool HasGlyph(const Font& font, char32_t character);
+    // A character's box as TextOut draws it: Width (its advance) x Height (the
+    // line height) coverage values, 0..255 a pixel, row-major; ink outside the
+    // box is left out. Valid as long as the cache keeps the font.
+    struct Coverage {
+        int Width = 0, Height = 0;
+        const std::uint8_t* Values = nullptr;
+    };
+    Coverage Box(const Font& font, char16_t character);
 
 private:
     std::vector<std::unique_ptr<FontGlyphs>> fonts_;  // most recently used first

@@ -35,6 +35,10 @@ struct FileDialogRequest {
     QString InitialDir;
     QString FileName;
     QString DefaultExt;
+    // A save dialog: the extension (without the dot) a name typed without one
+    // gets under each filter, in the filter's order, so the file gets the
+    // extension of the filter picked; a filter without one here gets DefaultExt.
+    QStringList FilterExtensions;
 };
 
 // Before a file dialog is shown: when its file name has a folder part, that

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/Error.h"
@@ -34,6 +35,22 @@ QByteArray TemporaryName(const QByteArray& folder) {
     return name;
 }
 
+// The descriptor a path names by number: /dev/stdout, /dev/stderr,
+// /dev/fd/N, /proc/self/fd/N; -1 for any other path.
+int DescriptorNamed(const QByteArray& path) {
+    if (path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stderr") return STDERR_FILENO;
+    for (const QByteArray& folder : {QByteArrayLiteral("/dev/fd/"), QByteArrayLiteral("/proc/self/fd/")}) {
+        if (!path.startsWith(folder)) continue;
+        const QByteArray number = path.mid(folder.size());
+        bool ok = false;
+        const int fd = number.toInt(&ok);
+        // Digits only: "/dev/fd/+1" or "/dev/fd/ 1" is a name like any other.
+        if (ok && fd >= 0 && !number.isEmpty() && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return fd;
+    }
+    return -1;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(const QString& path) : path_(path) {}
@@ -51,20 +68,34 @@ bool OutputFile::FailWith(const QString& reason) {
 bool OutputFile::Open() {
     if (isOpen() || !reason_.isEmpty()) return false;
     if (path_.isEmpty()) return Fail(ENOENT);
+    const QByteArray named = QFile::encodeName(path_);
+    if (const int descriptor = DescriptorNamed(named); descriptor >= 0) {
+        // The program's own standard output (or another descriptor it holds),
+        // whatever it is connected to: a file there is written where the
+        // shell put it (appended to, with >>), never replaced.
+        fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0) return Fail(errno);
+        direct_ = true;
+        return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    struct stat old {};
+    if (::stat(named.constData(), &old) == 0 && !S_ISREG(old.st_mode)) {
+        if (S_ISDIR(old.st_mode)) return Fail(EISDIR);
+        // A device or a pipe cannot be replaced: it is written as it is,
+        // opened by the name given (a link such as /proc/self/fd/1 names
+        // a pipe that has no path of its own).
+        fd_ = ::open(named.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0) return Fail(errno);
+        direct_ = true;
+        return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
     QFileInfo info(path_);
     for (int depth = 0; depth < 40 && info.isSymLink(); ++depth) info.setFile(info.symLinkTarget());
     target_ = QFile::encodeName(info.filePath());
-
-    struct stat old {};
     if (::stat(target_.constData(), &old) == 0) {
         if (S_ISDIR(old.st_mode)) return Fail(EISDIR);
-        if (!S_ISREG(old.st_mode)) {
-            // A device or a pipe cannot be replaced: it is written as it is.
-            fd_ = ::open(target_.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-            if (fd_ < 0) return Fail(errno);
-            direct_ = true;
-            return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        }
         if (::access(target_.constData(), W_OK) != 0) return Fail(errno);
         if ((old.st_mode & 0222) == 0) return Fail(EACCES);
         keepMode_ = old.st_mode & 07777;

@@ -12,7 +12,11 @@
 //
 // A target that exists and is not a regular file is handled as the system
 // offers it: a folder is refused ("Is a directory"), a device or a named pipe
-// (/dev/stdout, /dev/full) is written to directly, since it cannot be replaced.
+// (/dev/full, a pipe behind /dev/stdout) is written to directly, since it
+// cannot be replaced. A name of one of the program's descriptors
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) writes to that
+// descriptor whatever it leads to: a file there is written where the shell
+// opened it, not replaced.
 // An existing file without write permission is refused ("Permission denied"),
 // also for a user the system would let replace it, so a read-only file keeps
 // its content. A symbolic link is followed: the file it names is replaced.

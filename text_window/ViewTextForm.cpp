@@ -21,7 +21,7 @@
 #include "textdoc/FontSettings.h"
 #include "text_window/RichEdit.h"
 #include "textdoc/TextFiles.h"
-#include "textart/Writers.h"
+#include "output/Formats.h"
 
 namespace textwin {
 
@@ -70,10 +70,9 @@ TViewTextForm::TViewTextForm(platform::Dialogs& dialogs, const QString& programD
     OpenDlg.Filter = QStringLiteral(
         "Supported Files (*.rtf, *.txt)|*.rtf;*.txt|Rich Text File (*.rtf)|*.rtf|Plain Text File (*.txt)|*.txt|"
         "Plain Text All Files (*.*)|*.*");
-    SaveDlg.Filter = QStringLiteral(
-        "Rich Text File (*.rtf)|*.rtf|Plain Text File (*.txt)|*.txt|Plain Text All Files (*.*)|*.*|"
-        "Web page (*.html)|*.html");
-    SaveDlg.DefaultExt = QStringLiteral("rtf");
+    SaveDlg.Filter = output::SaveFilter(output::Dialog::TextSave);
+    SaveDlg.FilterExtensions = output::FilterExtensions(output::Dialog::TextSave);
+    SaveDlg.DefaultExt = SaveDlg.FilterExtensions.value(0);  // "rtf", the first filter's
     SaveDlg.FileName = QStringLiteral("Runeprint");
 
     CreateMenus();
@@ -249,30 +248,30 @@ bool TViewTextForm::SaveText(const QString& path, bool plain) {
     const bool mode = RichEdit->PlainText;
     platform::ScopedScreenCursor wait(platform::ScreenCursor::Wait);
     RichEdit->PlainText = plain;
-    bool saved = true;
-    try {
-        textdoc::SaveTextFile(path, plain, *RichEdit->document(), RichEdit->Defaults(), plainEncoding_);
-    } catch (const platform::Error& e) {
-        platform::SetScreenCursor(platform::ScreenCursor::Normal);
-        dialogs_.ShowException(e);
-        saved = false;
-    }
+    const bool saved = Write(path, plain ? output::Format::Txt : output::Format::Rtf);
     RichEdit->PlainText = mode;
     return saved;
 }
 
 bool TViewTextForm::SavePage(const QString& path) {
     platform::ScopedScreenCursor wait(platform::ScreenCursor::Wait);
-    const textdoc::TextDefaults defaults = RichEdit->Defaults();
+    return Write(path, output::Format::Html);
+}
+
+bool TViewTextForm::Write(const QString& path, output::Format format) {
+    output::Result text;
+    text.Document = RichEdit->document();
+    text.Defaults = RichEdit->Defaults();
+    text.Encoding = plainEncoding_;
+    // The page shows the text in the colours the window shows it in.
     const QPalette& palette = RichEdit->palette();
-    const QColor text = defaults.TextColor.isValid() ? defaults.TextColor : palette.color(QPalette::Text);
-    const QColor back = defaults.Background && defaults.Background->isValid() ? *defaults.Background
-                                                                               : palette.color(QPalette::Base);
+    text.PageText = text.Defaults.TextColor.isValid() ? text.Defaults.TextColor : palette.color(QPalette::Text);
+    text.PageBackground = text.Defaults.Background && text.Defaults.Background->isValid()
+                              ? *text.Defaults.Background
+                              : palette.color(QPalette::Base);
+    text.Title = QFileInfo(path).fileName();
     try {
-        textart::SaveFile(path, [&](QIODevice& out) {
-            textart::WriteTextHtml(out, RichEdit->document()->toPlainText(), defaults.Font, text, back,
-                                   QFileInfo(path).fileName());
-        });
+        output::Write(format, path, text);
     } catch (const platform::Error& e) {
         platform::SetScreenCursor(platform::ScreenCursor::Normal);
         dialogs_.ShowException(e);
@@ -316,16 +315,14 @@ void TViewTextForm::MnuSaveTextAsClick() {
     SaveDlg.FileName = chosen->FileName;
     SaveDlg.FilterIndex = chosen->FilterIndex;
     CurrentTextFile = chosen->FileName;
-    // Filter 1 is rich text; 2 and 3 are plain text; 4 a web page.
-    CurrentTextPage = chosen->FilterIndex == kWebPageFilter;
+    const output::Format format = output::FormatOfFilter(output::Dialog::TextSave, chosen->FilterIndex);
+    SaveDlg.DefaultExt = output::Extension(format).mid(1);
+    CurrentTextPage = format == output::Format::Html;
     if (CurrentTextPage) {
-        SaveDlg.DefaultExt = QStringLiteral("html");
         if (SavePage(CurrentTextFile)) MnuSaveText->setEnabled(true);
         return;
     }
-    const bool plain = chosen->FilterIndex != 1;
-    SaveDlg.DefaultExt = plain ? QStringLiteral("txt") : QStringLiteral("rtf");
-    CurrentTextPlain = plain;
+    CurrentTextPlain = format == output::Format::Txt;
     if (SaveText(CurrentTextFile, CurrentTextPlain)) MnuSaveText->setEnabled(true);
 }
 

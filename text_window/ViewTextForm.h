@@ -4,8 +4,8 @@
 //
 //   Convert (main window) --ShowResult(text, font, back colour)--> RichEdit
 //   File:    Load Text / drop --LoadText--> RichEdit  (textdoc::LoadTextFile)
-//            Save Text As / Save --SaveText--> file  (textdoc::SaveTextFile)
-//                                --SavePage--> web page (textart::WriteTextHtml)
+//            Save Text As / Save --SaveText--> rich or plain text file  (output::Write)
+//                                --SavePage--> web page                  (output::Write)
 //   Options: Word Wrap, Plain Text / Rich Text mode, Font, Save Font
 //            (ViewFont.set, read once while the window is built)
 //
@@ -20,6 +20,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
+#include "output/Formats.h"
 #include "textdoc/TextFiles.h"
 
 class QAction;
@@ -67,7 +68,6 @@ public:
     bool CurrentTextPlain = false;
     // Save writes a web page: the last Save As chose the web page filter.
     bool CurrentTextPage = false;
-    static constexpr int kWebPageFilter = 4;
     // The window's text (edits included) as a web page in the window's font
     // and colours. True when the file was written; failures are shown.
     bool SavePage(const QString& path);
@@ -141,6 +141,9 @@ private:
     // False when the text holds characters its encoding cannot and the user
     // does not want it saved in UTF-8 instead.
     bool AgreeOnEncoding();
+    // The window's text in format (plain text, rich text, a web page) to path;
+    // false when it was not written, the failure shown.
+    bool Write(const QString& path, output::Format format);
 
     std::unique_ptr<platform::Dialogs> windowDialogs_;  // the service, this window's boxes
     platform::Dialogs& dialogs_;

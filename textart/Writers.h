@@ -6,8 +6,9 @@
 // must exist).
 //
 // The writers buffer and write to the device in large pieces; the caller
-// checks the device for errors (QSaveFile::commit, QBuffer). Text is UTF-8,
-// except the rich text's own escapes.
+// checks the device for errors (platform::OutputFile::Commit, a QBuffer's
+// data). Text is UTF-8, except the rich text's own escapes. Files are written
+// by the table of output formats (output/Formats.h).
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +16,6 @@
 #include <QFont>
 #include <QString>
 #include <QStringView>
-#include <functional>
 
 #include "engine/TextArt.h"
 
@@ -79,11 +79,5 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title);
 
 // The page's and the drawing's title for a result without a source file.
 inline const QString kUntitled = QStringLiteral("Glyphorizer");
-
-// ---- Files ----
-
-// Writes a file with a writer above, whole or not at all (QSaveFile). Throws
-// platform::FileWriteError naming the file and the system's reason.
-void SaveFile(const QString& path, const std::function<void(QIODevice& out)>& write);
 
 }  // namespace textart

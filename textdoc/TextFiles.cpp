@@ -7,7 +7,6 @@
 #include <QTextDocument>
 
 #include "platform/Error.h"
-#include "platform/OutputFile.h"
 #include "textdoc/CodePages.h"
 #include "textdoc/RtfReader.h"
 
@@ -158,17 +157,6 @@ FormattedText ReadTextFile(const QString& path, bool plain, PlainEncoding* encod
 
 std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain, PlainEncoding* encoding) {
     return MakeDocument(ReadTextFile(path, plain, encoding));
-}
-
-void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const TextDefaults& defaults,
-                  const PlainEncoding& encoding) {
-    platform::OutputFile file(path);
-    if (!file.Open())
-        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.Reason()));
-    if (plain) WritePlainText(document, file, encoding);
-    else WriteRtf(document, file, defaults);
-    if (!file.Commit())
-        throw platform::Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.Reason()));
 }
 
 }  // namespace textdoc

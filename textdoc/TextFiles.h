@@ -8,10 +8,9 @@
 // where its text was changed; text of the program's own (a conversion) is
 // saved as UTF-8 without a byte-order mark.
 //
-// Rich text goes through RtfReader and RtfWriter. Saving writes a temporary
-// file beside the target and renames it (platform::OutputFile): a failed save never
-// leaves a half-written file in place of a good one. Failures throw
-// platform::Error with the system's reason.
+// Rich text goes through RtfReader and RtfWriter. Files are written by the
+// table of output formats (output/Formats.h), through platform::OutputFile;
+// reading failures throw platform::Error with the system's reason.
 #pragma once
 
 #include <QByteArrayView>
@@ -59,9 +58,5 @@ void WritePlainText(const QTextDocument& document, QIODevice& out, const PlainEn
 FormattedText ReadTextFile(const QString& path, bool plain, PlainEncoding* encoding = nullptr);
 // The same in a new document without undo history.
 std::unique_ptr<QTextDocument> LoadTextFile(const QString& path, bool plain, PlainEncoding* encoding = nullptr);
-
-// Plain text is written in encoding.
-void SaveTextFile(const QString& path, bool plain, const QTextDocument& document, const TextDefaults& defaults,
-                  const PlainEncoding& encoding = {});
 
 }  // namespace textdoc

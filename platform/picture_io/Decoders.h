@@ -5,7 +5,9 @@
 //         pixel format asked for: Bits24 (red, green, blue bytes) or Bits32
 //         (blue, green, red, x bytes)
 //   PNG   libpng
-//   GIF (first frame), ICO (largest entry; PNG entries through libpng), BMP
+//   GIF   giflib (first frame, composed as browsers show it; GifFrames.h
+//         gives every frame)
+//   ICO (largest entry; PNG entries through libpng), BMP
 //         Qt's image readers, each told its format (no guessing from content);
 //         OS/2 BMP headers mended for Qt, RLE24 decoded here
 //   TIFF  libtiff (first page): every photometric and bit depth it knows,

@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The picture types of the program, one row each. Everything that lists or
+// The picture types the program reads, one row each. Everything that lists or
 // recognises picture files by name is made from this table:
 //
 //   row                    open dialog      masks          start-up, loader     desktop, completion
 //   extensions, decoder -> OpenPictureFilter DefaultMasks  IsPictureExtension   MimeTypes
 //   open filter entries                      MaskChoices   ReadByExtension      ExtensionPatterns
-//   save position, save filter entry -> SavePictureFilter, SaveExtensions (the
-//                                       picture window, the batch format list)
 //
-// The order of the rows is the order of the open dialog and the mask lists;
-// types that are written appear in the save filter in the order of their save
-// position (1 = the first filter). A new type goes after the last row, so the
-// filters and mask lists of the types before it keep their texts; a type that
-// is only written (no decoder, no open filter entries) changes none of the
-// reading lists at all.
+// The order of the rows is the order of the open dialog and the mask lists. A
+// new type goes after the last row, so the filters and mask lists of the types
+// before it keep their texts. What the program writes is the table of output
+// formats (output/Formats.h).
 //
 // The desktop entry's MimeType and the bash completion's picture patterns are
 // made from the table at build time (data/FillPictureTypes.cpp).
@@ -29,14 +25,12 @@ namespace platform::picture_io {
 using Decoder = QImage (*)(const QString& path);
 
 struct PictureType {
-    // Lower case, with the dot; the first is the one a written file gets.
-    // The second is empty when the type has one extension.
+    // Lower case, with the dot. The second is empty when the type has one
+    // extension.
     const char* Extensions[2];
-    Decoder Read;             // nullptr: the program does not read the type
-    const char* OpenFilter;   // its entries of the open dialog's filter ("Name (*.x)|*.x"), or ""
-    const char* MimeType;     // what the desktop offers the program, or "" for none
-    int SavePosition;         // its place in the save filter, from 1; 0: not written
-    const char* SaveFilter;   // its entry of the save filter, or ""
+    Decoder Read;
+    const char* OpenFilter;  // its entries of the open dialog's filter ("Name (*.x)|*.x")
+    const char* MimeType;    // what the desktop offers the program, or "" for none
 };
 
 std::span<const PictureType> PictureTypes();
@@ -48,12 +42,8 @@ const PictureType* TypeOfExtension(const QString& ext);
 // Whether the program reads files with the extension ext (lower case, with the dot).
 bool IsPictureExtension(const QString& ext);
 
-// "All (*.jpg;...)|*.jpg;...|" followed by every read type's entries.
+// "All (*.jpg;...)|*.jpg;...|" followed by every type's entries.
 QString OpenPictureFilter();
-// The written types' entries in their save order.
-QString SavePictureFilter();
-// ".bmp", ".jpg", ... : the extension of each written type, in save order.
-QStringList SaveExtensions();
 
 // "*.jpg,*.jpeg,*.bmp,...": every extension the program reads.
 QString DefaultMasks();

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The PNG encoder. Character pictures are large and mostly runs of a few
 // colours, so the time goes into deflating. The rows are cut into bands of
-// about 4 MiB; on every core, a band is filtered and compressed by libdeflate
-// (several times faster than zlib, at a smaller size), and the bands' streams
-// are joined into the one the file holds. The bands depend on the picture
-// alone, so the file is the same whatever the number of cores; each band
-// starts without the previous one's last 32 KiB, which costs a few hundred
-// bytes. Pictures of at most 256 colours (every result in fixed colours) are
-// written as palette PNGs with unfiltered rows: a third of the bytes to
-// compress, and a smaller file. All others as 24-bit RGB, each row with the
-// filter whose output has the smallest sum of magnitudes (the usual adaptive
-// choice, which turns the repeated rows of a character cell into zeros).
+// about 4 MiB; on every core, a band is filtered and compressed by libdeflate,
+// and the bands' streams are joined into the one the file holds. The bands
+// depend on the picture alone, so the file is the same whatever the number of
+// cores; each band starts without the previous one's last 32 KiB, which costs
+// a few hundred bytes. Pictures of at most 256 colours (every result in fixed
+// colours) are written as palette PNGs with unfiltered rows: a third of the
+// bytes to compress, and a smaller file. All others as 24-bit RGB, each row
+// with the filter whose output has the smallest sum of magnitudes (the usual
+// adaptive choice, which turns the repeated rows of a character cell into
+// zeros).
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -23,10 +23,10 @@
 #include <initializer_list>
 #include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/Cores.h"
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
 #include "platform/Palette.h"
@@ -37,9 +37,14 @@ namespace platform::picture_io {
 
 namespace {
 
-// libdeflate's level 9 matches zlib's strongest in its search and still makes
-// smaller files than zlib does at 9, in a fraction of its time.
-constexpr int kDeflateLevel = 9;
+// libdeflate's level 7: on the big pictures in the source's colours, where the
+// time goes, it is the fastest level whose files are no larger than zlib's
+// strongest level makes of the same filtered rows (1,000 letters: 11,207,364
+// bytes against zlib's 11,448,468, at a third of the time of libdeflate's 9).
+// On small pictures and on palette rows it is about the smallest of
+// libdeflate's levels up to 9, within a few percent of zlib's 9; only the
+// near-optimal levels from 10 on do better there, at many times the time.
+constexpr int kDeflateLevel = 7;
 constexpr std::size_t kBandBytes = std::size_t{4} << 20;
 
 enum Filter : std::uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
@@ -232,14 +237,8 @@ void SavePng(const Bitmap& picture, const QString& path) {
     {
         std::atomic<std::size_t> next{0};
         std::atomic<BandFailure> failure{BandFailure::None};
-        const auto threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
-                                                      std::min<std::size_t>(8, bands.size()));
-        std::vector<std::jthread> workers;
-        for (std::size_t t = 1; t < threads; ++t)
-            workers.emplace_back(
-                [&] { CompressBands(image, palette, rowBytes, rowsPerBand, bands, next, failure); });
-        CompressBands(image, palette, rowBytes, rowsPerBand, bands, next, failure);
-        workers.clear();
+        RunOnCores(CoresFor(bands.size()),
+                   [&] { CompressBands(image, palette, rowBytes, rowsPerBand, bands, next, failure); });
         if (failure == BandFailure::Memory) OutOfMemory(image);
         if (failure == BandFailure::Compression)
             throw Error(QStringLiteral("The picture could not be compressed as PNG."));
@@ -269,8 +268,15 @@ void SavePng(const Bitmap& picture, const QString& path) {
         }
         WriteChunk(file, "PLTE", {{entries.data(), entries.size()}});
     }
-    // zlib's header (deflate, 32 KiB window, FLEVEL 3: the strongest level),
-    // the bands, then the Adler-32 of everything filtered.
+    // 96 dpi, as the BMP files say it: 3780 pixels per metre both ways.
+    std::uint8_t resolution[9];
+    Put32(resolution, 3780);
+    Put32(resolution + 4, 3780);
+    resolution[8] = 1;  // the unit is the metre
+    WriteChunk(file, "pHYs", {{resolution, sizeof resolution}});
+    // zlib's header (deflate, 32 KiB window, FLEVEL 3, which zlib and
+    // libdeflate both write for their levels from 7 up), the bands, then the
+    // Adler-32 of everything filtered.
     static const std::uint8_t zlibHeader[2] = {0x78, 0xDA};
     std::uint8_t adlerBytes[4];
     Put32(adlerBytes, adler);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// GIF and icons through Qt's image readers, each told its format, and the
+// Icons through Qt's image reader, each told its format, and the
 // decoder chosen by a file's extension (from the table of picture types).
 #include <QBuffer>
 #include <QFileInfo>
@@ -39,11 +39,6 @@ void CheckDeclaredSize(const QImageReader& reader) {
     if (size.isValid()) CheckPictureSize(size.width(), size.height());
 }
 
-QImage Read(const QString& path, const char* format, const char* kind) {
-    QImageReader reader(path, format);
-    return detail::ReadWithQt(reader, path, kind);
-}
-
 }  // namespace
 
 namespace detail {
@@ -72,8 +67,6 @@ QImage ReadWithQt(QImageReader& reader, const QString& path, const char* kind, b
 }
 
 }  // namespace detail
-
-QImage ReadGif(const QString& path) { return Read(path, "gif", "GIF"); }
 
 // The icon's largest entry (the first of equally large ones). The directory
 // is read here: PNG entries go to our PNG decoder (Qt's would let libpng print

@@ -24,6 +24,14 @@ using testing_support::FormTest;
 
 namespace {
 
+// A control of the dialog by the name its setting gives it.
+template <typename T>
+T* Control(const app::TAdjustPictureForm& d, const char* name) {
+    T* control = d.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
 app::TAdjustPictureForm& OpenDialog(app::TDisplayForm& f) {
     f.MnuAdjustPicture->trigger();
     app::TAdjustPictureForm& d = *f.AdjustPicture;
@@ -55,21 +63,27 @@ TEST_F(FormTest, EachAdjustmentReachesTheSettingsAndResetBringsTheDefaultsBack) 
     QSignalSpy changed(&d, &app::TAdjustPictureForm::Changed);
     EXPECT_EQ(f.ReadSettings(), conversion::ConversionSettings()) << "at the start, the defaults";
 
+    auto* brightnessSlider = Control<QSlider>(d, "BrightnessSlider");
+    auto* brightnessSpin = Control<QSpinBox>(d, "BrightnessSpin");
+    auto* contrastSlider = Control<QSlider>(d, "ContrastSlider");
+    auto* contrastSpin = Control<QSpinBox>(d, "ContrastSpin");
+    auto* gammaSlider = Control<QSlider>(d, "GammaSlider");
+    auto* gammaSpin = Control<QDoubleSpinBox>(d, "GammaSpin");
     const struct {
         std::function<void()> change;
         std::function<bool(const conversion::ConversionSettings&)> holds;
         const char* what;
     } cases[] = {
-        {[&] { d.BrightnessSlider->setValue(-40); }, [](auto& s) { return s.Tone.Brightness == -40; }, "brightness slider"},
-        {[&] { d.BrightnessSpin->setValue(100); }, [](auto& s) { return s.Tone.Brightness == 100; }, "brightness box"},
-        {[&] { d.ContrastSlider->setValue(25); }, [](auto& s) { return s.Tone.Contrast == 25; }, "contrast slider"},
-        {[&] { d.ContrastSpin->setValue(-100); }, [](auto& s) { return s.Tone.Contrast == -100; }, "contrast box"},
-        {[&] { d.GammaSlider->setValue(100); }, [](auto& s) { return s.Tone.Gamma == 10.0; }, "gamma slider"},
-        {[&] { d.GammaSpin->setValue(2.2); }, [](auto& s) { return s.Tone.Gamma == 2.2; }, "gamma box"},
-        {[&] { d.AutoLevelsCheck->click(); }, [](auto& s) { return s.Tone.AutoLevels; },
+        {[&] { brightnessSlider->setValue(-40); }, [](auto& s) { return s.Tone.Brightness == -40; }, "brightness slider"},
+        {[&] { brightnessSpin->setValue(100); }, [](auto& s) { return s.Tone.Brightness == 100; }, "brightness box"},
+        {[&] { contrastSlider->setValue(25); }, [](auto& s) { return s.Tone.Contrast == 25; }, "contrast slider"},
+        {[&] { contrastSpin->setValue(-100); }, [](auto& s) { return s.Tone.Contrast == -100; }, "contrast box"},
+        {[&] { gammaSlider->setValue(100); }, [](auto& s) { return s.Tone.Gamma == 10.0; }, "gamma slider"},
+        {[&] { gammaSpin->setValue(2.2); }, [](auto& s) { return s.Tone.Gamma == 2.2; }, "gamma box"},
+        {[&] { Control<QCheckBox>(d, "AutoLevelsCheck")->click(); }, [](auto& s) { return s.Tone.AutoLevels; },
          "auto levels"},
-        {[&] { d.DitherCheck->click(); }, [](auto& s) { return s.Tone.Dither; }, "dither"},
-        {[&] { d.InvertCheck->click(); }, [](auto& s) { return s.Invert; }, "invert"},
+        {[&] { Control<QCheckBox>(d, "DitherCheck")->click(); }, [](auto& s) { return s.Tone.Dither; }, "dither"},
+        {[&] { Control<QCheckBox>(d, "InvertCheck")->click(); }, [](auto& s) { return s.Invert; }, "invert"},
     };
     for (const auto& c : cases) {
         const qsizetype before = changed.size();
@@ -78,11 +92,11 @@ TEST_F(FormTest, EachAdjustmentReachesTheSettingsAndResetBringsTheDefaultsBack) 
         EXPECT_GT(changed.size(), before) << c.what;
     }
     // Slider and box follow each other; gamma's slider is a hundredth of a decade a step.
-    EXPECT_EQ(d.BrightnessSlider->value(), 100);
-    EXPECT_EQ(d.ContrastSlider->value(), -100);
-    EXPECT_EQ(d.GammaSlider->value(), 34);  // log10(2.2) = 0.342
-    d.GammaSlider->setValue(-100);
-    EXPECT_EQ(d.GammaSpin->value(), 0.1);
+    EXPECT_EQ(brightnessSlider->value(), 100);
+    EXPECT_EQ(contrastSlider->value(), -100);
+    EXPECT_EQ(gammaSlider->value(), 34);  // log10(2.2) = 0.342
+    gammaSlider->setValue(-100);
+    EXPECT_EQ(gammaSpin->value(), 0.1);
 
     // Everything else of the settings is untouched; Reset brings the defaults back.
     conversion::ConversionSettings expected;
@@ -106,12 +120,16 @@ TEST(AdjustPictureForm, EveryControlIsReachedByItsAccessKey) {
     const struct {
         const char* key;
         QWidget* target;
-    } keys[] = {{"Alt+B", d.BrightnessSpin}, {"Alt+C", d.ContrastSpin}, {"Alt+G", d.GammaSpin},
-                {"Alt+P", d.PresetBox},      {"Alt+U", d.AutoLevelsCheck}, {"Alt+D", d.DitherCheck},
-                {"Alt+I", d.InvertCheck}};
+    } keys[] = {{"Alt+B", Control<QSpinBox>(d, "BrightnessSpin")},
+                {"Alt+C", Control<QSpinBox>(d, "ContrastSpin")},
+                {"Alt+G", Control<QDoubleSpinBox>(d, "GammaSpin")},
+                {"Alt+P", d.PresetBox},
+                {"Alt+U", Control<QCheckBox>(d, "AutoLevelsCheck")},
+                {"Alt+D", Control<QCheckBox>(d, "DitherCheck")},
+                {"Alt+I", Control<QCheckBox>(d, "InvertCheck")}};
     for (const auto& k : keys) {
-        d.BrightnessSlider->setFocus();
-        ASSERT_TRUE(d.BrightnessSlider->hasFocus());
+        Control<QSlider>(d, "BrightnessSlider")->setFocus();
+        ASSERT_TRUE(Control<QSlider>(d, "BrightnessSlider")->hasFocus());
         QTest::keySequence(&d, QKeySequence(QString::fromLatin1(k.key)));
         EXPECT_TRUE(k.target->hasFocus()) << k.key;
     }
@@ -119,9 +137,50 @@ TEST(AdjustPictureForm, EveryControlIsReachedByItsAccessKey) {
     QSignalSpy ordered(&d, &app::TAdjustPictureForm::OrderByInkClicked);
     QTest::keySequence(&d, QKeySequence(QStringLiteral("Alt+K")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ordered.size() == 1; }, 2000));
-    d.ContrastSpin->setValue(50);
+    Control<QSpinBox>(d, "ContrastSpin")->setValue(50);
     QTest::keySequence(&d, QKeySequence(QStringLiteral("Alt+R")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d.ContrastSpin->value() == 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Control<QSpinBox>(d, "ContrastSpin")->value() == 0; }, 2000));
+}
+
+TEST(AdjustPictureForm, EverySettingWithALabelHasAControlThatShowsAndReadsIt) {
+    app::TAdjustPictureForm d;
+    for (const conversion::Setting& row : conversion::Settings()) {
+        if (!row.Label) continue;
+        SCOPED_TRACE(row.Name);
+        // Away from its default: the top of its range, on, the last item.
+        conversion::ConversionSettings shown;
+        QString control = QLatin1String(row.Name);
+        switch (row.Kind) {
+        case conversion::SettingKind::Whole: row.Whole(shown) = row.WholeRange().High; control += "Spin"; break;
+        case conversion::SettingKind::Real: row.Real(shown) = row.High; control += "Spin"; break;
+        case conversion::SettingKind::Switch: row.Switch(shown) = !row.Switch(shown); control += "Check"; break;
+        case conversion::SettingKind::Choice:
+            conversion::SetChoiceIndex(row, shown, static_cast<int>(row.Choices().size()) - 1);
+            control += "Box";
+            break;
+        default: ADD_FAILURE() << "the dialog has no control for this kind"; continue;
+        }
+        ASSERT_NE(shown, conversion::ConversionSettings());
+        EXPECT_NE(d.findChild<QWidget*>(control), nullptr) << control.toStdString();
+        d.ShowValues(shown);
+        conversion::ConversionSettings read;
+        d.ReadInto(read);
+        EXPECT_EQ(read, shown);
+        d.ResetValues();
+        d.ReadInto(read);
+        EXPECT_EQ(read, conversion::ConversionSettings());
+    }
+    // No two labels or buttons share an access key.
+    QStringList keys;
+    for (const QWidget* w : d.findChildren<QWidget*>()) {
+        QString text;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) text = label->text();
+        else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text();
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (key.isEmpty()) continue;
+        EXPECT_FALSE(keys.contains(key.toString())) << text.toStdString();
+        keys << key.toString();
+    }
 }
 
 TEST_F(FormTest, PresetAndOrderByInkRewriteTheCharacterSetField) {
@@ -150,17 +209,17 @@ TEST_F(FormTest, ConvertUsesTheAdjustments) {
     QString text;
     f.SetCompanions({.ShowTextResult = [&](const platform::Font&, platform::Color, const QString& t) { text = t; }});
     app::TAdjustPictureForm& d = OpenDialog(f);
-    d.ContrastSpin->setValue(-100);  // every cell the middle grey: "j" of the default set
+    Control<QSpinBox>(d, "ContrastSpin")->setValue(-100);  // every cell the middle grey: "j" of the default set
     QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
     ASSERT_FALSE(text.isEmpty());
     const QString cells = QString(text).remove(QStringLiteral("\r\n"));
     EXPECT_EQ(cells, QString(cells.size(), u'j'));
 
     QTest::mouseClick(d.ResetBtn, Qt::LeftButton);
-    d.InvertCheck->click();
+    Control<QCheckBox>(d, "InvertCheck")->click();
     QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
     const QString inverted = text;
-    d.InvertCheck->click();
+    Control<QCheckBox>(d, "InvertCheck")->click();
     f.CharSetEdit->setText(conversion::Reversed(conversion::ConversionSettings::DefaultCharSet()));
     QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
     EXPECT_EQ(inverted, text);

@@ -20,6 +20,7 @@
 #include "picture_window/ViewImageForm.h"
 #include "text_window/RichEdit.h"
 #include "text_window/ViewTextForm.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/PictureFixtures.h"
 
@@ -56,12 +57,12 @@ protected:
     // Everything the preview would still deliver has arrived.
     void Settle(app::TDisplayForm& f) {
         QTest::qWait(3 * app::TDisplayForm::kLivePreviewPauseMs);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.LivePreviewLabel->text().endsWith(QLatin1String("...")); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.LivePreviewLabel->text().endsWith(QLatin1String("...")); }, testing_support::kWorkerDeadlineMs));
         QTest::qWait(50);
     }
 
-    bool WaitForTexts(std::size_t n) { return QTest::qWaitFor([&] { return texts_.size() >= n; }, 60000); }
-    bool WaitForPictures(std::size_t n) { return QTest::qWaitFor([&] { return pictures_.size() >= n; }, 60000); }
+    bool WaitForTexts(std::size_t n) { return QTest::qWaitFor([&] { return texts_.size() >= n; }, testing_support::kWorkerDeadlineMs); }
+    bool WaitForPictures(std::size_t n) { return QTest::qWaitFor([&] { return pictures_.size() >= n; }, testing_support::kWorkerDeadlineMs); }
 
     void Select(QComboBox* list, const QString& text) {
         list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -131,8 +132,8 @@ TEST_F(LivePreviewTest, TheAdjustPictureDialogPreviewsAsConvertWould) {
     f.MnuLivePreview->trigger();
     Settle(f);
     texts_.clear();
-    f.AdjustPicture->InvertCheck->setChecked(true);
-    f.AdjustPicture->ContrastSpin->setValue(40);
+    f.AdjustPicture->findChild<QCheckBox*>(QStringLiteral("InvertCheck"))->setChecked(true);
+    f.AdjustPicture->findChild<QSpinBox*>(QStringLiteral("ContrastSpin"))->setValue(40);
     Settle(f);
     ASSERT_EQ(texts_.size(), 1u);
     const QString previewed = texts_[0].Text;
@@ -140,8 +141,8 @@ TEST_F(LivePreviewTest, TheAdjustPictureDialogPreviewsAsConvertWould) {
     f.ConvertBtn->click();
     ASSERT_EQ(texts_.size(), 2u);
     EXPECT_EQ(texts_[1].Text, previewed);
-    f.AdjustPicture->InvertCheck->setChecked(false);
-    f.AdjustPicture->ContrastSpin->setValue(0);
+    f.AdjustPicture->findChild<QCheckBox*>(QStringLiteral("InvertCheck"))->setChecked(false);
+    f.AdjustPicture->findChild<QSpinBox*>(QStringLiteral("ContrastSpin"))->setValue(0);
     f.ConvertBtn->click();
     ASSERT_GE(texts_.size(), 3u);
     EXPECT_NE(texts_[2].Text, previewed) << "the tone values changed the result";
@@ -240,7 +241,7 @@ TEST_F(LivePreviewTest, TheResultWindowsHoldThePreviewAsTheyHoldConvertsResultAn
     // Text: the text window shows it, and the field being typed in keeps the keys.
     textwin::TViewTextForm& text = *windows->Text;
     TypeInto(f.CharsPerRowEdit, QStringLiteral("64"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text.isVisible() && f.LivePreviewLabel->text() == "Preview"; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.isVisible() && f.LivePreviewLabel->text() == "Preview"; }, testing_support::kWorkerDeadlineMs));
     Settle(f);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.CharsPerRowEdit->hasFocus(); }, 5000));
     const QString previewed = text.RichEdit->toPlainText();
@@ -252,7 +253,7 @@ TEST_F(LivePreviewTest, TheResultWindowsHoldThePreviewAsTheyHoldConvertsResultAn
     picture_window::TViewImageForm& picture = *windows->Picture;
     f.OutputBox->setCurrentIndex(1);
     f.OutputBoxChange();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.isVisible(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.isVisible(); }, testing_support::kWorkerDeadlineMs));
     Settle(f);
     const QImage shown = picture.Picture().Image();
     EXPECT_EQ(picture.Picture().Format(), platform::PixelFormat::Bits24);

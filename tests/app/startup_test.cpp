@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QDialog>
 #include <QDir>
-#include <QTimer>
 #include <QWindow>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -25,6 +24,7 @@
 #include "platform/Error.h"
 #include "platform/ScreenCursor.h"
 #include "tests/support/FormDriver.h"
+#include "tests/support/ModalAnswer.h"
 #include "text_window/ViewTextForm.h"
 
 using testing_support::FormTest;
@@ -113,11 +113,9 @@ TEST_F(StartupTest, RelativePathsAreTheStartingFoldersEvenAfterTheMainWindowMove
 
     // Help > About shows the About box, modal, owned by the main window.
     QString shown;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr) return;
+    const testing_support::ModalAnswer<QDialog> answer([&](QDialog* box) {
         shown = box->metaObject()->className() + QStringLiteral(" ") + box->parentWidget()->objectName();
-        static_cast<QDialog*>(box)->accept();
+        box->accept();
     });
     f.About1->trigger();
     EXPECT_EQ(shown, QStringLiteral("about::TAboutForm DisplayForm"));
@@ -148,11 +146,7 @@ TEST_F(StartupTest, ABatchRunLeavesEveryWindowButTheMainWindowUsable) {
     struct Seen {
         bool up = false, main = true, quality = false, picture = false, text = false, okClosed = false;
     } seen;
-    auto* poll = new QTimer(&f);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [&] {
-        if (!quality.isVisible()) return;
-        poll->stop();
+    const testing_support::ModalAnswer<picture_window::TJPEGForm> answer(&quality, [&](picture_window::TJPEGForm*) {
         seen = {.up = true,
                 .main = f.isEnabled(),
                 .quality = quality.isEnabled(),
@@ -162,9 +156,7 @@ TEST_F(StartupTest, ABatchRunLeavesEveryWindowButTheMainWindowUsable) {
         QTest::keyClicks(quality.CompressValEdit, QStringLiteral("50"));
         QTest::mouseClick(quality.OkBtn, Qt::LeftButton);
         seen.okClosed = !quality.isVisible();
-        if (quality.isVisible()) quality.reject();  // a disabled dialog: put it away so the test ends
     });
-    poll->start();
     dialogs_.ExpectMessage(platform::MessageKind::Plain, QStringLiteral("Process complete.\n\nTotal images processed: 1"));
     QTest::mouseClick(b.StartBtn, Qt::LeftButton);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The real dialogs behind the windows' Dialogs service, answered by a "user"
-// who acts on whatever modal dialog comes up.
+// who acts on each dialog once it runs.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -8,34 +9,25 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 #include <fnmatch.h>
 
 #include "app/WidgetDialogs.h"
+#include "picture_window/JPEGForm.h"
+#include "picture_window/ViewImageForm.h"
+#include "tests/support/ModalAnswer.h"
+#include "tests/support/PictureFixtures.h"
+#include "text_window/ViewTextForm.h"
 
-namespace {
-
-// Runs act on the next modal dialog, once it is up.
-void WhenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
-
-}  // namespace
+using testing_support::ModalAnswer;
+using testing_support::TypeNameAndAccept;
 
 TEST(WidgetDialogs, MessageBoxesShowTheTextAndReturnTheButtonPressed) {
     using platform::Answer;
@@ -58,9 +50,7 @@ TEST(WidgetDialogs, MessageBoxesShowTheTextAndReturnTheButtonPressed) {
     for (const auto& c : cases) {
         QString text, title;
         QMessageBox::Icon icon = QMessageBox::Information;
-        WhenModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(box, nullptr);
+        const ModalAnswer<QMessageBox> answer([&](QMessageBox* box) {
             text = box->text();
             title = box->windowTitle();
             icon = box->icon();
@@ -82,9 +72,7 @@ TEST(WidgetDialogs, APromptClosedWithoutAChoiceCountsAsIgnore) {
         [](QMessageBox* box) { box->close(); },
     };
     for (const auto& putAway : ways) {
-        WhenModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            ASSERT_NE(box, nullptr);
+        const ModalAnswer<QMessageBox> answer([&](QMessageBox* box) {
             putAway(box);
         });
         EXPECT_EQ(dialogs.Message(platform::MessageKind::Error, QStringLiteral("Error saving JPEG image"),
@@ -105,15 +93,12 @@ TEST(WidgetDialogs, OpenFileStartsWhereAskedAndReturnsTheChoice) {
 
     QStringList filters;
     QString selectedFilter, folder;
-    WhenModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
+    const ModalAnswer<QFileDialog> answer([&](QFileDialog* dialog) {
         filters = dialog->nameFilters();
         selectedFilter = dialog->selectedNameFilter();
         folder = dialog->directory().absolutePath();
         dialog->selectNameFilter(filters.value(0));
-        dialog->selectFile(picture);
-        QMetaObject::invokeMethod(dialog, "accept");
+        TypeNameAndAccept(dialog, QStringLiteral("a.png"));
     });
     const auto chosen = dialogs.OpenFile(request);
     ASSERT_TRUE(chosen.has_value());
@@ -124,7 +109,7 @@ TEST(WidgetDialogs, OpenFileStartsWhereAskedAndReturnsTheChoice) {
     EXPECT_EQ(selectedFilter, QStringLiteral("Bitmaps (*.bmp)")) << "the filter's label as written";
     EXPECT_EQ(folder, dir.path());
 
-    WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    const ModalAnswer<QFileDialog> rejected([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_FALSE(dialogs.OpenFile(request).has_value());
 }
 
@@ -134,9 +119,7 @@ TEST(WidgetDialogs, ColourAndFontDialogs) {
     custom[3] = 0x00123456;
     QColor initial;
     bool alpha = true;
-    WhenModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<QColorDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
+    const ModalAnswer<QColorDialog> answer([&](QColorDialog* dialog) {
         initial = dialog->currentColor();
         alpha = dialog->testOption(QColorDialog::ShowAlphaChannel);
         dialog->setCurrentColor(QColor(10, 20, 30));
@@ -151,9 +134,7 @@ TEST(WidgetDialogs, ColourAndFontDialogs) {
     start.Name = QStringLiteral("Courier New");
     start.Size = 10;
     start.FontColor = 0x00FF0000;
-    WhenModal([](QWidget* w) {
-        auto* dialog = qobject_cast<QFontDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
+    const ModalAnswer<QFontDialog> fontAnswer([](QFontDialog* dialog) {
         QFont f = dialog->currentFont();
         f.setPointSize(14);
         f.setStyleName(QStringLiteral("Italic"));  // as the dialog's style list sets it
@@ -192,9 +173,7 @@ TEST(WidgetDialogs, OpenDialogsShowUpperCaseExtensionsWithEveryKindOfDialog) {
     request.FileName = QStringLiteral("IMG_0001.JPG");
     app::WidgetDialogs dialogs;
     QString shownFilter;
-    WhenModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
+    const ModalAnswer<QFileDialog> answer([&](QFileDialog* dialog) {
         auto* filterBox = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(filterBox, nullptr);
         shownFilter = filterBox->currentText();
@@ -222,9 +201,7 @@ TEST(WidgetDialogs, TheEveryFileFilterKeepsTheNameTyped) {
     request.InitialDir = dir.path();
     request.FileName = QStringLiteral("a.rtf");
     app::WidgetDialogs dialogs;
-    WhenModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
+    const ModalAnswer<QFileDialog> answer([&](QFileDialog* dialog) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     const auto chosen = dialogs.SaveFile(request);
@@ -247,13 +224,96 @@ TEST(WidgetDialogs, BoxesBelongToTheWindowThatAsks) {
     const std::unique_ptr<platform::Dialogs> dialogs = service.ForWindow(&asking);
     QWidget* parent = nullptr;
     bool enabled = false;
-    WhenModal([&](QWidget* w) {
-        parent = w->parentWidget();
-        enabled = w->isEnabled();
-        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    const ModalAnswer<QMessageBox> answer([&](QMessageBox* box) {
+        parent = box->parentWidget();
+        enabled = box->isEnabled();
+        box->button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(dialogs->Message(platform::MessageKind::Error, QStringLiteral("x"), platform::Buttons::Ok),
               platform::Answer::Ok);
     EXPECT_EQ(parent, &asking);
     EXPECT_TRUE(enabled);
+}
+
+// An answer that does not close its dialog, or a dialog that never comes,
+// fails the test within the deadline, and the call it waited on returns.
+TEST(ModalAnswer, AStuckDialogFailsTheTestInsteadOfWaiting) {
+    app::WidgetDialogs dialogs;
+    const auto message = [&] {
+        return dialogs.Message(platform::MessageKind::Error, QStringLiteral("x"), platform::Buttons::Ok);
+    };
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const ModalAnswer<QMessageBox> ignored([](QMessageBox*) {}, 300);
+            message();
+        },
+        "QMessageBox was still open 0.3 s after it was answered");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const ModalAnswer<QFileDialog> wrong([](QFileDialog* dialog) { dialog->reject(); }, 300);
+            message();
+        },
+        "no QFileDialog came up within 0.3 s; QMessageBox \"Glyphorizer\" was up instead");
+    EXPECT_NONFATAL_FAILURE({ const ModalAnswer<QMessageBox> never([](QMessageBox*) {}, 300); },
+                            "no QMessageBox came up");
+}
+
+namespace {
+
+// In a save dialog that is up: picks the filter at index in its list as a user
+// does (the keyboard on the list), then types name over the file name and
+// confirms.
+void PickFilterTypeAndAccept(QFileDialog* dialog, int index, const QString& name) {
+    auto* filterBox = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(filterBox, nullptr);
+    filterBox->setFocus();
+    QTest::keyClick(filterBox, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(filterBox, Qt::Key_Down);
+    ASSERT_EQ(filterBox->currentIndex(), index);
+    testing_support::TypeNameAndAccept(dialog, name);
+}
+
+}  // namespace
+
+// A name typed without an extension gets the extension of the filter the user
+// picked in the dialog, not the one the dialog opened with.
+TEST(WidgetDialogs, SaveDialogsAddTheExtensionOfTheFilterPicked) {
+    QTemporaryDir dir;
+    app::WidgetDialogs dialogs;
+
+    textwin::TViewTextForm text(dialogs, dir.path() + QLatin1Char('/'), dir.path());
+    text.ShowResult(QStringLiteral("#W\r\n. \r\n"), platform::Font{}, 0x00FFFFFF);
+    text.SaveDlg.InitialDir = dir.path();
+    {
+        const ModalAnswer<QFileDialog> answer([](QFileDialog* dialog) {
+            PickFilterTypeAndAccept(dialog, 3, QStringLiteral("t_web"));  // "Web page (*.html)"
+        });
+        text.MnuSaveTextAsClick();
+    }
+    EXPECT_EQ(text.CurrentTextFile, dir.filePath(QStringLiteral("t_web.html")));
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("t_web.html"))).startsWith("<!DOCTYPE html>"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("t_web.rtf"))));
+
+    picture_window::TJPEGForm jpeg;
+    platform::FileDialogRequest openPicture;
+    picture_window::TViewImageForm picture(dialogs, jpeg, openPicture);
+    picture.ShowPicture(platform::Bitmap(fixtures::Photo(16, 12)));
+    picture.SetSaveFolder(dir.path());
+    {
+        const ModalAnswer<QFileDialog> answer([](QFileDialog* dialog) {
+            PickFilterTypeAndAccept(dialog, 3, QStringLiteral("exp_png"));  // "PNG Image (*.png)"
+        });
+        picture.SaveImageAsBtnClick();
+    }
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("exp_png.png"))).startsWith("\x89PNG"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("exp_png.bmp"))));
+
+    // A name typed with an extension keeps it: the filter alone picks the format.
+    {
+        const ModalAnswer<QFileDialog> answer([](QFileDialog* dialog) {
+            PickFilterTypeAndAccept(dialog, 0, QStringLiteral("typed.png"));  // "Bitmaps (*.bmp)"
+        });
+        picture.SaveImageAsBtnClick();
+    }
+    EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("typed.png"))).startsWith("BM"));
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-using batch::OutputFormat;
+using OutputFormat = output::Format;
 using batch::SourceStep;
 
 TEST(WrittenNames, ANameAlreadyWrittenGetsTheNextFreeNumber) {

@@ -12,7 +12,6 @@
 #include "batch/FileList.h"
 #include "batch/NaturalSort.h"
 #include "batch/OutputNames.h"
-#include "batch/TextFile.h"
 
 using namespace batch;
 
@@ -372,33 +371,3 @@ TEST(FolderWalk, KeepsPathsOfAnyLength) {
     EXPECT_TRUE(QFileInfo::exists(r.Paths[0]));
 }
 
-TEST(TextFile, CharactersTheCodeSetCannotHoldBecomeQuestionMarks) {
-    const QString text = QStringLiteral("a\u00e9\u20ac\r\n") + QChar(0xD83D) + QStringLiteral("x");
-    EXPECT_EQ(LocaleEncoder("ANSI_X3.4-1968").Encode(text), QByteArray("a??\r\n?x"));
-    EXPECT_EQ(LocaleEncoder("UTF-8").Encode(text), QByteArray("a\xc3\xa9\xe2\x82\xac\r\n?x"));
-    EXPECT_EQ(LocaleEncoder("ISO-8859-15").Encode(text), QByteArray("a\xe9\xa4\r\n?x"));
-    EXPECT_EQ(LocaleEncoder("ISO-8859-1").Encode(text), QByteArray("a\xe9?\r\n?x"));
-    const QString pair = QString::fromUtf16(u"\U0001F600");
-    EXPECT_EQ(LocaleEncoder("UTF-8").Encode(pair), QByteArray("\xf0\x9f\x98\x80"));
-}
-
-TEST(TextFile, WritesWholeOrNotAtAll) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("out.txt");
-    const LocaleEncoder latin1("ISO-8859-1");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(5000, 'x'));
-    }
-    ASSERT_TRUE(WriteTextFile(path, u"#W\r\n. \r\n", latin1));
-    QFile written(path);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("#W\r\n. \r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});  // no temporary left
-
-    QString error;
-    EXPECT_FALSE(WriteTextFile(dir.filePath("missing/out.txt"), u"x", latin1, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(WriteTextFile(QStringLiteral("/dev/full"), u"x\r\n", latin1));  // a device that is always full
-}

@@ -28,6 +28,7 @@
 #include "picture_window/JPEGForm.h"
 #include "platform/Error.h"
 #include "platform/ScreenCursor.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/ScriptedDialogs.h"
 
 using batch::TBatchConvertForm;
@@ -720,7 +721,7 @@ TEST_F(BatchTest, TheToolWritesTheSameFilesAsTheWindow) {
         QProcess tool;
         tool.start(QStringLiteral(GLYPH_CLI), QStringList{"-w", "12", "-o", Path("tool/")} + c.toolOptions +
                                                   QStringList{Path("src")});
-        ASSERT_TRUE(tool.waitForFinished(120000));
+        ASSERT_TRUE(tool.waitForFinished(testing_support::kProcessDeadlineMs)) << "glyphorizer-cli did not finish";
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         const QStringList files = OutputFiles();
         ASSERT_EQ(files.size(), 3);

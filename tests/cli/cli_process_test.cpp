@@ -19,6 +19,7 @@
 #include "platform/PictureHolder.h"
 #include "engine/ASCIIToText.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "textdoc/RtfReader.h"
@@ -37,15 +38,17 @@ struct Result {
 };
 
 Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"),
-           const QStringList& variables = {}) {
+           const QStringList& variables = {}, const QString& standardOutput = {}) {
     QProcess p;
+    if (!standardOutput.isEmpty()) p.setStandardOutputFile(standardOutput);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), locale);
     for (const QString& v : variables) env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(GLYPH_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << "glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString() << " did not finish";
     Result r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
@@ -662,4 +665,47 @@ TEST_F(CliTest, AnsiColourDepthsAndCellBackgrounds) {
     EXPECT_TRUE(firstRow(r).startsWith("\x1b[33m\x1b[43m")) << firstRow(r).toStdString();
     r = Cli({"--ansi", "-w", "8", "--back-color", "Map To Source", path});
     EXPECT_TRUE(firstRow(r).startsWith("\x1b[38;2;250;128;0m\x1b[48;2;250;128;0m")) << firstRow(r).toStdString();
+}
+
+// Standard output that does not take the text (/dev/full, a full disk) is
+// a failure with the system's reason, whatever was written to it.
+TEST_F(CliTest, AFailedWriteToStandardOutputIsExitStatusOne) {
+    const QString picture = Save("p.png", Photo(80, 60, 3));
+    const QStringList cases[] = {
+        {"-w", "20", picture}, {"--ansi", "-w", "20", picture}, {"--info", picture}, {"--help"}, {"--version"},
+        {"-w", "20", "-f", "html", picture},
+    };
+    for (const QStringList& args : cases) {
+        const Result r = Cli(args, QStringLiteral("C.UTF-8"), {}, QStringLiteral("/dev/full"));
+        EXPECT_EQ(r.code, 1) << args.join(' ').toStdString();
+        EXPECT_EQ(r.err, "glyphorizer-cli: write error: No space left on device\n") << args.join(' ').toStdString();
+    }
+    // Written as a file to the device, it is a failed write of that picture.
+    const Result r = Cli({"-w", "20", "-o", "/dev/full", picture});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains("No space left on device")) << r.err.toStdString();
+}
+
+// /dev/stdout names the tool's own standard output, here a pipe, which has
+// no path of its own to follow.
+TEST_F(CliTest, OutputToDevStdoutWritesIntoThePipe) {
+    const QImage photo = Photo(80, 60, 4);
+    const QString picture = Save("p.png", photo);
+    const Result r = Cli({"-w", "20", "-o", "/dev/stdout", picture});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, EngineText(photo, 20).toUtf8());  // a text file: rows end in CR LF
+    const Result png = Cli({"-w", "20", "-f", "png", "-o", "/dev/stdout", picture});
+    EXPECT_EQ(png.code, 0) << png.err.toStdString();
+    EXPECT_TRUE(png.out.startsWith("\x89PNG\r\n")) << png.out.left(16).toHex().toStdString();
+}
+
+// Every --info line is one line of tab-separated fields, whatever the set holds.
+TEST_F(CliTest, InfoEscapesControlCharactersAndTheBackslash) {
+    const QString picture = Save("tab\there.png", Photo(80, 60, 5));
+    const Result r = Cli({"--info", "-w", "20", QStringLiteral("--charset=#\n\t\\\x1b "), picture});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 2) << r.out.toStdString();  // one line, then the end
+    EXPECT_TRUE(lines[0].startsWith(QFile::encodeName(Path("tab\\there.png")) + '\t')) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("\tramp=#\\n\\t\\\\\\x1b ")) << lines[0].toStdString();
 }

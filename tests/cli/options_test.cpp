@@ -5,6 +5,7 @@
 
 #include "cli/Options.h"
 #include "conversion/NamedColors.h"
+#include "conversion/SettingTable.h"
 
 namespace {
 
@@ -89,6 +90,14 @@ TEST(Options, ToneOptionsPresetsAndTheirErrors) {
     EXPECT_EQ(Parsed({"--preset", "long", "-c", "ab", "p.jpg"}).CharSet, QStringLiteral("ab"));
     EXPECT_TRUE(cli::ParseArguments({"--order-by-ink", "p.jpg"}).Values.OrderByInk);
     EXPECT_FALSE(cli::ParseArguments({"p.jpg"}).Values.OrderByInk);
+    // Sampling and character choice: the plain ones unless asked for.
+    const conversion::ConversionSettings plain = Parsed({"p.jpg"});
+    EXPECT_EQ(plain.Sample, engine::Sampling::Point);
+    EXPECT_EQ(plain.Choice, engine::CharacterChoice::Brightness);
+    const conversion::ConversionSettings shaped = Parsed({"--sample", "Area", "--choose=shape", "p.jpg"});
+    EXPECT_EQ(shaped.Sample, engine::Sampling::Area);
+    EXPECT_EQ(shaped.Choice, engine::CharacterChoice::Shape);
+    EXPECT_EQ(Parsed({"--sample", "area", "--sample", "point", "p.jpg"}).Sample, engine::Sampling::Point);
 
     const struct {
         QStringList args;
@@ -100,8 +109,41 @@ TEST(Options, ToneOptionsPresetsAndTheirErrors) {
         {{"--gamma", "0.09"}, "--gamma: '0.09' is not accepted; it takes a number from 0.1 to 10"},
         {{"--gamma", "nan"}, "--gamma: 'nan' is not accepted; it takes a number from 0.1 to 10"},
         {{"--preset", "tiny"},
-         "--preset: 'tiny' is not accepted; it takes one of \"default\", \"long\", \"short\", \"blocks\""},
+         "--preset: 'tiny' is not accepted; it takes one of \"default\", \"long\", \"short\", \"blocks\", \"shapes\""},
         {{"--invert=yes"}, "--invert takes no value"},
+        {{"--sample", "mean"}, "--sample: 'mean' is not accepted; it takes one of \"Point\", \"Area\""},
+        {{"--choose", ""}, "--choose: '' is not accepted; it takes one of \"Brightness\", \"Shape\""},
     };
     for (const auto& b : bad) EXPECT_EQ(cli::ParseArguments(b.args).Error, QString::fromUtf8(b.error)) << b.error;
+}
+
+TEST(Options, EverySettingOfTheTableIsAnOptionWithItsRangeAndDefault) {
+    const QString help = cli::HelpText();
+    for (const conversion::Setting& row : conversion::Settings()) {
+        const QString option = QStringLiteral("--") + QLatin1String(row.Option);
+        SCOPED_TRACE(option.toStdString());
+        EXPECT_TRUE(help.contains(option + QLatin1Char(' ')));
+        if (row.Kind == conversion::SettingKind::Switch) {
+            EXPECT_NE(Parsed({option, QStringLiteral("p.jpg")}), conversion::ConversionSettings());
+            continue;
+        }
+        // The default, given as a value, is the default.
+        EXPECT_EQ(Parsed({option, conversion::DefaultText(row), QStringLiteral("p.jpg")}),
+                  conversion::ConversionSettings());
+        if (row.Kind != conversion::SettingKind::Whole && row.Kind != conversion::SettingKind::Real) continue;
+        // Both ends are taken, and a value beyond either is refused with the range.
+        const bool whole = row.Kind == conversion::SettingKind::Whole;
+        const auto text = [whole](double v) {
+            return whole ? QString::number(static_cast<int>(v)) : QString::number(v);
+        };
+        for (const double end : {row.Low, row.High}) {
+            conversion::ConversionSettings s = Parsed({option, text(end), QStringLiteral("p.jpg")});
+            EXPECT_EQ(whole ? row.Whole(s) : row.Real(s), end);
+        }
+        for (const double beyond : {whole ? row.Low - 1 : row.Low * 0.9, whole ? row.High + 1 : row.High * 1.1}) {
+            const QString error = cli::ParseArguments({option, text(beyond), QStringLiteral("p.jpg")}).Error;
+            EXPECT_TRUE(error.endsWith(QStringLiteral(" from %1 to %2").arg(text(row.Low), text(row.High))))
+                << error.toStdString();
+        }
+    }
 }

@@ -4,6 +4,8 @@
 // where a failure stops the conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QImage>
 #include <vector>
 
@@ -312,13 +314,18 @@ TEST(ConversionSettingsTest, PresetsAreInTheInkOrderOfTheDefaultFont) {
     const auto& presets = conversion::CharSetPresets();
     QStringList names;
     for (const auto& p : presets) names << p.Name;
-    ASSERT_EQ(names, (QStringList{"default", "long", "short", "blocks"}));
+    ASSERT_EQ(names, (QStringList{"default", "long", "short", "blocks", "shapes"}));
     EXPECT_EQ(presets[0].CharSet, ConversionSettings::DefaultCharSet());
     EXPECT_GE(presets[1].CharSet.size(), 65);
     EXPECT_LE(presets[1].CharSet.size(), 75);
     EXPECT_EQ(presets[2].CharSet.size(), 10);
     EXPECT_EQ(presets[3].CharSet, QStringLiteral("\u2588\u2593\u2592\u2591 "));
     EXPECT_EQ(conversion::FindPreset(QStringLiteral("BLOCKS")), &presets[3]);
+    // Every printable ASCII character once.
+    QString shapes = presets[4].CharSet;
+    std::sort(shapes.begin(), shapes.end());
+    EXPECT_EQ(shapes.size(), 95);
+    for (qsizetype k = 0; k < shapes.size(); ++k) EXPECT_EQ(shapes[k].unicode(), 0x20 + k);
     EXPECT_EQ(conversion::FindPreset(QStringLiteral("blocky")), nullptr);
 
     testing_support::ScriptedDialogs dialogs;

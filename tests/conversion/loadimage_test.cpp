@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "conversion/LoadImage.h"
 #include "platform/picture_io/Encoders.h"
@@ -387,6 +389,52 @@ TEST_F(LoadImageTest, JpegLoadsItsPixelsInTwentyFourBits) {
     EXPECT_NEAR(qRed(c), 200, 3);
     EXPECT_NEAR(qGreen(c), 40, 3);
     EXPECT_NEAR(qBlue(c), 40, 3);
+}
+
+// Every picture is a sequence of frames: one for a still picture, each frame
+// of an animated GIF on white at 8 bits, with its delay and the loop count.
+TEST_F(LoadImageTest, PicturesAreFrameSequences) {
+    const std::vector<QRgb> palette = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(9, 9, 9)};
+    std::vector<fixtures::GifFrameSpec> frames(3);
+    for (int i = 0; i < 3; ++i) {
+        frames[i].Left = i, frames[i].Width = 2, frames[i].Height = 2;
+        frames[i].Indices.assign(4, static_cast<std::uint8_t>(i));
+        frames[i].Delay = 5 * i;
+        frames[i].Disposal = 2;
+    }
+    const QString gif = Path(QStringLiteral("moving.gif"));
+    fixtures::WriteAnimatedGif(gif, 4, 2, palette, frames, 3);
+    ScriptedDialogs dialogs;
+    conversion::PictureFrames sequence;
+    ASSERT_EQ(sequence.Load(holder_, gif, true, dialogs), conversion::kLoaded);
+    EXPECT_EQ(holder_.GetBitmap().Format(), PixelFormat::Bits8);
+    EXPECT_EQ(At(holder_, 0, 0), kRed);
+    EXPECT_EQ(At(holder_, 2, 0), kWhite);
+    EXPECT_EQ(sequence.Delay(), 100);
+    EXPECT_EQ(sequence.Loops(), 3);
+    std::vector<std::pair<QRgb, int>> seen;
+    platform::Bitmap frame;
+    while (sequence.More()) {
+        ASSERT_TRUE(sequence.Next(frame));
+        EXPECT_EQ(frame.Format(), PixelFormat::Bits8);
+        seen.emplace_back(frame.Image().pixel(sequence.Count() - 1, 1) & 0xFFFFFFu, sequence.Delay());
+        EXPECT_EQ(frame.Image().pixel(0, 0) & 0xFFFFFFu, kWhite);  // the first frame was cleared
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<QRgb, int>>{{0x0000FF, 50}, {0x00FF00, 100}}));
+    EXPECT_TRUE(sequence.Damage().isEmpty());
+    EXPECT_FALSE(sequence.Next(frame));
+
+    // A still picture, GIF or not, is one frame.
+    for (const char* name : {"still.gif", "still.png"}) {
+        const QString path = Path(QString::fromLatin1(name));
+        if (QByteArray(name).endsWith("gif")) fixtures::WriteGif(path, fixtures::Photo(8, 6));
+        else fixtures::WriteWithQt(path, fixtures::Photo(8, 6), "png");
+        conversion::PictureFrames still;
+        ASSERT_EQ(still.Load(holder_, path, true, dialogs), conversion::kLoaded);
+        EXPECT_FALSE(still.More());
+        EXPECT_EQ(still.Count(), 1);
+        EXPECT_EQ(still.Loops(), -1);
+    }
 }
 
 }  // namespace

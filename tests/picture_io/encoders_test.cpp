@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -260,13 +264,71 @@ TEST_F(EncodersTest, AFullDiskKeepsTheOldFileAndSaysWhy) {
     }
 }
 
-TEST_F(EncodersTest, PngIsDeflatedAtTheStrongestLevel) {
-    io::SavePng(Bitmap(photo_), Path("level.png"));
+// The file's zlib stream: the IDAT chunks' data joined.
+QByteArray ZlibStream(const QByteArray& png) {
+    QByteArray stream;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto length = static_cast<qsizetype>(qFromBigEndian<quint32>(png.constData() + at));
+        if (png.mid(at + 4, 4) == "IDAT") stream += png.mid(at + 8, length);
+        at += 12 + length;
+    }
+    return stream;
+}
+
+// A character picture as the renderer makes them in the source's colours:
+// cells of 5 x 8 pixels, each with one of 24 glyphs smoothed at their edges,
+// in the colour of its cell of a photo over white.
+QImage CharacterPicture(int columns, int rows) {
+    std::mt19937 random(11);
+    std::vector<std::array<int, 40>> glyphs(24);
+    for (auto& glyph : glyphs)
+        for (int& ink : glyph) {
+            const unsigned r = random() % 8;
+            ink = r < 4 ? 0 : r < 6 ? 255 : static_cast<int>(random() % 256);
+        }
+    const QImage colours = fixtures::Photo(columns, rows);
+    QImage image(columns * 5, rows * 8, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb colour = colours.pixel(x / 5, y / 8);
+            const int ink = glyphs[static_cast<std::size_t>(qGray(colour) * 24 / 256)][static_cast<std::size_t>(y % 8 * 5 + x % 5)];
+            const auto mix = [ink](int c) { return (c * ink + 255 * (255 - ink)) / 255; };
+            line[x] = qRgb(mix(qRed(colour)), mix(qGreen(colour)), mix(qBlue(colour)));
+        }
+    }
+    return image;
+}
+
+// The deflate level is the fastest whose files are no larger than zlib's
+// strongest level makes of the same filtered rows (a character picture of two
+// bands in its source's colours). Palette and RGB files alike say 96 dpi, as
+// the BMP files do.
+TEST_F(EncodersTest, PngIsNoLargerThanZlibsStrongestLevelOfTheSameRowsAndSays96Dpi) {
+    const QImage picture = CharacterPicture(300, 150);
+    io::SavePng(Bitmap(picture), Path("level.png"));
     const QByteArray bytes = fixtures::ReadBytes(Path("level.png"));
-    const qsizetype idat = bytes.indexOf("IDAT");
-    ASSERT_GT(idat, 0);
-    // zlib's header: FLEVEL 3 (the two top bits of the second byte) is level 9.
-    EXPECT_EQ(static_cast<unsigned char>(bytes[idat + 5]) >> 6, 3);
+    ASSERT_EQ(static_cast<int>(bytes[25]), 2) << "RGB rows";
+    const QByteArray stream = ZlibStream(bytes);
+    std::vector<unsigned char> rows(static_cast<std::size_t>(picture.height()) *
+                                    (1 + static_cast<std::size_t>(picture.width()) * 3));
+    uLongf rowsSize = static_cast<uLongf>(rows.size());
+    ASSERT_EQ(uncompress(rows.data(), &rowsSize, reinterpret_cast<const Bytef*>(stream.constData()),
+                         static_cast<uLong>(stream.size())),
+              Z_OK);
+    ASSERT_EQ(rowsSize, rows.size());
+    std::vector<unsigned char> zlib9(compressBound(rowsSize));
+    uLongf zlib9Size = static_cast<uLongf>(zlib9.size());
+    ASSERT_EQ(compress2(zlib9.data(), &zlib9Size, rows.data(), rowsSize, 9), Z_OK);
+    EXPECT_LE(static_cast<uLongf>(stream.size()), zlib9Size);
+
+    io::SavePng(Bitmap(few_), Path("few.png"));
+    for (const QByteArray& file : {bytes, fixtures::ReadBytes(Path("few.png"))}) {
+        const qsizetype phys = file.indexOf("pHYs");
+        ASSERT_GT(phys, 0);
+        EXPECT_LT(phys, file.indexOf("IDAT"));
+        EXPECT_EQ(file.mid(phys - 4, 17), QByteArray::fromHex("00000009 70485973 00000ec4 00000ec4 01"));
+    }
 }
 
 TEST_F(EncodersTest, FailuresThrowAndLeaveNoFile) {

@@ -1,24 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The lists made from the table of picture types: the dialogs' filters, the
-// batch masks and formats, the extensions recognised, and what the desktop
-// entry and the completion are given.
+// The lists made from the table of picture types: the open dialog's filter,
+// the batch masks, the extensions recognised, and what the desktop entry and
+// the completion are given.
 #include <gtest/gtest.h>
 
 #include "platform/picture_io/PictureTypes.h"
 
 namespace io = platform::picture_io;
 
-TEST(PictureTypes, FiltersAndMaskListsKeepTheirTexts) {
+TEST(PictureTypes, FilterAndMaskListsKeepTheirTexts) {
     EXPECT_EQ(io::OpenPictureFilter().toStdString(),
               "All (*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;*.tiff;*.ico;*.emf;*.wmf)|*.jpg;*.jpeg;*.bmp;*.gif;*.png;*.tif;"
               "*.tiff;*.ico;*.emf;*.wmf|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|"
               "GIF (*.gif)|*.gif|PNG (*.png)|*.png|TIFF (*.tif; *.tiff)|*.tif;*.tiff|Icons (*.ico)|*.ico|Enhanced Metafiles "
               "(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf");
-    EXPECT_EQ(io::SavePictureFilter().toStdString(),
-              "Bitmaps (*.bmp)|*.bmp|JPEG Image File (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif|PNG Image (*.png)|*.png|"
-              // Written from the cells only, after the four picture formats.
-              "SVG drawing (*.svg)|*.svg|Web page (*.html)|*.html");
-    EXPECT_EQ(io::SaveExtensions(), (QStringList{".bmp", ".jpg", ".gif", ".png", ".svg", ".html"}));
     EXPECT_EQ(io::DefaultMasks().toStdString(), "*.jpg,*.jpeg,*.bmp,*.gif,*.png,*.tif,*.tiff,*.ico,*.emf,*.wmf");
     EXPECT_EQ(io::MaskChoices(), (QStringList{io::DefaultMasks(), "*.jpg,*.jpeg", "*.bmp", "*.gif", "*.png",
                                               "*.tif,*.tiff", "*.ico", "*.emf", "*.wmf"}));

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 #include "picture_window/JPEGForm.h"
+#include "tests/support/ModalAnswer.h"
 
 using picture_window::TJPEGForm;
 
@@ -28,7 +28,7 @@ TEST(JPEGForm, StartsAt97WithinOneTo100) {
 TEST(JPEGForm, KeepsDigitsAndBackspaceDropsTheRestAndEnterClosesAsOk) {
     TJPEGForm form;
     bool typed = false;
-    QTimer::singleShot(0, &form, [&] {
+    const testing_support::ModalAnswer<TJPEGForm> answer(&form, [&](TJPEGForm*) {
         QSpinBox* field = form.CompressValEdit;
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, QStringLiteral("x4 +-.,b5"));
@@ -38,10 +38,6 @@ TEST(JPEGForm, KeepsDigitsAndBackspaceDropsTheRestAndEnterClosesAsOk) {
         EXPECT_EQ(field->text(), QStringLiteral("42"));
         typed = true;
         QTest::keyClick(field, Qt::Key_Return);
-        if (form.isVisible()) {
-            ADD_FAILURE() << "Enter did not close the dialog";
-            form.reject();
-        }
     });
     form.ShowModal();
     EXPECT_TRUE(typed);

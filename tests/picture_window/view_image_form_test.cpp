@@ -16,8 +16,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
+#include <optional>
 
 #include "picture_window/JPEGForm.h"
 #include "picture_window/PictureView.h"
@@ -25,6 +25,7 @@
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
 #include "tests/support/ImageCompare.h"
+#include "tests/support/ModalAnswer.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "textart/Writers.h"
@@ -81,9 +82,10 @@ protected:
         menu->hide();
     }
 
-    // The quality dialog, when it shows, gets the keys typed and Enter.
+    // The quality dialog, which must show before the next answer is armed or
+    // the test ends, gets the keys typed and Enter.
     void AnswerQualityDialog(const QString& typed = QString()) {
-        QTimer::singleShot(0, &jpeg_, [this, typed] {
+        qualityAnswer_.emplace(&jpeg_, [this, typed](TJPEGForm*) {
             ++qualityDialogs_;
             if (!typed.isEmpty()) {
                 QTest::keyClick(jpeg_.CompressValEdit, Qt::Key_A, Qt::ControlModifier);
@@ -106,6 +108,7 @@ protected:
     platform::FileDialogRequest openPicDlg_;
     std::unique_ptr<TViewImageForm> form_;
     int qualityDialogs_ = 0;
+    std::optional<testing_support::ModalAnswer<TJPEGForm>> qualityAnswer_;
 };
 
 // ---------------------------------------------------------------------------

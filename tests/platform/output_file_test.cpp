@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +76,31 @@ TEST(OutputFileTest, ADeviceIsWrittenInPlaceAndAFullOneFails) {
         EXPECT_EQ(e.Reason(), qt_error_string(ENOSPC));
         EXPECT_EQ(e.Message(), QStringLiteral("The file \"/dev/full\" could not be written: %1.").arg(qt_error_string(ENOSPC)));
     }
+}
+
+// A name of one of the program's descriptors writes where that descriptor
+// points: a file opened for appending keeps what it had and gets the bytes
+// after it; a pipe, which has no path to follow, takes them.
+TEST(OutputFileTest, ADescriptorByNameIsWrittenWhereItStands) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    Put(path, "before\n");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (const char* folder : {"/dev/fd/", "/proc/self/fd/"})
+        platform::WriteWholeFile(QLatin1String(folder) + QString::number(fd), "added\n");
+    ::close(fd);
+    EXPECT_EQ(Read(path), "before\nadded\nadded\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_CLOEXEC), 0);
+    platform::WriteWholeFile(QStringLiteral("/proc/self/fd/") + QString::number(pipeEnds[1]), "piped");
+    ::close(pipeEnds[1]);
+    char got[16] = {};
+    EXPECT_EQ(::read(pipeEnds[0], got, sizeof got), 5);
+    ::close(pipeEnds[0]);
+    EXPECT_STREQ(got, "piped");
 }
 
 // Each fault on a small file system of its own: the old file, where there is

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <tiffio.h>
 
@@ -258,6 +259,66 @@ void WriteGif(const QString& path, const QImage& image, int transparentIndex) {
     const char control[] = {'\x21', '\xF9', '\x04', '\x01', '\x00', '\x00', static_cast<char>(transparentIndex), '\x00'};
     bytes.insert(descriptor, control, sizeof control);
     WriteBytes(path, bytes);
+}
+
+namespace {
+
+ColorMapObject* GifPalette(const std::vector<QRgb>& colours) {
+    int size = 2;
+    while (size < static_cast<int>(colours.size())) size *= 2;
+    std::vector<GifColorType> entries(static_cast<std::size_t>(size));
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        entries[i] = GifColorType{static_cast<GifByteType>(qRed(colours[i])), static_cast<GifByteType>(qGreen(colours[i])),
+                                  static_cast<GifByteType>(qBlue(colours[i]))};
+    return GifMakeMapObject(size, entries.data());
+}
+
+}  // namespace
+
+void WriteAnimatedGif(const QString& path, int width, int height, const std::vector<QRgb>& palette,
+                      const std::vector<GifFrameSpec>& frames, int loops, int background) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
+    Require(gif != nullptr, "giflib cannot create " + path.toStdString());
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* global = GifPalette(palette);
+    bool ok = EGifPutScreenDesc(gif, width, height, 8, background, global) == GIF_OK;
+    GifFreeMapObject(global);
+    if (ok && loops >= 0) {
+        const GifByteType name[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        const GifByteType count[] = {1, static_cast<GifByteType>(loops & 0xFF), static_cast<GifByteType>(loops >> 8)};
+        ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+             EGifPutExtensionBlock(gif, sizeof name, name) == GIF_OK &&
+             EGifPutExtensionBlock(gif, sizeof count, count) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+    }
+    for (const GifFrameSpec& f : frames) {
+        if (!ok) break;
+        GraphicsControlBlock control{};
+        control.DisposalMode = f.Disposal;
+        control.DelayTime = f.Delay;
+        control.TransparentColor = f.Transparent < 0 ? NO_TRANSPARENT_COLOR : f.Transparent;
+        GifByteType block[4];
+        const std::size_t length = EGifGCBToExtension(&control, block);
+        ColorMapObject* local = f.LocalPalette.empty() ? nullptr : GifPalette(f.LocalPalette);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block) == GIF_OK &&
+             EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlaced, local) == GIF_OK;
+        if (local != nullptr) GifFreeMapObject(local);
+        Require(f.Indices.size() == static_cast<std::size_t>(f.Width) * static_cast<std::size_t>(f.Height),
+                "a GIF frame's indices do not fill its rectangle");
+        // Interlaced data holds rows in its four passes' order.
+        std::vector<int> rows;
+        constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+        for (int pass = 0; pass < (f.Interlaced ? 4 : 1); ++pass)
+            for (int y = f.Interlaced ? kStart[pass] : 0; y < f.Height; y += f.Interlaced ? kStep[pass] : 1)
+                rows.push_back(y);
+        for (const int y : rows) {
+            if (!ok) break;
+            ok = EGifPutLine(gif, const_cast<GifPixelType*>(f.Indices.data()) + static_cast<std::size_t>(y) * f.Width,
+                             f.Width) == GIF_OK;
+        }
+    }
+    const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
+    Require(ok && closed, "giflib cannot write " + path.toStdString());
 }
 
 void WriteIco(const QString& path, const std::vector<QImage>& entries) {

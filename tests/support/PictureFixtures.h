@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace fixtures {
@@ -70,6 +71,20 @@ void WriteTiff(const QString& path, const QImage& image, const TiffLayout& layou
 void WriteGif(const QString& path, const QImage& image, int transparentIndex = -1);
 
 // An icon whose entries are PNG pictures, in the order given.
+// An animated GIF made with giflib: a global palette, then each frame's
+// graphic control (disposal, delay in hundredths, transparent index) and its
+// rectangle of palette indices, row by row, with its own palette when it
+// has one. Loops >= 0 writes the NETSCAPE2.0 loop count.
+struct GifFrameSpec {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    std::vector<std::uint8_t> Indices;  // Width x Height
+    int Disposal = 0, Delay = 10, Transparent = -1;
+    bool Interlaced = false;
+    std::vector<QRgb> LocalPalette;  // empty: the global one
+};
+void WriteAnimatedGif(const QString& path, int width, int height, const std::vector<QRgb>& palette,
+                      const std::vector<GifFrameSpec>& frames, int loops = 0, int background = 0);
+
 void WriteIco(const QString& path, const std::vector<QImage>& entries);
 
 // Metafiles 2 inches wide and 1 inch high (each side times scale) whose left

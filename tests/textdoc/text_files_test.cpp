@@ -10,17 +10,12 @@
 #include <QTextDocument>
 
 #include "platform/Error.h"
+#include "textdoc/LocaleEncoder.h"
 #include "textdoc/TextFiles.h"
 
 namespace {
 
 using textdoc::DecodePlainText;
-
-QByteArray Bytes(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
 
 void Write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -54,18 +49,6 @@ TEST(PlainText, OnlyCarriageReturnLineFeedPairsBecomeLineFeeds) {
     EXPECT_EQ(textdoc::WithLineFeeds(QString()), QString());
 }
 
-TEST(TextFiles, PlainTextSavesAsUtf8WithoutAMarkAndLoadsBackUnchanged) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("t.txt"));
-    QTextDocument doc;
-    const QString text = QStringLiteral("#WK\u00e9\u65e5\U0001F600\n\tx\n\n");
-    doc.setPlainText(text);
-    textdoc::SaveTextFile(path, true, doc, {});
-    EXPECT_EQ(Bytes(path), text.toUtf8());
-    EXPECT_EQ(textdoc::LoadTextFile(path, true)->toPlainText(), text);
-    EXPECT_EQ(textdoc::LoadTextFile(path, false)->toPlainText(), text);
-}
-
 // A plain file is saved in the encoding it was loaded in: unchanged text gives
 // the same bytes back.
 TEST(TextFiles, PlainTextKeepsTheEncodingItWasLoadedIn) {
@@ -91,8 +74,10 @@ TEST(TextFiles, PlainTextKeepsTheEncodingItWasLoadedIn) {
         const auto doc = textdoc::LoadTextFile(path, true, &encoding);
         EXPECT_EQ(encoding.Is, c.form);
         EXPECT_EQ(textdoc::FirstUnheldCharacter(*doc, encoding), QString());
-        textdoc::SaveTextFile(path, true, *doc, {}, encoding);
-        EXPECT_EQ(Bytes(path), c.bytes);
+        QBuffer saved;
+        saved.open(QIODevice::WriteOnly);
+        textdoc::WritePlainText(*doc, saved, encoding);
+        EXPECT_EQ(saved.data(), c.bytes);
     }
 }
 
@@ -123,37 +108,22 @@ TEST(TextFiles, ModeDecidesHowRichTextLoads) {
     EXPECT_EQ(textdoc::LoadTextFile(path, true)->toPlainText(), QStringLiteral("{\\rtf1 {\\b bold}\\par x}"));
 }
 
-TEST(TextFiles, RichTextSavesAndLoadsBack) {
+TEST(TextFiles, ReadingFailuresAreErrors) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("t.rtf"));
-    QTextDocument doc;
-    doc.setPlainText(QStringLiteral("a{b}\\c\n\u00e9\n"));
-    textdoc::SaveTextFile(path, false, doc, {});
-    EXPECT_TRUE(Bytes(path).startsWith("{\\rtf1"));
-    EXPECT_EQ(textdoc::LoadTextFile(path, false)->toPlainText(), doc.toPlainText());
+    EXPECT_THROW(textdoc::LoadTextFile(dir.filePath(QStringLiteral("no/such/t.txt")), false), platform::Error);
+    EXPECT_THROW(textdoc::LoadTextFile(dir.path(), false), platform::Error);  // a folder
 }
 
-TEST(TextFiles, FailuresCarryTheSystemsReasonAndLeaveTheOldFile) {
-    QTemporaryDir dir;
-    QTextDocument doc;
-    doc.setPlainText(QStringLiteral("new"));
-    const QString missing = dir.filePath(QStringLiteral("no/such/folder/t.txt"));
-    try {
-        textdoc::SaveTextFile(missing, true, doc, {});
-        ADD_FAILURE() << "saved into a missing folder";
-    } catch (const platform::Error& e) {
-        EXPECT_TRUE(e.Message().contains(missing)) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("No such file"))) << e.what();
-    }
-    EXPECT_THROW(textdoc::LoadTextFile(missing, false), platform::Error);
-    EXPECT_THROW(textdoc::LoadTextFile(dir.path(), false), platform::Error);  // a folder
-
-    // A target that is a folder cannot be replaced; nothing is left behind.
-    const QString folder = dir.filePath(QStringLiteral("taken"));
-    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
-    EXPECT_THROW(textdoc::SaveTextFile(folder, true, doc, {}), platform::Error);
-    EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+// The locale's character set, in which the batch run and the tool write text.
+TEST(LocaleEncoder, CharactersTheCodeSetCannotHoldBecomeQuestionMarks) {
+    using textdoc::LocaleEncoder;
+    const QString text = QStringLiteral("a\u00e9\u20ac\r\n") + QChar(0xD83D) + QStringLiteral("x");
+    EXPECT_EQ(LocaleEncoder("ANSI_X3.4-1968").Encode(text), QByteArray("a??\r\n?x"));
+    EXPECT_EQ(LocaleEncoder("UTF-8").Encode(text), QByteArray("a\xc3\xa9\xe2\x82\xac\r\n?x"));
+    EXPECT_EQ(LocaleEncoder("ISO-8859-15").Encode(text), QByteArray("a\xe9\xa4\r\n?x"));
+    EXPECT_EQ(LocaleEncoder("ISO-8859-1").Encode(text), QByteArray("a\xe9?\r\n?x"));
+    const QString pair = QString::fromUtf16(u"\U0001F600");
+    EXPECT_EQ(LocaleEncoder("UTF-8").Encode(pair), QByteArray("\xf0\x9f\x98\x80"));
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "batch/TextFile.h"
+#include "textdoc/LocaleEncoder.h"
 
 #include <QHash>
 #include <iconv.h>
 #include <langinfo.h>
 
-#include "platform/OutputFile.h"
-
-namespace batch {
+namespace textdoc {
 
 namespace {
 
@@ -100,15 +98,4 @@ QByteArray LocaleEncoder::Encode(QStringView text) const {
     return out;
 }
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
-    platform::OutputFile file(path);
-    const bool ok = file.Open() && file.write(bytes) == bytes.size() && file.Commit();
-    if (!ok && error != nullptr) *error = file.Reason();
-    return ok;
-}
-
-bool WriteTextFile(const QString& path, QStringView text, const LocaleEncoder& encoder, QString* error) {
-    return WriteWholeFile(path, encoder.Encode(text), error);
-}
-
-}  // namespace batch
+}  // namespace textdoc

@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// ConvertToText with area sampling or the shape choice. The plain conversion
+// (Point and Brightness) never comes here, so its results stay its own.
+//
+//   SourcePixels --Area: AreaSampler over the sub-cell grid | Point: Resampler-->
+//     ScaledPixels (each cell's colour), GreyPixels (its grey), sub-cell greys
+//   --Brightness: the ramp, tone table and dithering as in the plain conversion
+//   --Shape: tone table on each sub-cell, the set's range folded in, the error
+//     of the cells before added (dithering), ShapeChooser::Best --> Text
+//
+// The grid runs band by band, so a huge grid never holds more than a band of
+// sub-cells; auto levels, which needs every cell's grey before the first
+// character, samples the picture twice.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "engine/ASCIIToText.h"
+#include "engine/AreaSample.h"
+
+namespace engine {
+
+EngineError CQOR_ASCIIToText::ModeStages() {
+    const bool area = Sample == Sampling::Area;
+    const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
+    const ShapeChooser* chooser = nullptr;
+    if (Choice == CharacterChoice::Shape) {
+        const QStringView set(CharTable.data(), length);
+        if (!shapes_ || !shapes_->MadeFor(*Font, set, kShapeGrid, LightInk))
+            shapes_ = std::make_unique<ShapeChooser>(glyphs_, *Font, set, kShapeGrid, LightInk);
+        // A set of which the font draws nothing falls back on the ramp.
+        if (shapes_->Count() > 0) chooser = shapes_.get();
+    }
+
+    // What is there to sample: the picture's pixels, or fewer standing for
+    // them (area sampling only); never a capture blended across for points.
+    const std::uint32_t pw = captureWidth_ != 0 ? captureWidth_ : static_cast<std::uint32_t>(SourceWidth);
+    const std::uint32_t ph = captureWidth_ != 0 ? captureHeight_ : SourceHeight;
+    if (blended_.Count != 0 || SourcePixels.Count != static_cast<std::uint64_t>(pw) * ph) return kNoBuffer;
+    if (!area && captureWidth_ != 0) return kNoBuffer;
+
+    const ShapeGrid grid = chooser != nullptr ? chooser->Grid() : ShapeGrid{1, 1};
+    const auto gx = static_cast<std::uint32_t>(grid.Across), gy = static_cast<std::uint32_t>(grid.Down);
+    const std::size_t subCells = static_cast<std::size_t>(grid.Count());
+    const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
+    const std::uint64_t subColumns = static_cast<std::uint64_t>(Columns) * gx, subRows = static_cast<std::uint64_t>(Rows) * gy;
+    if (subColumns > 0xFFFFFFFFu || subRows > 0xFFFFFFFFu) return kNoBuffer;
+    if (!ScaledPixels.Allocate(cells) || !GreyPixels.Allocate(cells)) return kNoBuffer;
+    Text.Release();
+    if (!Text.Allocate(static_cast<std::uint64_t>(Rows) * (static_cast<std::uint64_t>(Columns) + 2) + 1))
+        return kNoBuffer;
+
+    std::optional<AreaSampler> areaSampler;
+    std::optional<Resampler> cellResampler, subResampler;
+    if (area) {
+        areaSampler.emplace(SourcePixels.Data, pw, ph, pw, static_cast<std::uint32_t>(subColumns),
+                            static_cast<std::uint32_t>(subRows));
+    } else {
+        cellResampler.emplace(SourcePixels.Data, pw, ph, Columns, Rows);
+        if (chooser != nullptr)
+            subResampler.emplace(SourcePixels.Data, pw, ph, static_cast<std::uint32_t>(subColumns),
+                                 static_cast<std::uint32_t>(subRows));
+    }
+
+    // About 16k sub-cells a band.
+    const std::uint32_t band = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(16384 / (subColumns * gy)));
+    std::vector<LinearMean> means;
+    std::vector<BGRA_PIXEL> subPixels;
+    // Each cell's sub-cell greys in linear light, cell by cell, for the band.
+    std::vector<float> targets;
+
+    // ScaledPixels, GreyPixels and (with a chooser) targets of rows [r, end).
+    const auto sampleBand = [&](std::uint32_t r, std::uint32_t end) {
+        const std::size_t n = end - r, first = static_cast<std::size_t>(r) * Columns;
+        if (chooser != nullptr) targets.resize(n * Columns * subCells);
+        if (area) {
+            means.resize(n * gy * subColumns);
+            areaSampler->Run(r * gy, end * gy, means.data());
+            const float share = 1.0f / static_cast<float>(subCells);
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < Columns; ++j) {
+                    float red = 0, green = 0, blue = 0, grey = 0;
+                    float* t = chooser != nullptr ? targets.data() + (i * Columns + j) * subCells : nullptr;
+                    for (std::size_t y = 0; y < gy; ++y)
+                        for (std::size_t x = 0; x < gx; ++x) {
+                            const LinearMean& m = means[(i * gy + y) * subColumns + j * gx + x];
+                            red += m.Red, green += m.Green, blue += m.Blue, grey += m.Grey;
+                            if (t != nullptr) *t++ = m.Grey;
+                        }
+                    const std::uint8_t g = EncodeSrgb(grey * share);
+                    ScaledPixels.Data[first + i * Columns + j] =
+                        BGRA_PIXEL{EncodeSrgb(blue * share), EncodeSrgb(green * share), EncodeSrgb(red * share), 0};
+                    GreyPixels.Data[first + i * Columns + j] = BGRA_PIXEL{g, g, g, 0};
+                }
+            return;
+        }
+        cellResampler->Run(ScaledPixels.Data, r, end);
+        ConvertToGrey(ScaledPixels.Data + first, GreyPixels.Data + first, n * Columns);
+        if (chooser == nullptr) return;
+        subPixels.resize(n * gy * subColumns);
+        subResampler->RunBand(subPixels.data(), r * gy, end * gy);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < Columns; ++j) {
+                float* t = targets.data() + (i * Columns + j) * subCells;
+                for (std::size_t y = 0; y < gy; ++y)
+                    for (std::size_t x = 0; x < gx; ++x) {
+                        const BGRA_PIXEL p = subPixels[(i * gy + y) * subColumns + j * gx + x];
+                        *t++ = DecodeSrgb(GreyValue(p.Red, p.Green, p.Blue));
+                    }
+            }
+    };
+
+    // Rows [r, end) in turn, each band sampled then handed to choose; false
+    // when a stop was asked for, stoppedAt the first row without characters.
+    std::uint32_t stoppedAt = Rows;
+    const auto forEachBand = [&](auto&& choose) {
+        for (std::uint32_t r = 0; r < Rows; r += band) {
+            if (StopRequested()) {
+                stoppedAt = r;
+                return false;
+            }
+            const std::uint32_t end = std::min(Rows, r + band);
+            sampleBand(r, end);
+            choose(r, end);
+        }
+        return true;
+    };
+
+    GreyHistogram histogram{};
+    const bool twoPasses = Tone.AutoLevels;
+    if (twoPasses) {
+        const bool counted = forEachBand([&](std::uint32_t r, std::uint32_t end) {
+            for (std::size_t k = static_cast<std::size_t>(r) * Columns; k < static_cast<std::size_t>(end) * Columns; ++k)
+                ++histogram[GreyPixels.Data[k].Red];
+        });
+        if (!counted) {
+            Text.Data[0] = 0;
+            return kStopped;
+        }
+    }
+    const ToneTable table = MakeToneTable(Tone, twoPasses ? &histogram : nullptr);
+
+    bool finished = true;
+    if (chooser == nullptr) {
+        // The ramp, as the plain conversion maps grey values.
+        if (Tone.IsDefault()) {
+            const GreyToText mapper(CharTable.data(), length);
+            finished = forEachBand([&](std::uint32_t r, std::uint32_t end) { mapper.Run(GreyPixels.Data, Columns, r, end, Text.Data); });
+        } else if (!twoPasses) {
+            TonedGreyToText mapper(CharTable.data(), length, table, Tone.Dither, Columns);
+            finished = forEachBand([&](std::uint32_t r, std::uint32_t end) { mapper.Run(GreyPixels.Data, r, end, Text.Data); });
+        } else {
+            TonedGreyToText(CharTable.data(), length, table, Tone.Dither, Columns).Run(GreyPixels.Data, 0, Rows, Text.Data);
+        }
+    } else {
+        // The tone table works on grey values: a sub-cell's linear grey is
+        // taken to its 8-bit value, through the table, and back.
+        const bool toned = !Tone.TableIsIdentity();
+        float tonedLinear[256];
+        for (int v = 0; v < 256; ++v) tonedLinear[v] = DecodeSrgb(table[static_cast<std::size_t>(v)]);
+        // The set's range folded in: a field of the darkest character is not
+        // black, nor one of the lightest always white, so the picture's tones
+        // 0..1 are mapped linearly onto the tones the set can show, [darkest,
+        // lightest], as an eye adapts to the page. The matching then spends
+        // the set's whole range on the picture and none on tones no
+        // character reaches.
+        const float low = chooser->Darkest(), span = chooser->Lightest() - chooser->Darkest();
+        // Dithering: what a cell's character misses of the cell's mean tone
+        // goes on to its neighbours (7/16 right, 3/16 down-left, 5/16 down,
+        // 1/16 down-right), spread evenly over their sub-cells; one spare
+        // entry on each side takes what falls off the grid.
+        const bool dither = Tone.Dither;
+        std::vector<float> current(dither ? Columns + 2 : 0, 0.0f), next(dither ? Columns + 2 : 0, 0.0f);
+        std::vector<float> cell(subCells);
+        finished = forEachBand([&](std::uint32_t r, std::uint32_t end) {
+            char16_t* out = Text.Data + static_cast<std::size_t>(r) * (static_cast<std::size_t>(Columns) + 2);
+            for (std::uint32_t i = r; i < end; ++i) {
+                const float* t = targets.data() + static_cast<std::size_t>(i - r) * Columns * subCells;
+                for (std::uint32_t j = 0; j < Columns; ++j, t += subCells) {
+                    const float carried = dither ? current[j + 1] : 0.0f;
+                    float mean = 0;
+                    for (std::size_t s = 0; s < subCells; ++s) {
+                        const float v = toned ? tonedLinear[EncodeSrgb(t[s])] : t[s];
+                        cell[s] = std::clamp(low + v * span + carried, 0.0f, 1.0f);
+                        mean += cell[s];
+                    }
+                    const int k = chooser->Best(cell.data());
+                    *out++ = chooser->Character(k);
+                    if (dither) {
+                        const float error = mean / static_cast<float>(subCells) - chooser->Tone(k);
+                        current[j + 2] += error * (7.0f / 16);
+                        next[j] += error * (3.0f / 16);
+                        next[j + 1] += error * (5.0f / 16);
+                        next[j + 2] += error * (1.0f / 16);
+                    }
+                }
+                *out++ = 13;
+                *out++ = 10;
+                if (dither) {
+                    std::swap(current, next);
+                    std::fill(next.begin(), next.end(), 0.0f);
+                }
+            }
+        });
+    }
+    if (!finished) {
+        Text.Data[static_cast<std::size_t>(stoppedAt) * (Columns + std::size_t{2})] = 0;
+        return kStopped;
+    }
+    Text.Data[Text.Count - 1] = 0;
+    if (AbortRequested) return kStopped;
+    return kSuccess;
+}
+
+}  // namespace engine

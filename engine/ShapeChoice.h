@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Choosing a cell's character by its shape: the character whose ink, as the
+// renderer draws it, best matches the cell's pattern of light and dark.
+//
+//   glyph box (glyph cache, coverage 0..255)
+//     --as drawn: black ink on white, in linear light--> reflectance image of the cell
+//     --Gaussian blur, sigma an eighth of the cell each way-->
+//     --box means over Across x Down sub-cells--> the character's pattern
+//
+//   cell: the same sub-cells' linear-light means of the picture --Best-->
+//     the character whose pattern is nearest in least squares
+//
+// The blur makes the match follow where a character's ink lies in its cell
+// (tone and structure) rather than single pixels that no eye resolves at text
+// sizes; it keeps each glyph's total ink, so a pattern's mean is the
+// character's tone. A narrow character of a proportional font leaves the rest
+// of its cell in the background, as the renderer does. With light ink (an
+// inverted set, drawn light on dark) the reflectance is the coverage itself.
+//
+// Only characters the font's own face has are measured: control characters,
+// halves of surrogate pairs and characters another face would stand in for
+// are never chosen. Each distinct character counts once; the set's order does
+// not matter, except that of two equal patterns the first is taken.
+//
+// Free of widgets; the glyphs come from the engine's platform::GlyphCache, so
+// what is measured is what the renderer draws.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/Font.h"
+
+namespace engine {
+
+// How many sub-cells a cell is split into, across and down.
+struct ShapeGrid {
+    int Across = 2, Down = 2;
+    bool operator==(const ShapeGrid&) const = default;
+    int Count() const { return Across * Down; }
+};
+
+class ShapeChooser {
+public:
+    ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& font, QStringView set, ShapeGrid grid,
+                 bool lightInk);
+
+    // Whether this chooser was made for these (the font's colour aside).
+    bool MadeFor(const platform::Font& font, QStringView set, ShapeGrid grid, bool lightInk) const;
+
+    ShapeGrid Grid() const { return grid_; }
+    // The characters that can be chosen, in set order.
+    int Count() const { return static_cast<int>(characters_.size()); }
+    char16_t Character(int k) const { return characters_[static_cast<std::size_t>(k)]; }
+    // Character k's pattern: Grid().Count() linear reflectances, row-major.
+    const float* Pattern(int k) const { return patterns_.data() + static_cast<std::size_t>(k) * grid_.Count(); }
+    // The mean of character k's pattern: its tone.
+    float Tone(int k) const { return tones_[static_cast<std::size_t>(k)]; }
+    // The darkest and the lightest tone of the set: the range of tones a text
+    // in it can show.
+    float Darkest() const { return darkest_; }
+    float Lightest() const { return lightest_; }
+
+    // The character (its index) whose pattern is nearest the target's
+    // (Grid().Count() linear values) in least squares; -1 without characters.
+    int Best(const float* target) const;
+
+private:
+    platform::Font font_;
+    QString set_;
+    ShapeGrid grid_;
+    bool lightInk_;
+    std::vector<char16_t> characters_;
+    std::vector<float> patterns_;  // Count() x grid cells
+    std::vector<float> tones_;
+    float darkest_ = 0, lightest_ = 1;
+    // For Best: the patterns sub-cell by sub-cell (grid cells x stride_, the
+    // characters padded to a multiple of 8 with patterns that never win) and
+    // each pattern's squared length.
+    std::size_t stride_ = 0;
+    std::vector<float> bySubCell_;
+    std::vector<float> lengths_;
+};
+
+}  // namespace engine
