@@ -18,14 +18,19 @@ conversion::Capture CaptureFile(const QString& path, const conversion::Conversio
         loadError = 0;
         std::optional<conversion::JpegCapture> own;
         conversion::JpegCapture* jpeg = early;
+        const conversion::JpegLayout layout = conversion::LayoutFor(settings);
         if (jpeg == nullptr && conversion::LoadsAsJpeg(path))
-            jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
+            jpeg = &own.emplace(QFile::encodeName(path).toStdString(), layout, false);
         int width = 0, height = 0;
         engine::BGRA_LIST_TYPE rows;
-        const bool plain = e.Sample == engine::Sampling::Point && e.Choice == engine::CharacterChoice::Brightness;
-        if (jpeg != nullptr && plain && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
+        if (jpeg != nullptr && jpeg->Layout() == layout && layout.Columns == e.CharsPerRow &&
+            jpeg->Size(width, height) &&
             jpeg->Finish(conversion::SourceRowsRead(e, settings, width, static_cast<std::uint32_t>(height)), rows)) {
-            e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
+            if (layout.WholeRows)
+                e.AdoptCapture(rows, static_cast<std::uint32_t>(jpeg->RowWidth()),
+                               static_cast<std::uint32_t>(jpeg->RowHeight()), width, static_cast<std::uint32_t>(height));
+            else
+                e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
             return 0;
         }
         platform::PictureHolder holder;

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         conversion::LoadsAsJpeg(plan.Items.front().Source)) {
         cli::Item& item = plan.Items.front();
         early = std::make_unique<conversion::JpegCapture>(QFile::encodeName(item.Source).toStdString(),
-                                                   static_cast<std::uint32_t>(settings.Conversion.LettersPerRow), true);
+                                                          conversion::LayoutFor(settings.Conversion), true);
         item.EarlyCapture = early.get();
     }
     QGuiApplication app(argc, argv);

@@ -3,6 +3,7 @@
 
 #include "conversion/NamedColors.h"
 #include "engine/ASCIIToText.h"
+#include "engine/ShapeChoice.h"
 #include "engine/QorRandom.h"
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
@@ -155,6 +156,16 @@ ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSett
     const std::uint32_t e = picture == PictureResult::Drawn ? engine.ConvertToImage() : engine.DescribeImage();
     if (e != 0) return {e, ConversionStep::Convert};
     return {};
+}
+
+JpegLayout LayoutFor(const ConversionSettings& settings) {
+    JpegLayout layout{static_cast<std::uint32_t>(std::max(settings.LettersPerRow, 0))};
+    const bool area = settings.Sample == engine::Sampling::Area;
+    const bool shape = settings.Choice == engine::CharacterChoice::Shape;
+    if (!area && !shape) return layout;
+    layout.WholeRows = true;
+    if (area) layout.SubColumns = layout.Columns * (shape ? static_cast<std::uint32_t>(engine::kShapeGrid.Across) : 1u);
+    return layout;
 }
 
 std::vector<std::uint8_t> SourceRowsRead(const engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,

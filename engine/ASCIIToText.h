@@ -73,10 +73,6 @@ namespace engine {
 
 inline constexpr char16_t kDefaultCharSet[] = u"#WKDGLftji+;:,. ";
 
-// The sub-cells the shape choice compares: of 2 x 2, 3 x 3 and 4 x 4, with
-// and without a blur, 2 x 2 looked most like photographs and drawings at 80
-// and 160 columns (finer grids follow single strokes and lose the tone).
-inline constexpr ShapeGrid kShapeGrid{2, 2};
 
 // The engine's font as Reset leaves it: "Courier New", 6 points, bold, black.
 platform::Font InitialFont();

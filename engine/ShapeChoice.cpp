@@ -151,19 +151,30 @@ bool ShapeChooser::MadeFor(const platform::Font& font, QStringView set, ShapeGri
 
 int ShapeChooser::Best(const float* target) const {
     if (characters_.empty()) return -1;
-    // |t - p|^2 = |t|^2 - 2 t.p + |p|^2; |t|^2 is the same for every character.
+    // |t - p|^2 = |t|^2 - 2 t.p + |p|^2; |t|^2 is the same for every
+    // character, so the least |p|^2 - 2 t.p wins. The scores are made in one
+    // pass over the characters, eight at a time, then the least is found.
     constexpr std::size_t kMaxStride = 512;
     float score[kMaxStride];
     const std::size_t n = stride_, cells = static_cast<std::size_t>(grid_.Count());
-    std::copy(lengths_.begin(), lengths_.end(), score);
-    for (std::size_t s = 0; s < cells; ++s) {
-        const float t = -2.0f * target[s];
-        const float* p = bySubCell_.data() + s * n;
-        for (std::size_t k = 0; k < n; ++k) score[k] += t * p[k];
+    const float* p = bySubCell_.data();
+    if (cells == 4) {
+        const float t0 = -2.0f * target[0], t1 = -2.0f * target[1], t2 = -2.0f * target[2], t3 = -2.0f * target[3];
+        const float *p0 = p, *p1 = p + n, *p2 = p + 2 * n, *p3 = p + 3 * n;
+        for (std::size_t k = 0; k < n; ++k)
+            score[k] = lengths_[k] + t0 * p0[k] + t1 * p1[k] + t2 * p2[k] + t3 * p3[k];
+    } else {
+        std::copy(lengths_.begin(), lengths_.end(), score);
+        for (std::size_t s = 0; s < cells; ++s) {
+            const float t = -2.0f * target[s];
+            const float* ps = p + s * n;
+            for (std::size_t k = 0; k < n; ++k) score[k] += t * ps[k];
+        }
     }
     std::size_t best = 0;
+    float least = score[0];
     for (std::size_t k = 1; k < characters_.size(); ++k)
-        if (score[k] < score[best]) best = k;
+        if (score[k] < least) least = score[k], best = k;
     return static_cast<int>(best);
 }
 

@@ -67,6 +67,7 @@ struct JpegRowReader::State {
     std::unique_ptr<unsigned char[]> data;  // the whole file
     std::size_t size = 0;
     int width = 0, height = 0;
+    int outWidth = 0, outHeight = 0;  // the size rows are decoded at
 
     ~State() {
         if (created) jpeg_destroy_decompress(&cinfo);
@@ -80,8 +81,10 @@ JpegRowReader::~JpegRowReader() = default;
 
 int JpegRowReader::Width() const { return s_->width; }
 int JpegRowReader::Height() const { return s_->height; }
+int JpegRowReader::OutputWidth() const { return s_->outWidth; }
+int JpegRowReader::OutputHeight() const { return s_->outHeight; }
 
-bool JpegRowReader::Open(const char* path) {
+bool JpegRowReader::Open(const char* path, int leastWidth) {
     State& s = *s_;
     if (s.created || s.data) return false;
     // Never blocks: a named pipe is not a picture file.
@@ -150,19 +153,31 @@ bool JpegRowReader::Open(const char* path) {
         s.cinfo.image_height != static_cast<JDIMENSION>(height))
         return false;
     s.cinfo.out_color_space = JCS_EXT_BGRX;
+    int reduction = 1;
+    if (leastWidth > 0)
+        for (const int r : {8, 4, 2})
+            if ((width + r - 1) / r >= leastWidth) {
+                reduction = r;
+                break;
+            }
+    s.cinfo.scale_num = 1;
+    s.cinfo.scale_denom = static_cast<unsigned int>(reduction);
     jpeg_start_decompress(&s.cinfo);
     s.started = true;
-    if (s.cinfo.output_width != s.cinfo.image_width || s.cinfo.output_height != s.cinfo.image_height ||
+    const auto reduced = [reduction](int size) { return static_cast<JDIMENSION>((size + reduction - 1) / reduction); };
+    if (s.cinfo.output_width != reduced(width) || s.cinfo.output_height != reduced(height) ||
         s.cinfo.output_components != 4)
         return false;
     s.width = width;
     s.height = height;
+    s.outWidth = static_cast<int>(s.cinfo.output_width);
+    s.outHeight = static_cast<int>(s.cinfo.output_height);
     return s.Clean();
 }
 
 bool JpegRowReader::ReadRow(int y, unsigned char* out) {
     State& s = *s_;
-    if (!s.started || !s.Clean() || y < 0 || y >= s.height || static_cast<JDIMENSION>(y) < s.cinfo.output_scanline)
+    if (!s.started || !s.Clean() || y < 0 || y >= s.outHeight || static_cast<JDIMENSION>(y) < s.cinfo.output_scanline)
         return false;
     if (setjmp(s.err.jump)) {
         s.failed = true;
@@ -184,10 +199,10 @@ bool JpegRowReader::Finish() {
     if (!s.started || !s.Clean()) return false;
     // The last row is decoded too, so the entropy data is read to its end and
     // a damaged tail is noticed as a full decode would notice it.
-    const JDIMENSION last = static_cast<JDIMENSION>(s.height - 1);
+    const JDIMENSION last = static_cast<JDIMENSION>(s.outHeight - 1);
     if (s.cinfo.output_scanline <= last) {
-        std::vector<unsigned char> scratch(static_cast<std::size_t>(s.width) * 4);
-        if (!ReadRow(s.height - 1, scratch.data())) return false;
+        std::vector<unsigned char> scratch(static_cast<std::size_t>(s.outWidth) * 4);
+        if (!ReadRow(s.outHeight - 1, scratch.data())) return false;
     }
     if (setjmp(s.err.jump)) {
         s.failed = true;

@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 
 #include "batch/BatchJob.h"
 #include "batch/ConvertSource.h"
+#include "batch/SourceCapture.h"
+#include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
 #include "tests/support/PictureFixtures.h"
@@ -138,3 +142,51 @@ TEST_F(ConvertSourceTest, SaysWhatHappenedAndWritesOnlyWhenAsked) {
 }
 
 }  // namespace
+
+// A JPEG picture reaches the engine through the row reader in every mode:
+// whole rows for the shape choice, exactly as the loader decodes them; for
+// area sampling a fraction of them, whose cell colours stay within a few
+// levels of the whole picture's.
+TEST(SourceCaptureModes, JpegPicturesGiveTheLoadersResultsOrCloseToThem) {
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg")), png = dir.filePath(QStringLiteral("photo.png"));
+    const QImage photo = fixtures::Photo(1600, 1200);
+    ASSERT_TRUE(photo.save(jpeg, "JPEG", 92));
+    ASSERT_TRUE(QImage(jpeg).save(png, "PNG"));
+    testing_support::ScriptedDialogs dialogs;
+    engine::CQOR_ASCIIToText viaRows(dialogs), viaLoader(dialogs);
+    const struct {
+        engine::Sampling sample;
+        engine::CharacterChoice choice;
+    } modes[] = {{engine::Sampling::Point, engine::CharacterChoice::Shape},
+                 {engine::Sampling::Area, engine::CharacterChoice::Brightness},
+                 {engine::Sampling::Area, engine::CharacterChoice::Shape}};
+    for (const auto& m : modes) {
+        conversion::ConversionSettings s;
+        s.LettersPerRow = 100;
+        s.Sample = m.sample;
+        s.Choice = m.choice;
+        std::uint32_t loadError = 0;
+        ASSERT_TRUE(conversion::RunConversion(viaRows, s, batch::CaptureFile(jpeg, s, dialogs, loadError, nullptr)).Ok());
+        ASSERT_TRUE(
+            conversion::RunConversion(viaLoader, s, batch::CaptureFile(png, s, dialogs, loadError, nullptr)).Ok());
+        ASSERT_EQ(viaRows.ScaledPixels.Count, viaLoader.ScaledPixels.Count);
+        int worst = 0;
+        for (std::uint32_t k = 0; k < viaRows.ScaledPixels.Count; ++k) {
+            const engine::BGRA_PIXEL a = viaRows.ScaledPixels.Data[k], b = viaLoader.ScaledPixels.Data[k];
+            worst = std::max({worst, std::abs(a.Red - b.Red), std::abs(a.Green - b.Green), std::abs(a.Blue - b.Blue)});
+        }
+        if (m.sample == engine::Sampling::Point) {
+            EXPECT_EQ(viaRows.TextString(), viaLoader.TextString());
+            EXPECT_EQ(worst, 0);
+        } else {
+            EXPECT_LE(worst, 4);
+            EXPECT_GT(worst, 0) << "the reduced rows, not the loader";
+            const QString a = viaRows.TextString(), b = viaLoader.TextString();
+            ASSERT_EQ(a.size(), b.size());
+            qsizetype differ = 0;
+            for (qsizetype k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+            EXPECT_LT(differ, a.size() / 20);
+        }
+    }
+}
