@@ -136,12 +136,6 @@ void SetChoiceIndex(const Setting& setting, ConversionSettings& settings, int in
 
 std::span<const Setting> Settings() { return kSettings; }
 
-const Setting* FindSetting(QStringView option) {
-    for (const Setting& s : kSettings)
-        if (option == QLatin1String(s.Option)) return &s;
-    return nullptr;
-}
-
 int WholeIn(const QString& text, Range<int> range, const QString& what) {
     const std::optional<int> v = platform::TryStrToInt(text);
     if (!v || !range.Holds(*v))

@@ -329,6 +329,27 @@ TEST_F(CliTest, ExitStatusOneNamesEachFailedPictureAndWritesTheOthers) {
     EXPECT_TRUE(none.err.contains("No valid image files")) << none.err.toStdString();
 }
 
+// BMP files that end early or whose runs skip pixels: the pixels they leave
+// out are the same every run, whatever the memory held before (glibc fills
+// freed and new memory with the byte MALLOC_PERTURB_ names).
+TEST_F(CliTest, BmpFilesThatLeavePixelsOutGiveTheSameTextEveryRun) {
+    const QString root = corpus::Folder();
+    if (root.isEmpty()) {
+        if (corpus::Required()) FAIL() << corpus::Missing();
+        GTEST_SKIP() << corpus::Missing();
+    }
+    for (const char* name : {"b/badrle.bmp", "b/badrle4ter.bmp", "b/badrleter.bmp", "b/badrlebis.bmp",
+                             "b/shortfile.bmp", "q/pal8rlecut.bmp"}) {
+        SCOPED_TRACE(name);
+        const QString path = root + QStringLiteral("/bmp/bmpsuite/") + QLatin1String(name);
+        const Result first = Cli({"-w", "127", path}, QStringLiteral("C.UTF-8"), {"MALLOC_PERTURB_=1"});
+        const Result second = Cli({"-w", "127", path}, QStringLiteral("C.UTF-8"), {"MALLOC_PERTURB_=254"});
+        EXPECT_EQ(first.code, 0) << first.err.toStdString();
+        EXPECT_FALSE(first.out.isEmpty());
+        EXPECT_EQ(first.out, second.out);
+    }
+}
+
 TEST_F(CliTest, NumberedAndOriginalNamesFollowTheNaturalOrder) {
     const QImage x9 = Photo(60, 40, 7), x10 = Photo(40, 60, 8), x100 = Photo(50, 50, 9), deep = Photo(70, 30, 10);
     Save("in/x100.png", x100);
