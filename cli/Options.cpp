@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <span>
 
 #include "cli/ConsoleDialogs.h"
 #include "conversion/NamedColors.h"
@@ -23,6 +24,26 @@ OutputFormat FormatNamed(const QString& text) {
     const std::optional<OutputFormat> format = output::FormatNamed(text);
     if (!format) throw BadValue{output::FormatNames()};
     return *format;
+}
+
+// A choice among a few numbers: the values as the completion offers them,
+// and "4, 8 or 24" as the help and the error say it.
+QStringList NumberNames(std::span<const int> values) {
+    QStringList names;
+    for (const int v : values) names << QString::number(v);
+    return names;
+}
+
+QString OrList(const QStringList& names) {
+    return names.size() < 2 ? names.join(QString())
+                            : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+                                  names.back();
+}
+
+int OneNumberOf(const QString& text, std::span<const int> values) {
+    const std::optional<int> v = platform::TryStrToInt(text);
+    if (!v || std::find(values.begin(), values.end(), *v) == values.end()) throw BadValue{OrList(NumberNames(values))};
+    return *v;
 }
 
 QStringList PresetNames() {
@@ -79,15 +100,11 @@ std::vector<Option> ToolOptions() {
          QStringLiteral("the format (default: the extension of -o, else txt):\n") + output::FormatHelp(52),
          output::NamedFormats(), false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
         {output, QStringLiteral("pixel-format"), QChar(), QStringLiteral("N"),
-         QStringLiteral("4, 8 or 24 bits per pixel of pictures (default %1)").arg(d.PixelFormat),
-         {QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24")}, false,
-         [](Settings& s, const QString& v) {
-             const std::optional<int> bits = platform::TryStrToInt(v);
-             if (!bits || std::find(std::begin(batch::kPixelFormats), std::end(batch::kPixelFormats), *bits) ==
-                              std::end(batch::kPixelFormats))
-                 throw BadValue{QStringLiteral("4, 8 or 24")};
-             s.PixelFormat = *bits;
-         }},
+         QStringLiteral("%1 bits per pixel of pictures (default %2)")
+             .arg(OrList(NumberNames(batch::kPixelFormats)))
+             .arg(d.PixelFormat),
+         NumberNames(batch::kPixelFormats), false,
+         [](Settings& s, const QString& v) { s.PixelFormat = OneNumberOf(v, batch::kPixelFormats); }},
         {output, QStringLiteral("quality"), QLatin1Char('q'), QStringLiteral("N"),
          QStringLiteral("JPEG quality %1..%2 (default %3)")
              .arg(batch::kJpegQualityRange.Low)
