@@ -38,7 +38,7 @@ struct Abandoned {};
 // picture is held while the file is written.
 void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source, const QString& path,
                  const SourceHooks& hooks, SourceOutcome& outcome, output::Result::Animation frames = {}) {
-    const bool ownSource = IsSourceFile(source, path);
+    const bool ownSource = !job.MayReplaceSource && IsSourceFile(source, path);
     output::Result result = CellsResult(e.Art, job, source);
     result.Frames = std::move(frames);
     const bool picture = output::KindOf(job.Format) == output::Kind::Picture;
@@ -57,6 +57,9 @@ void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source&
         result.Jpeg = [&](const platform::Bitmap& p, const QString& to, int q) {
             try {
                 hooks.JpegWriter(p, to, q);
+            } catch (const platform::FileWriteError& error) {
+                outcome.Reason = error.Reason();
+                throw;
             } catch (const platform::Error& error) {
                 outcome.Reason = error.Message();
                 throw;
@@ -78,11 +81,12 @@ void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source&
     } catch (const Abandoned&) {
         // An animation's frame failed or the run was stopped (in outcome): no file.
     } catch (const platform::FileWriteError& error) {
-        // A BMP, GIF or PNG file the system refuses may end the run; text
-        // names the system's reason alone, a picture the whole message.
+        // A BMP, GIF or PNG file the system refuses may end the run. The
+        // reason is the system's words alone, the refusal the whole message.
         if (picture && !jpeg && job.PictureWriteErrorEndsRun) throw;
-        failed(picture ? error.Message() : error.Reason());
+        failed(error.Reason());
         outcome.Refusal = error.Message();
+        outcome.OwnSource = ownSource;
     } catch (const platform::Error& error) {
         if (job.PictureWriteErrorEndsRun) throw;
         failed(error.Message());
@@ -143,21 +147,27 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
 
     // The picture is loaded as the engine takes it in, after its reset. The
     // loader's frames stay for an animation's later frames.
-    std::uint32_t loadError = 0;
+    LoadReport load;
     platform::PictureHolder placeholder;
     conversion::PictureFrames frames;
     conversion::Capture capture;
     if (source.Placeholder) {
         placeholder.GetBitmap() = conversion::MakePlaceholderPicture();
-        capture = conversion::CaptureBitmap(placeholder.GetBitmap());
+        const conversion::Capture bitmap = conversion::CaptureBitmap(placeholder.GetBitmap());
+        capture = !hooks.Fit ? bitmap : [&](engine::CQOR_ASCIIToText& engine) {
+            const platform::Bitmap& b = placeholder.GetBitmap();
+            engine.CharsPerRow = hooks.Fit(engine, b.Width(), b.Height());
+            return bitmap(engine);
+        };
     } else {
-        capture = CaptureFile(source.Path, settings, dialogs, loadError, source.EarlyCapture, &frames);
+        capture = CaptureFile(source.Path, settings, dialogs, load, source.EarlyCapture, &frames, hooks.Fit);
     }
     const conversion::ConversionOutcome converted =
         conversion::RunConversion(e, settings, capture, {}, job.PictureResultForFormat());
-    if (loadError != 0) {
+    if (load.Error != 0) {
         outcome.FailedAt = SourceStep::Load;
-        outcome.LoadError = loadError;
+        outcome.LoadError = load.Error;
+        outcome.LoadFailure = load.Failure;
         return outcome;
     }
     if (!Converted(e, settings, converted, outcome)) return outcome;
