@@ -5,7 +5,7 @@
 // The rows asked for come out exactly as ReadJpeg decodes them into Bits32
 // rows (blue, green, red, 0xFF). The rows between are skipped: their colour
 // conversion and most of their inverse DCT are saved, while their entropy
-// decoding cannot be. The file is mapped, not copied.
+// decoding cannot be. The file is read into memory whole.
 //
 // The reader takes only what it decodes exactly as ReadJpeg does and without
 // any complaint: a single-scan (baseline or sequential) Huffman-coded JPEG in
@@ -29,7 +29,7 @@ public:
     JpegRowReader(const JpegRowReader&) = delete;
     JpegRowReader& operator=(const JpegRowReader&) = delete;
 
-    // Maps the file (a path in the file system's encoding) and reads its
+    // Reads the file (a path in the file system's encoding) and its
     // header; false when the reader does not take it. With leastWidth, the
     // picture is decoded at the smallest of 1/8, 1/4 and 1/2 of its size (the
     // library's scaled inverse DCT: each pixel about the mean of the 8 x 8,

@@ -81,6 +81,36 @@ QImage Stripes(int width, int height, const std::vector<QRgb>& colours) {
     return img;
 }
 
+QImage CharacterPicture(int columns, int rows, const std::function<QRgb(int, int)>& ink,
+                        const std::function<QRgb(int, int)>& back) {
+    std::mt19937 random(11);
+    std::vector<std::vector<int>> glyphs(24, std::vector<int>(40));
+    for (auto& glyph : glyphs)
+        for (int& cover : glyph) {
+            const unsigned r = random() % 8;
+            cover = r < 4 ? 0 : r < 6 ? 255 : static_cast<int>(random() % 256);
+        }
+    const QImage brightness = Photo(columns, rows);
+    QImage image(columns * 5, rows * 8, QImage::Format_RGB32);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const QRgb fore = ink(column, row), rest = back(column, row);
+            const auto& glyph = glyphs[static_cast<std::size_t>(qGray(brightness.pixel(column, row)) * 24 / 256)];
+            for (int i = 0; i < 40; ++i) {
+                const int cover = glyph[static_cast<std::size_t>(i)];
+                const auto mix = [cover](int f, int b) { return (f * cover + b * (255 - cover) + 127) / 255; };
+                reinterpret_cast<QRgb*>(image.scanLine(row * 8 + i / 5))[column * 5 + i % 5] =
+                    qRgb(mix(qRed(fore), qRed(rest)), mix(qGreen(fore), qGreen(rest)), mix(qBlue(fore), qBlue(rest)));
+            }
+        }
+    return image;
+}
+
+std::function<QRgb(int, int)> PhotoColours(int columns, int rows) {
+    const QImage photo = Photo(columns, rows);
+    return [photo](int column, int row) { return photo.pixel(column, row); };
+}
+
 void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     Require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot create " + path.toStdString());

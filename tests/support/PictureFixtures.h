@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,15 @@ QImage Photo(int width, int height, unsigned seed = 7);
 QImage Noise(int width, int height, unsigned seed = 3);
 // A picture of exactly the given colours in vertical stripes.
 QImage Stripes(int width, int height, const std::vector<QRgb>& colours);
+
+// A character picture as the renderer makes them: cells of 5 x 8 pixels, each
+// with one of 24 glyphs (picked by the cell's brightness in a photo of
+// columns x rows) smoothed at their edges, its ink in ink(column, row) over
+// back(column, row).
+QImage CharacterPicture(int columns, int rows, const std::function<QRgb(int, int)>& ink,
+                        const std::function<QRgb(int, int)>& back);
+// The colours of a cell of Photo(columns, rows), for CharacterPicture.
+std::function<QRgb(int, int)> PhotoColours(int columns, int rows);
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
