@@ -36,7 +36,7 @@ QString OwnSourceReason(const QString& output) {
 // picture is held while the file is written.
 void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source, const QString& path,
                  const SourceHooks& hooks, SourceOutcome& outcome) {
-    const bool ownSource = IsSourceFile(source, path);
+    const bool ownSource = !job.MayReplaceSource && IsSourceFile(source, path);
     output::Result result = CellsResult(e.Art, job, source);
     const bool picture = output::KindOf(job.Format) == output::Kind::Picture;
     platform::Bitmap reduced;
@@ -54,6 +54,9 @@ void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source&
         result.Jpeg = [&](const platform::Bitmap& p, const QString& to, int q) {
             try {
                 hooks.JpegWriter(p, to, q);
+            } catch (const platform::FileWriteError& error) {
+                outcome.Reason = error.Reason();
+                throw;
             } catch (const platform::Error& error) {
                 outcome.Reason = error.Message();
                 throw;
@@ -73,11 +76,12 @@ void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source&
         outcome.Jpeg = output::Write(job.Format, path, result).Jpeg;
         if (!outcome.Jpeg.Saved) failed(outcome.Reason);
     } catch (const platform::FileWriteError& error) {
-        // A BMP, GIF or PNG file the system refuses may end the run; text
-        // names the system's reason alone, a picture the whole message.
+        // A BMP, GIF or PNG file the system refuses may end the run. The
+        // reason is the system's words alone, the refusal the whole message.
         if (picture && !jpeg && job.PictureWriteErrorEndsRun) throw;
-        failed(picture ? error.Message() : error.Reason());
+        failed(error.Reason());
         outcome.Refusal = error.Message();
+        outcome.OwnSource = ownSource;
     } catch (const platform::Error& error) {
         if (job.PictureWriteErrorEndsRun) throw;
         failed(error.Message());
@@ -151,21 +155,27 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
 
     // The picture is loaded as the engine takes it in, after its reset. The
     // loader's frames stay for an animation's later frames.
-    std::uint32_t loadError = 0;
+    LoadReport load;
     platform::PictureHolder placeholder;
     conversion::PictureFrames frames;
     conversion::Capture capture;
     if (source.Placeholder) {
         placeholder.GetBitmap() = conversion::MakePlaceholderPicture();
-        capture = conversion::CaptureBitmap(placeholder.GetBitmap());
+        const conversion::Capture bitmap = conversion::CaptureBitmap(placeholder.GetBitmap());
+        capture = !hooks.Fit ? bitmap : [&](engine::CQOR_ASCIIToText& engine) {
+            const platform::Bitmap& b = placeholder.GetBitmap();
+            engine.CharsPerRow = hooks.Fit(engine, b.Width(), b.Height());
+            return bitmap(engine);
+        };
     } else {
-        capture = CaptureFile(source.Path, settings, dialogs, loadError, source.EarlyCapture, &frames);
+        capture = CaptureFile(source.Path, settings, dialogs, load, source.EarlyCapture, &frames, hooks.Fit);
     }
     const conversion::ConversionOutcome converted =
         conversion::RunConversion(e, settings, capture, {}, job.PictureResultForFormat());
-    if (loadError != 0) {
+    if (load.Error != 0) {
         outcome.FailedAt = SourceStep::Load;
-        outcome.LoadError = loadError;
+        outcome.LoadError = load.Error;
+        outcome.LoadFailure = load.Failure;
         return outcome;
     }
     if (!Converted(e, settings, converted, outcome)) return outcome;
@@ -223,8 +233,9 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
 
     if (job.Format == output::Format::Gif && frames.More()) {
         // An animated source in GIF: an animated GIF, frame by frame.
+        const bool ownSource = !job.MayReplaceSource && IsSourceFile(source, output);
         try {
-            if (IsSourceFile(source, output)) throw platform::FileWriteError(OwnSourceReason(output));
+            if (ownSource) throw platform::FileWriteError(OwnSourceReason(output));
             platform::picture_io::GifAnimationWriter animation(output, frames.Loops());
             const auto add = [&]() {
                 animation.Add(output::OutputPicture(*e.Picture, job.PixelFormat), frames.Delay());
@@ -237,8 +248,9 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
         } catch (const platform::FileWriteError& error) {
             if (job.PictureWriteErrorEndsRun) throw;
             outcome.FailedAt = SourceStep::Write;
-            outcome.Reason = error.Message();
+            outcome.Reason = error.Reason();
             outcome.Refusal = error.Message();
+            outcome.OwnSource = ownSource;
         } catch (const platform::Error& error) {
             if (job.PictureWriteErrorEndsRun) throw;
             outcome.FailedAt = SourceStep::Write;

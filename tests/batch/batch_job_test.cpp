@@ -166,7 +166,7 @@ TEST(SourceCaptureModes, JpegPicturesGiveTheLoadersResultsOrCloseToThem) {
         s.LettersPerRow = 100;
         s.Sample = m.sample;
         s.Choice = m.choice;
-        std::uint32_t loadError = 0;
+        batch::LoadReport loadError;
         ASSERT_TRUE(conversion::RunConversion(viaRows, s, batch::CaptureFile(jpeg, s, dialogs, loadError, nullptr)).Ok());
         ASSERT_TRUE(
             conversion::RunConversion(viaLoader, s, batch::CaptureFile(png, s, dialogs, loadError, nullptr)).Ok());
