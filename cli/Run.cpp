@@ -19,6 +19,7 @@
 #include "cli/Messages.h"
 #include "cli/Terminal.h"
 #include "conversion/NamedColors.h"
+#include "platform/Cores.h"
 
 namespace cli {
 
@@ -294,14 +295,9 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
         }
     };
 
-    const int workers = static_cast<int>(std::min<qsizetype>(std::max(jobs, 1), n));
-    if (workers == 1) {
-        worker();
-    } else {
-        std::vector<std::thread> threads;
-        for (int t = 0; t < workers; ++t) threads.emplace_back(worker);
-        for (std::thread& t : threads) t.join();
-    }
+    // Where fewer threads start than asked for, the workers there are (this
+    // thread among them) take every picture.
+    platform::RunOnCores(static_cast<std::size_t>(std::min<qsizetype>(std::max(jobs, 1), n)), worker);
     progress.Clear();
     FlushStandardOutput();
     return failed;

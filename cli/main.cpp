@@ -2,6 +2,7 @@
 // glyphorizer-cli: the conversion engine for scripts, servers and terminals.
 //
 //   command line --ParseArguments--> Settings --MakePlan--> pictures and output names
+//   Qt's threads for large pictures (StartPictureThreads)
 //   a single JPEG picture: its decoding starts on a thread of its own
 //   QGuiApplication (fonts; the offscreen platform without a display)
 //   RunItems: every picture through batch::ConvertSource, results in list order
@@ -34,6 +35,7 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
 #include "platform/BuildInfo.h"
+#include "platform/PictureThreads.h"
 
 namespace {
 
@@ -119,6 +121,14 @@ int main(int argc, char** argv) {
     if (!plan.UsageError.isEmpty()) return UsageError(plan.UsageError);
     if (!plan.RunError.isEmpty()) {
         Complain(QString(), plan.RunError);
+        return 1;
+    }
+
+    // Qt's threads for large pictures, before any picture is converted or
+    // drawn, and before a thread of ours takes what the system gives.
+    QString reason;
+    if (platform::StartPictureThreads(reason) == 0) {
+        Complain(QString(), QStringLiteral("cannot start a thread: %1").arg(reason));
         return 1;
     }
 

@@ -247,8 +247,8 @@ bool QuantiseCarefully(const QImage& picture, int maxColours, QImage& out) {
     return true;
 }
 
-// 24-bit colours, each with a 32-bit value (how often it is met, later its
-// palette index): open addressing, twice as many slots as colours at least.
+// 24-bit colours, each with how often it is met: open addressing, twice as
+// many slots as colours at least.
 class ColourTable {
 public:
     struct Slot {
@@ -265,9 +265,7 @@ public:
         }
         return slot.value;
     }
-    std::uint32_t At(std::uint32_t rgb) const { return slots_[Position(rgb + 1)].value; }  // a colour it holds
     std::size_t Size() const { return size_; }
-    std::vector<Slot>& Slots() { return slots_; }
     const std::vector<Slot>& Slots() const { return slots_; }
 
 private:
@@ -298,7 +296,7 @@ struct Counted {
 // Each core counts the bands it takes in a table of its own; the tables are
 // added up, so the counts do not depend on which core counted what.
 template <bool Rgb888>
-std::vector<Counted> CountColours(const QImage& picture, ColourTable& whole) {
+std::vector<Counted> CountColours(const QImage& picture) {
     const Bands bands = BandsOf(picture);
     const int width = picture.width();
     std::atomic<std::size_t> next{0};
@@ -320,6 +318,7 @@ std::vector<Counted> CountColours(const QImage& picture, ColourTable& whole) {
         const std::lock_guard<std::mutex> hold(lock);
         tables.push_back(std::move(table));
     });
+    ColourTable whole;
     for (ColourTable& table : tables) {
         for (const ColourTable::Slot& s : table.Slots())
             if (s.key != 0) whole[s.key - 1] += s.value;
@@ -435,8 +434,7 @@ QVector<QRgb> ImprovedPalette(const QVector<QRgb>& palette, const std::vector<Co
 // cores.
 template <bool Rgb888>
 bool QuantiseFast(const QImage& picture, int maxColours, QImage& out) {
-    ColourTable whole;
-    const std::vector<Counted> colours = CountColours<Rgb888>(picture, whole);
+    const std::vector<Counted> colours = CountColours<Rgb888>(picture);
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     // libimagequant's time grows with the colours it is given: its most careful
     // search for the few thousand colours of a picture in fixed colours over a
@@ -467,20 +465,24 @@ bool QuantiseFast(const QImage& picture, int maxColours, QImage& out) {
     QVector<QRgb> table = PaletteOf(result.get());
     // Steps of k-means until the palette stays as it is, fewer for many colours,
     // where each step costs most and moves least.
-    for (int step = 0; step < (many ? 3 : 8); ++step) {
+    for (int step = 0; step < (many ? 2 : 8); ++step) {
         QVector<QRgb> better = ImprovedPalette(table, colours);
         if (better == table) break;
         table = std::move(better);
     }
 
-    // Each colour's palette index, into the table of colours, then every pixel's.
+    // Each colour's palette index, in a table of every 24-bit colour (the
+    // system gives it zeroed as it is touched: only the pages of the colours
+    // met cost memory), then every pixel's.
     const NearestColour nearest(table);
-    std::vector<ColourTable::Slot>& known = whole.Slots();
-    constexpr std::size_t kPiece = 1 << 15;
-    ForEachPiece((known.size() + kPiece - 1) / kPiece, [&](std::size_t piece) {
-        const std::size_t end = std::min(known.size(), (piece + 1) * kPiece);
+    const std::unique_ptr<std::uint8_t[], decltype(&std::free)> indexOf(
+        static_cast<std::uint8_t*>(std::calloc(std::size_t{1} << 24, 1)), &std::free);
+    if (!indexOf) OutOfMemory(picture);
+    constexpr std::size_t kPiece = 1 << 14;
+    ForEachPiece((colours.size() + kPiece - 1) / kPiece, [&](std::size_t piece) {
+        const std::size_t end = std::min(colours.size(), (piece + 1) * kPiece);
         for (std::size_t i = piece * kPiece; i < end; ++i)
-            if (known[i].key != 0) known[i].value = static_cast<std::uint32_t>(nearest.Find(known[i].key - 1));
+            indexOf[colours[i].rgb] = static_cast<std::uint8_t>(nearest.Find(colours[i].rgb));
     });
     std::uint8_t* const outBits = out.bits();
     const qsizetype stride = out.bytesPerLine();
@@ -495,7 +497,7 @@ bool QuantiseFast(const QImage& picture, int maxColours, QImage& out) {
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t rgb = ColourAt<Rgb888>(src, x);
                 if (rgb != last) {
-                    lastIndex = static_cast<std::uint8_t>(whole.At(rgb));
+                    lastIndex = indexOf[rgb];
                     last = rgb;
                 }
                 dst[x] = lastIndex;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -189,4 +190,30 @@ TEST(SourceCaptureModes, JpegPicturesGiveTheLoadersResultsOrCloseToThem) {
             EXPECT_LT(differ, a.size() / 20);
         }
     }
+}
+
+// The batch window's Stop during an animation: the frames converted so far
+// are given up, no file is written, and the next run starts clean.
+TEST_F(ConvertSourceTest, AStopInTheMiddleOfAnAnimationWritesNothing) {
+    std::vector<fixtures::GifFrameSpec> frames(5);
+    for (int i = 0; i < 5; ++i) {
+        frames[i].Width = 8, frames[i].Height = 8;
+        frames[i].Indices.assign(64, static_cast<std::uint8_t>(i % 2));
+    }
+    fixtures::WriteAnimatedGif(Path("src/walk.gif"), 8, 8, {qRgb(0, 0, 0), qRgb(255, 255, 255)}, frames, 0);
+    job_.Format = OutputFormat::Gif;
+    int asked = 0;
+    batch::SourceHooks hooks;
+    hooks.KeepGoing = [&asked] { return ++asked < 3; };
+    const QString out = Path("walk-art.gif");
+    const batch::SourceOutcome stopped = Convert(Path("src/walk.gif"), out, hooks);
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_TRUE(stopped.Written.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);  // no temporary file left
+
+    const batch::SourceOutcome whole = Convert(Path("src/walk.gif"), out);
+    EXPECT_TRUE(whole.Ok());
+    EXPECT_EQ(whole.Frames, 5);
+    EXPECT_EQ(whole.Written, out);
 }

@@ -9,10 +9,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <optional>
+#include <unistd.h>
 
 #include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
@@ -348,6 +350,89 @@ TEST_F(CliTest, BmpFilesThatLeavePixelsOutGiveTheSameTextEveryRun) {
         EXPECT_FALSE(first.out.isEmpty());
         EXPECT_EQ(first.out, second.out);
     }
+}
+
+// The tool under limits on threads and memory. A limit on processes binds
+// only an unprivileged user, so those runs are nobody's (the limit counts the
+// user's threads). With fewer threads than asked for, Qt's and the tool's own,
+// the results are those of a free run; with none, one line says why.
+TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (geteuid() != 0 || prlimit.isEmpty() || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody under a limit";
+    // Nobody must reach the pictures and write the results.
+    QTemporaryDir shared(QStringLiteral("/tmp/glyph-limits-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const QString jpeg = shared.filePath(QStringLiteral("in/photo.jpg")), png = shared.filePath(QStringLiteral("in/photo.png"));
+    QDir().mkpath(shared.filePath(QStringLiteral("in")));
+    fixtures::WriteJpegWithLayout(jpeg, Photo(1600, 1200, 61), {3, 2, 2});
+    ASSERT_TRUE(Photo(1600, 1200, 62).save(png));
+    for (const QString& out : {QStringLiteral("free"), QStringLiteral("limited")}) {
+        QDir().mkpath(shared.filePath(out));
+        QFile::setPermissions(shared.filePath(out), QFile::permissions(shared.path()));
+    }
+    const auto limited = [&](const QString& limit, bool asNobody, QStringList args) {
+        QStringList command{limit};
+        if (asNobody) command << setpriv << "--reuid=nobody" << "--regid=nogroup" << "--clear-groups";
+        command << QStringLiteral(GLYPH_CLI) << args;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), shared.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(prlimit, command);
+        EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+            << limit.toStdString() << " glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString()
+            << " did not finish";
+        Result r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    };
+    if (limited(QStringLiteral("--nproc=64"), true, {"--version"}).code != 0)
+        GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
+
+    const Result jpegText = Cli({"-w", "80", jpeg}), pngText = Cli({"-w", "80", png});
+    ASSERT_EQ(Cli({"-w", "60", "-j", "1", "-o", shared.filePath(QStringLiteral("free/")), shared.filePath(QStringLiteral("in"))}).code, 0);
+    ASSERT_EQ(Cli({"-w", "300", "-o", shared.filePath(QStringLiteral("free/big.png")), png}).code, 0);
+    // The process and one thread: Qt's pool has it, the tool's own threads
+    // (the early JPEG decoding, the workers, the PNG bands) none.
+    for (const char* limit : {"--nproc=2", "--nproc=3"}) {
+        SCOPED_TRACE(limit);
+        const QString l = QLatin1String(limit);
+        const Result a = limited(l, true, {"-w", "80", jpeg});
+        EXPECT_EQ(a.code, 0) << a.err.toStdString();
+        EXPECT_EQ(a.out, jpegText.out);
+        const Result b = limited(l, true, {"-w", "80", png});
+        EXPECT_EQ(b.code, 0) << b.err.toStdString();
+        EXPECT_EQ(b.out, pngText.out);
+        const Result c = limited(l, true, {"-w", "60", "-j", "8", "-o", shared.filePath(QStringLiteral("limited/")),
+                                            shared.filePath(QStringLiteral("in"))});
+        EXPECT_EQ(c.code, 0) << c.err.toStdString();
+        const Result d = limited(l, true, {"-w", "300", "-o", shared.filePath(QStringLiteral("limited/big.png")), png});
+        EXPECT_EQ(d.code, 0) << d.err.toStdString();
+        for (const QString& name : QDir(shared.filePath(QStringLiteral("free"))).entryList(QDir::Files))
+            EXPECT_EQ(ReadFile(shared.filePath(QStringLiteral("limited/") + name)),
+                      ReadFile(shared.filePath(QStringLiteral("free/") + name)))
+                << name.toStdString();
+    }
+    // No thread at all: Qt could not draw a picture, and says nothing of it.
+    const Result none = limited(QStringLiteral("--nproc=1"), true, {"-w", "80", jpeg});
+    EXPECT_EQ(none.code, 1);
+    ASSERT_EQ(none.errLines().size(), 1) << none.err.toStdString();
+    EXPECT_TRUE(none.err.startsWith("glyphorizer-cli: cannot start a thread: ")) << none.err.toStdString();
+    EXPECT_TRUE(none.out.isEmpty());
+#if !defined(__SANITIZE_ADDRESS__)
+    // Little address space: a thread's stack is most of what a thread needs.
+    const Result small = limited(QStringLiteral("--as=500000000"), false, {"-w", "80", png});
+    EXPECT_EQ(small.code, 0) << small.err.toStdString();
+    EXPECT_EQ(small.out, pngText.out);
+#endif
 }
 
 TEST_F(CliTest, NumberedAndOriginalNamesFollowTheNaturalOrder) {

@@ -187,6 +187,13 @@ TEST_F(EncodersTest, PngAndGifRoundTripOddSizes) {
             EXPECT_EQ(MaxComponentDifference(ReadBack(Path("odd.gif"), "gif"), picture), 0);
         }
     }
+    // GIF's codes from 2 bits up, in several bands joined at every bit width.
+    for (const int colours : {2, 3, 17, 256}) {
+        SCOPED_TRACE(testing::Message() << colours << " colours");
+        const QImage picture = Colours(colours, 1201, 1900);
+        io::SaveGif(Bitmap(picture), Path("bands.gif"));
+        EXPECT_EQ(MaxComponentDifference(ReadBack(Path("bands.gif"), "gif"), picture), 0);
+    }
     // A rich picture through the adaptive row filters.
     io::SavePng(Bitmap(fixtures::Photo(301, 203)), Path("photo.png"));
     EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("photo.png")), fixtures::Photo(301, 203)), 0);

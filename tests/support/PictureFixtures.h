@@ -95,6 +95,11 @@ struct GifFrameSpec {
 void WriteAnimatedGif(const QString& path, int width, int height, const std::vector<QRgb>& palette,
                       const std::vector<GifFrameSpec>& frames, int loops = 0, int background = 0);
 
+// An animated GIF of a ball bouncing over a field under a sky, frames full
+// pictures of width x height, 4 hundredths apart, looping for ever (the
+// animation benchmark's and the README's).
+void WriteBouncingBall(const QString& path, int width, int height, int frames);
+
 void WriteIco(const QString& path, const std::vector<QImage>& entries);
 
 // Metafiles 2 inches wide and 1 inch high (each side times scale) whose left
