@@ -286,6 +286,19 @@ TEST_F(CliTest, ToneOptionsGiveTheEnginesTextAndInfoNamesTheCharactersUsed) {
     // -c wins over a preset; ordering puts the most ink first.
     const Result given = Cli({"--info", "-c", ". #", "--preset", "long", "--order-by-ink", picture});
     EXPECT_TRUE(given.out.endsWith("\tramp=#. \n")) << given.out.toStdString();
+
+    // Area sampling and the shape choice: the engine's text, and named after the set.
+    settings = {};
+    settings.LettersPerRow = 80;
+    settings.Sample = engine::Sampling::Area;
+    settings.Choice = engine::CharacterChoice::Shape;
+    settings.CharSet = conversion::FindPreset(QStringLiteral("shapes"))->CharSet;
+    ASSERT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b)).Ok());
+    const Result shaped = Cli({"-w", "80", "--sample", "area", "--choose", "shape", "--preset", "shapes", picture});
+    EXPECT_EQ(shaped.code, 0) << shaped.err.toStdString();
+    EXPECT_EQ(shaped.out, Lf(e.TextString()));
+    const Result modes = Cli({"--info", "--sample", "area", "--choose", "shape", picture});
+    EXPECT_TRUE(modes.out.endsWith("\tsample=area\tchoose=shape\n")) << modes.out.toStdString();
 }
 
 TEST_F(CliTest, UsageErrorsAreOneLineAndStatusTwo) {
