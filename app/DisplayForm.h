@@ -77,6 +77,12 @@ struct Companions {
     // name, for saving it as a drawing or a web page.
     std::function<void(engine::TextArt cells, const QString& sourceName)> ShowPictureCells{};
     std::function<void(const QString&)> SetPictureSaveFolder{};
+    // After ShowPictureResult, when the source is animated: the source, the
+    // settings the picture was converted with and the random state that
+    // conversion started from, so the window can play and save every frame.
+    std::function<void(const QString& source, const conversion::ConversionSettings& settings,
+                       const engine::QOR_RANDOM_CLASS::Snapshot& random)>
+        ShowPictureAnimation{};
     // Batch converter.
     std::function<QWidget*()> BatchWindow{};
     std::function<QString()> BatchSourceFolder{};               // the text of its SourceDirEdit
@@ -292,7 +298,7 @@ private:
     void FindFolders(const SystemFolders& folders);
     // The two ends of a conversion that succeeded.
     void ShowTextResult(const conversion::ConversionSettings& settings, const QString& text, bool takeFocus = true);
-    void ShowPictureResult();
+    bool ShowPictureResult();  // false: nothing shown
     void ConnectLivePreview();
     // Every field the settings would be read from holds a number in its range.
     bool FieldsReadyForPreview() const;
@@ -324,6 +330,7 @@ private:
     bool exiting_ = false;
     bool pictureChosen_ = false;  // a picture has been loaded since the window opened
     bool converting_ = false;     // Convert runs: its own writes into the fields start no preview
+    bool sourceAnimated_ = false;  // the source picture has frames after the one shown
     QTimer* previewPause_ = nullptr;
     std::uint32_t previewSeed_ = 0;  // the random colours of this preview session
     std::unique_ptr<conversion::LivePreview> livePreview_;  // made when the preview is first turned on

@@ -124,6 +124,11 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
         .ShowPictureCells = [picture](engine::TextArt cells,
                                       const QString& sourceName) { picture->SetConversionCells(std::move(cells), sourceName); },
         .SetPictureSaveFolder = [picture](const QString& folder) { picture->SetSaveFolder(folder); },
+        .ShowPictureAnimation =
+            [picture](const QString& source, const conversion::ConversionSettings& settings,
+                      const engine::QOR_RANDOM_CLASS::Snapshot& random) {
+                picture->SetConversionAnimation(source, settings, random);
+            },
         .BatchWindow = [batchForm]() -> QWidget* { return batchForm; },
         .BatchSourceFolder = [batchForm] { return batchForm->SourceDirEdit->text(); },
         .SetBatchOutputKind = [batchForm](bool textOutput) { batchForm->SetOutputKind(textOutput); },

@@ -4,6 +4,7 @@
 // with its own engine, with the results written in list order.
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct Plan {
 // Expands folders, decides between standard output, one file and an output
 // folder (made here when missing), fills job from the settings and names
 // every output file. Within the run no two pictures get one name: a name
-// taken by an earlier picture gets a number (batch::WrittenNames).
-Plan MakePlan(const Settings& settings, batch::BatchJob& job);
+// taken by an earlier picture gets a number (batch::WrittenNames). piped:
+// inputs that came through a pipe ("-"), each with the file that holds it.
+Plan MakePlan(const Settings& settings, batch::BatchJob& job, const QHash<QString, QString>& piped = {});
 
 // Converts every item with jobs workers; writes texts and --info lines to
 // standard output and failures to standard error, both in list order, with a

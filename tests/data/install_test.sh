@@ -47,7 +47,9 @@ gui=$("${clean_env[@]}" "$prefix/bin/glyphorizer" --version) || fail "glyphorize
 cli=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --version) || fail "glyphorizer-cli --version exits $?"
 [ "$gui" = "glyphorizer $version" ] || fail "glyphorizer --version prints '$gui'"
 "${clean_env[@]}" "$prefix/bin/glyphorizer" --help | grep -q '^Usage: glyphorizer ' || fail "glyphorizer --help"
-[ "$cli" = "glyphorizer-cli $version" ] || fail "glyphorizer-cli --version prints '$cli'"
+# The version first, the licence's lines after it, as GNU tools print them.
+[ "${cli%%$'\n'*}" = "glyphorizer-cli $version" ] || fail "glyphorizer-cli --version prints '$cli'"
+grep -q '^License GPLv2+' <<<"$cli" || fail "glyphorizer-cli --version names no licence: '$cli'"
 text=$("${clean_env[@]}" "$prefix/bin/glyphorizer-cli" --placeholder -w 40 2>&1) \
   || fail "glyphorizer-cli --placeholder from the prefix exits $?: $text"
 [ "$(printf '%s\n' "$text" | grep -c .)" -ge 5 ] || fail "glyphorizer-cli --placeholder printed: $text"
