@@ -213,11 +213,17 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
             sources.push_back({input, input, false});
             continue;
         }
-        QStringList found = batch::CollectPictures(input, job.Masks, job.SubFolders);
-        if (found.isEmpty()) {
-            plan.Failures << QStringLiteral("glyphorizer-cli: %1: ERROR: No valid image files were found in source "
-                                            "folder.")
-                                 .arg(input);
+        // A folder that cannot be read is named with the system's reason;
+        // a readable one without pictures gets the batch run's words.
+        bool topUnreadable = false;
+        QStringList found = batch::CollectPictures(input, job.Masks, job.SubFolders,
+                                                   [&](const QString& folder, int error) {
+                                                       topUnreadable = topUnreadable || folder == input;
+                                                       plan.Failures.push_back({folder, SystemReason(error)});
+                                                   });
+        if (found.isEmpty() && !topUnreadable) {
+            plan.Failures.push_back(
+                {input, QStringLiteral("ERROR: No valid image files were found in source folder.")});
             continue;
         }
         if (job.Sort) batch::SortNatural(found);

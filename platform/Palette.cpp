@@ -304,6 +304,14 @@ std::vector<Counted> CountColours(const QImage& picture) {
     std::vector<ColourTable> tables;
     RunOnCores(CoresFor(bands.count), [&] {
         ColourTable table;
+        // The colours met most come back within a few pixels (the background,
+        // a cell's own colours): their counts gather in a small cache in front
+        // of the table, which is touched when a colour leaves the cache.
+        struct Pending {
+            std::uint32_t rgb = 0;
+            std::uint32_t count = 0;
+        };
+        std::array<Pending, 256> cache{};
         for (std::size_t band = next++; band < bands.count; band = next++)
             for (int y = bands.First(band); y < bands.Last(band, picture.height()); ++y) {
                 const std::uint8_t* src = picture.constScanLine(y);
@@ -311,10 +319,18 @@ std::vector<Counted> CountColours(const QImage& picture) {
                     const std::uint32_t rgb = ColourAt<Rgb888>(src, x);
                     int run = 1;
                     while (x + run < width && ColourAt<Rgb888>(src, x + run) == rgb) ++run;
-                    table[rgb] += static_cast<std::uint32_t>(run);
                     x += run;
+                    Pending& p = cache[(rgb * 2654435761u) >> 24];
+                    if (p.rgb == rgb) {
+                        p.count += static_cast<std::uint32_t>(run);
+                    } else {
+                        if (p.count != 0) table[p.rgb] += p.count;
+                        p = {rgb, static_cast<std::uint32_t>(run)};
+                    }
                 }
             }
+        for (const Pending& p : cache)
+            if (p.count != 0) table[p.rgb] += p.count;
         const std::lock_guard<std::mutex> hold(lock);
         tables.push_back(std::move(table));
     });

@@ -140,6 +140,9 @@ TEST_F(LivePreviewTest, TheAdjustPictureDialogPreviewsAsConvertWould) {
     texts_.clear();
     f.AdjustPicture->findChild<QCheckBox*>(QStringLiteral("InvertCheck"))->setChecked(true);
     f.AdjustPicture->findChild<QSpinBox*>(QStringLiteral("ContrastSpin"))->setValue(40);
+    // Area sampling and the shape choice too.
+    f.AdjustPicture->findChild<QComboBox*>(QStringLiteral("SamplingBox"))->setCurrentIndex(1);
+    f.AdjustPicture->findChild<QComboBox*>(QStringLiteral("CharacterChoiceBox"))->setCurrentIndex(1);
     Settle(f);
     ASSERT_EQ(texts_.size(), 1u);
     const QString previewed = texts_[0].Text;
@@ -149,6 +152,8 @@ TEST_F(LivePreviewTest, TheAdjustPictureDialogPreviewsAsConvertWould) {
     EXPECT_EQ(texts_[1].Text, previewed);
     f.AdjustPicture->findChild<QCheckBox*>(QStringLiteral("InvertCheck"))->setChecked(false);
     f.AdjustPicture->findChild<QSpinBox*>(QStringLiteral("ContrastSpin"))->setValue(0);
+    f.AdjustPicture->findChild<QComboBox*>(QStringLiteral("SamplingBox"))->setCurrentIndex(0);
+    f.AdjustPicture->findChild<QComboBox*>(QStringLiteral("CharacterChoiceBox"))->setCurrentIndex(0);
     f.ConvertBtn->click();
     ASSERT_GE(texts_.size(), 3u);
     EXPECT_NE(texts_[2].Text, previewed) << "the tone values changed the result";
