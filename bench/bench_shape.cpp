@@ -37,7 +37,11 @@ platform::Font Mono() {
     return f;
 }
 
-QString PrintableAscii() { return conversion::FindPreset(QStringLiteral("shapes"))->CharSet; }
+QString PrintableAscii() {
+    QString set;
+    for (char16_t c = 0x20; c < 0x7F; ++c) set += QChar(c);
+    return set;
+}
 
 void BM_ShapeChoice(benchmark::State& state) {
     platform::GlyphCache glyphs;
@@ -85,7 +89,7 @@ void BM_ConvertModes(benchmark::State& state) {
     if (mode & 1) settings.Sample = engine::Sampling::Area;
     if (mode & 2) {
         settings.Choice = engine::CharacterChoice::Shape;
-        settings.CharSet = PrintableAscii();
+        settings.CharSet = conversion::FindPreset(QStringLiteral("shapes"))->CharSet;
     }
     if (!conversion::RunConversion(engine, settings, conversion::CaptureBitmap(b)).Ok())
         state.SkipWithError("conversion failed");

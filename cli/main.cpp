@@ -2,6 +2,7 @@
 // glyphorizer-cli: the conversion engine for scripts, servers and terminals.
 //
 //   command line --ParseArguments--> Settings --MakePlan--> pictures and output names
+//   Qt's threads for large pictures (StartPictureThreads)
 //   a single JPEG picture: its decoding starts on a thread of its own
 //   QGuiApplication (fonts; the offscreen platform without a display)
 //   RunItems: every picture through batch::ConvertSource, results in list order
@@ -34,6 +35,7 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
 #include "platform/BuildInfo.h"
+#include "platform/PictureThreads.h"
 
 namespace {
 
@@ -122,6 +124,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Qt's threads for large pictures, before any picture is converted or
+    // drawn, and before a thread of ours takes what the system gives.
+    QString reason;
+    if (platform::StartPictureThreads(reason) == 0) {
+        Complain(QString(), QStringLiteral("cannot start a thread: %1").arg(reason));
+        return 1;
+    }
+
     // A single JPEG picture decodes while Qt starts.
     std::unique_ptr<conversion::JpegCapture> early;
     if (plan.Items.size() == 1 && !plan.Items.front().Placeholder &&
@@ -142,7 +152,7 @@ int main(int argc, char** argv) {
     }
     cli::FitHeightRatio(settings, job.Batch.Conversion, settings.FitCellAspect);
 
-    for (const QString& failure : plan.Failures) std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
+    for (const cli::Said& failure : plan.Failures) Complain(failure.Subject, failure.Text);
     job.Seed = settings.Seed ? *settings.Seed : static_cast<std::uint32_t>(std::time(nullptr));
     const int jobs = settings.Jobs > 0 ? settings.Jobs : QThread::idealThreadCount();
     if (settings.Play) return Finished(cli::PlayItem(job, plan.Items.front()));

@@ -15,14 +15,12 @@ bool AnimatedConversion::Next(int& delayMs) {
     platform::PictureHolder first;
     platform::Bitmap frame;
     platform::Bitmap* picture = &frame;
-    if (!frames_ || !frames_->More()) {
+    // After the last frame, or one that does not decode (a file cut short),
+    // the first again.
+    if (!frames_ || !frames_->More() || !frames_->Next(frame)) {
         frames_ = std::make_unique<PictureFrames>();
         if (frames_->Load(first, path_, true, dialogs_) != kLoaded) return false;
         picture = &first.GetBitmap();
-    } else if (!frames_->Next(frame)) {
-        // A frame that no longer decodes ends this round; the next starts again.
-        frames_.reset();
-        return false;
     }
     engine_.Random.Restore(random_);
     ConversionSettings settings = settings_;

@@ -28,10 +28,12 @@ public:
                        platform::Dialogs& dialogs);
     ~AnimatedConversion();
 
-    // Converts the next frame (after the last, the first); its picture is
-    // then the engine's (Result), shown for delayMs. False when the file no
-    // longer gives a frame or the conversion fails: the animation cannot go
-    // on (the loader's and the engine's messages went to the dialogs).
+    // Converts the next frame (after the last, or one that no longer
+    // decodes, the first); its picture is then the engine's (Result), shown
+    // for delayMs. False when the file no longer gives its first frame or the
+    // conversion fails: the animation cannot go on (the loader's messages
+    // went to the dialogs). Throws platform::Error as the loader does
+    // (frames beyond the limit, memory).
     bool Next(int& delayMs);
     const platform::Bitmap& Result() const { return *engine_.Picture; }
 

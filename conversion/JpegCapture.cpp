@@ -2,6 +2,7 @@
 #include "conversion/JpegCapture.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 
@@ -10,9 +11,13 @@ namespace conversion {
 JpegCapture::JpegCapture(std::string path, JpegLayout layout, bool early)
     : path_(std::move(path)), layout_(layout) {
     if (!early) return;
-    thread_ = std::thread([this] {
-        if (Open()) Decode();
-    });
+    try {
+        thread_ = std::thread([this] {
+            if (Open()) Decode();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture is decoded when it is asked for.
+    }
 }
 
 JpegCapture::~JpegCapture() { Cancel(); }

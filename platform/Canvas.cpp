@@ -6,12 +6,15 @@
 #include <QRawFont>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
 #include <thread>
+
+#include "platform/Cores.h"
 
 namespace platform {
 
@@ -373,21 +376,23 @@ struct GlyphCache::FontGlyphs : GlyphPainter {
         // The boxes are made above, on this thread: memory first touched on a
         // new thread comes from a heap of its own, whose growing costs more
         // than the drawing saves.
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
         const std::size_t threads = lineHeight < kThreadedLineHeight
                                         ? 1
-                                        : std::clamp<std::size_t>(missing.size() / kGlyphsPerThread, 1, cores);
-        // Thread k draws glyphs k, k + threads, ...
-        auto drawShare = [&](GlyphPainter& painter, std::size_t k) {
-            for (std::size_t i = k; i < missing.size(); i += threads) painter.Draw(missing[i].c, *missing[i].g);
-        };
-        std::vector<std::jthread> helpers;
-        for (std::size_t k = 1; k < threads; ++k)
-            helpers.emplace_back([&, k] {
-                GlyphPainter painter(key);
-                drawShare(painter, k);
-            });
-        drawShare(*this, 0);
+                                        : CoresFor(missing.size() / kGlyphsPerThread,
+                                                   std::numeric_limits<std::size_t>::max());
+        // Share k is glyphs k, k + threads, ...; each thread takes shares
+        // until none is left, with a painter of its own, so the shares of a
+        // thread that could not be started are drawn all the same.
+        std::atomic<std::size_t> nextShare{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        RunOnCores(threads, [&] {
+            std::optional<GlyphPainter> own;
+            GlyphPainter* painter = nullptr;
+            for (std::size_t k = nextShare++; k < threads; k = nextShare++) {
+                if (painter == nullptr) painter = std::this_thread::get_id() == caller ? this : &own.emplace(key);
+                for (std::size_t i = k; i < missing.size(); i += threads) painter->Draw(missing[i].c, *missing[i].g);
+            }
+        });
     }
 
 private:

@@ -9,10 +9,12 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <optional>
+#include <unistd.h>
 
 #include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
@@ -69,6 +71,49 @@ Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UT
 }
 
 using fixtures::Photo;
+
+// The tool through prlimit with the limit given (none: without prlimit), as
+// nobody when asked: limits on processes and file permissions bind an
+// unprivileged user only. home: the run's home folder.
+Result LimitedCli(const QString& limit, bool asNobody, const QStringList& args, const QString& home) {
+    QStringList command;
+    if (!limit.isEmpty()) command << QStandardPaths::findExecutable(QStringLiteral("prlimit")) << limit;
+    if (asNobody)
+        command << QStandardPaths::findExecutable(QStringLiteral("setpriv")) << "--reuid=nobody" << "--regid=nogroup"
+                << "--clear-groups";
+    command << QStringLiteral(GLYPH_CLI) << args;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(env);
+    p.start(command.takeFirst(), command);
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << limit.toStdString() << " glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString() << " did not finish";
+    Result r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+bool CanRunAsNobody() {
+    return geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// A folder nobody may enter and write in, removed afterwards.
+struct SharedFolder {
+    QTemporaryDir dir{QStringLiteral("/tmp/glyph-shared-XXXXXX")};
+    SharedFolder() { Open(dir.path()); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    static void Open(const QString& path) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    }
+};
 
 // The engine's text for a picture with the tool's defaults, but for the
 // letters per row, character set and height ratio given.
@@ -241,6 +286,19 @@ TEST_F(CliTest, ToneOptionsGiveTheEnginesTextAndInfoNamesTheCharactersUsed) {
     // -c wins over a preset; ordering puts the most ink first.
     const Result given = Cli({"--info", "-c", ". #", "--preset", "long", "--order-by-ink", picture});
     EXPECT_TRUE(given.out.endsWith("\tramp=#. \n")) << given.out.toStdString();
+
+    // Area sampling and the shape choice: the engine's text, and named after the set.
+    settings = {};
+    settings.LettersPerRow = 80;
+    settings.Sample = engine::Sampling::Area;
+    settings.Choice = engine::CharacterChoice::Shape;
+    settings.CharSet = conversion::FindPreset(QStringLiteral("shapes"))->CharSet;
+    ASSERT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b)).Ok());
+    const Result shaped = Cli({"-w", "80", "--sample", "area", "--choose", "shape", "--preset", "shapes", picture});
+    EXPECT_EQ(shaped.code, 0) << shaped.err.toStdString();
+    EXPECT_EQ(shaped.out, Lf(e.TextString()));
+    const Result modes = Cli({"--info", "--sample", "area", "--choose", "shape", picture});
+    EXPECT_TRUE(modes.out.endsWith("\tsample=area\tchoose=shape\n")) << modes.out.toStdString();
 }
 
 TEST_F(CliTest, UsageErrorsAreOneLineAndStatusTwo) {
@@ -348,6 +406,108 @@ TEST_F(CliTest, BmpFilesThatLeavePixelsOutGiveTheSameTextEveryRun) {
         EXPECT_FALSE(first.out.isEmpty());
         EXPECT_EQ(first.out, second.out);
     }
+}
+
+// The tool under limits on threads and memory. A limit on processes binds
+// only an unprivileged user, so those runs are nobody's (the limit counts the
+// user's threads). With fewer threads than asked for, Qt's and the tool's own,
+// the results are those of a free run; with none, one line says why.
+TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody under a limit";
+    // Nobody must reach the pictures and write the results.
+    const SharedFolder sharedFolder;
+    const QTemporaryDir& shared = sharedFolder.dir;
+    ASSERT_TRUE(shared.isValid());
+    const QString jpeg = shared.filePath(QStringLiteral("in/photo.jpg")), png = shared.filePath(QStringLiteral("in/photo.png"));
+    QDir().mkpath(shared.filePath(QStringLiteral("in")));
+    fixtures::WriteJpegWithLayout(jpeg, Photo(1600, 1200, 61), {3, 2, 2});
+    ASSERT_TRUE(Photo(1600, 1200, 62).save(png));
+    for (const QString& out : {QStringLiteral("free"), QStringLiteral("limited")}) {
+        QDir().mkpath(shared.filePath(out));
+        SharedFolder::Open(shared.filePath(out));
+    }
+    const auto limited = [&](const QString& limit, bool asNobody, const QStringList& args) {
+        return LimitedCli(limit, asNobody, args, shared.path());
+    };
+    if (limited(QStringLiteral("--nproc=64"), true, {"--version"}).code != 0)
+        GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
+
+    const Result jpegText = Cli({"-w", "80", jpeg}), pngText = Cli({"-w", "80", png});
+    ASSERT_EQ(Cli({"-w", "60", "-j", "1", "-o", shared.filePath(QStringLiteral("free/")), shared.filePath(QStringLiteral("in"))}).code, 0);
+    ASSERT_EQ(Cli({"-w", "300", "-o", shared.filePath(QStringLiteral("free/big.png")), png}).code, 0);
+    // The process and one thread: Qt's pool has it, the tool's own threads
+    // (the early JPEG decoding, the workers, the PNG bands) none.
+    for (const char* limit : {"--nproc=2", "--nproc=3"}) {
+        SCOPED_TRACE(limit);
+        const QString l = QLatin1String(limit);
+        const Result a = limited(l, true, {"-w", "80", jpeg});
+        EXPECT_EQ(a.code, 0) << a.err.toStdString();
+        EXPECT_EQ(a.out, jpegText.out);
+        const Result b = limited(l, true, {"-w", "80", png});
+        EXPECT_EQ(b.code, 0) << b.err.toStdString();
+        EXPECT_EQ(b.out, pngText.out);
+        const Result c = limited(l, true, {"-w", "60", "-j", "8", "-o", shared.filePath(QStringLiteral("limited/")),
+                                            shared.filePath(QStringLiteral("in"))});
+        EXPECT_EQ(c.code, 0) << c.err.toStdString();
+        const Result d = limited(l, true, {"-w", "300", "-o", shared.filePath(QStringLiteral("limited/big.png")), png});
+        EXPECT_EQ(d.code, 0) << d.err.toStdString();
+        for (const QString& name : QDir(shared.filePath(QStringLiteral("free"))).entryList(QDir::Files))
+            EXPECT_EQ(ReadFile(shared.filePath(QStringLiteral("limited/") + name)),
+                      ReadFile(shared.filePath(QStringLiteral("free/") + name)))
+                << name.toStdString();
+    }
+    // No thread at all: Qt could not draw a picture, and says nothing of it.
+    const Result none = limited(QStringLiteral("--nproc=1"), true, {"-w", "80", jpeg});
+    EXPECT_EQ(none.code, 1);
+    ASSERT_EQ(none.errLines().size(), 1) << none.err.toStdString();
+    EXPECT_TRUE(none.err.startsWith("glyphorizer-cli: cannot start a thread: ")) << none.err.toStdString();
+    EXPECT_TRUE(none.out.isEmpty());
+#if !defined(__SANITIZE_ADDRESS__)
+    // Little address space: a thread's stack is most of what a thread needs.
+    const Result small = limited(QStringLiteral("--as=500000000"), false, {"-w", "80", png});
+    EXPECT_EQ(small.code, 0) << small.err.toStdString();
+    EXPECT_EQ(small.out, pngText.out);
+#endif
+}
+
+// Folders and files the user may not read: one line each with the system's
+// reason and exit status 1, the readable pictures converted all the same.
+TEST_F(CliTest, UnreadableFoldersAndFilesAreNamedWithTheSystemsReason) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody";
+    const SharedFolder shared;
+    const QImage photo = Photo(120, 90, 71);
+    for (const char* name : {"top/ok/a.png", "top/shut/b.png", "shut/c.png", "unlisted/d.png"}) {
+        QDir().mkpath(QFileInfo(shared.Path(QLatin1String(name))).path());
+        ASSERT_TRUE(photo.save(shared.Path(QLatin1String(name))));
+    }
+    for (const char* folder : {"top", "top/ok"}) SharedFolder::Open(shared.Path(QLatin1String(folder)));
+    QDir().mkpath(shared.Path(QStringLiteral("out")));
+    SharedFolder::Open(shared.Path(QStringLiteral("out")));
+    for (const char* folder : {"top/shut", "shut"}) QFile::setPermissions(shared.Path(QLatin1String(folder)), {});
+    // Listed but not entered: the names are there, the files out of reach.
+    QFile::setPermissions(shared.Path(QStringLiteral("unlisted")), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const auto asNobody = [&](const QStringList& args) { return LimitedCli(QString(), true, args, shared.Path(QString())); };
+    if (asNobody({"--version"}).code != 0) GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
+
+    const struct {
+        QStringList args;
+        QByteArray line;
+    } cases[] = {
+        {{"-o", shared.Path(QStringLiteral("out/")), shared.Path(QStringLiteral("top"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("top/shut")).toUtf8() + ": Permission denied"},
+        {{shared.Path(QStringLiteral("shut"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("shut")).toUtf8() + ": Permission denied"},
+        {{shared.Path(QStringLiteral("unlisted/d.png"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("unlisted/d.png")).toUtf8() + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Result r = asNobody(QStringList{"-w", "40"} + c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.errLines(), QList<QByteArray>{c.line}) << r.err.toStdString();
+    }
+    EXPECT_EQ(ReadFile(shared.Path(QStringLiteral("out/Runeprint_a.txt"))), EngineText(photo, 40).toUtf8());
+    for (const char* folder : {"top/shut", "shut", "unlisted"}) SharedFolder::Open(shared.Path(QLatin1String(folder)));
 }
 
 TEST_F(CliTest, NumberedAndOriginalNamesFollowTheNaturalOrder) {
