@@ -7,8 +7,9 @@
 // Writers that make bytes in place ask for Room(n), write at most n bytes
 // there and give the end back (SetEnd); Put copies bytes in. What is gathered
 // goes to the drain when it would not fit, at MaybeFlush once a piece is full,
-// and at Flush. Bytes of a piece or more given to Put go to the drain as they
-// are, without a copy.
+// and at Flush. Bytes of a sixteenth of a piece or more given to Put (what a
+// buffered writer hands on) go to the drain as they are, after what is
+// gathered, without a copy.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +24,9 @@ namespace platform {
 class ByteBuffer {
 public:
     static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    // Room beyond a piece for what a writer adds before its next MaybeFlush.
+    static constexpr std::size_t kSlack = 4096;
+    static constexpr std::size_t kDirect = kPiece / 16;
     using Drain = std::function<void(const char* bytes, std::size_t n)>;
 
     explicit ByteBuffer(Drain drain) : drain_(std::move(drain)) {}
@@ -39,7 +43,8 @@ public:
     void SetEnd(const char* end) { used_ = static_cast<std::size_t>(end - data_.get()); }
 
     void Put(const char* bytes, std::size_t n) {
-        if (n >= kPiece) {
+        if (n == 0) return;  // bytes may be null then
+        if (n >= kDirect) {
             Flush();
             drain_(bytes, n);
             return;
@@ -68,7 +73,7 @@ private:
     void MakeRoom(std::size_t n) {
         Flush();
         if (capacity_ >= n) return;
-        capacity_ = std::max(n, kPiece + kPiece / 2);
+        capacity_ = std::max(n, kPiece + kSlack);
         data_.reset(new char[capacity_]);
     }
 
