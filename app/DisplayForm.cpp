@@ -655,7 +655,10 @@ void TDisplayForm::BrowseSourceBtnClick() {
     ConvertBtn->setEnabled(false);
     std::uint32_t r = conversion::kDecoderFailed;
     try {
-        r = conversion::LoadImage(SourceImage->Picture(), SourceImagePath, true, dialogs_);
+        conversion::PictureFrames frames;
+        sourceAnimated_ = false;
+        r = frames.Load(SourceImage->Picture(), SourceImagePath, true, dialogs_);
+        sourceAnimated_ = r == conversion::kLoaded && frames.More();
     } catch (const platform::Error& e) {
         // A picture the platform cannot hold (too large for memory) fails like a damaged one.
         SourceImage->Picture().Clear();
@@ -745,6 +748,7 @@ void TDisplayForm::ConvertBtnClick() {
             BackColorBoxChange();
             back = ReadBackColour();
         };
+        const engine::QOR_RANDOM_CLASS::Snapshot startedFrom = Converter.Random.Save();
         const conversion::ConversionOutcome outcome = conversion::RunConversion(
             Converter, settings, conversion::CaptureBitmap(SourceImage->GetBitmap()), random);
         if (!outcome.Ok()) {
@@ -752,33 +756,40 @@ void TDisplayForm::ConvertBtnClick() {
                                                                  outcome.FailedAt, settings.Output, outcome.Error));
             return;
         }
-        if (settings.Output == conversion::OutputKind::Text) ShowTextResult(settings, Converter.TextString());
-        else ShowPictureResult();
+        if (settings.Output == conversion::OutputKind::Text) {
+            ShowTextResult(settings, Converter.TextString());
+        } else if (ShowPictureResult() && sourceAnimated_ && companions_.ShowPictureAnimation) {
+            // The random colours drawn into the fields are the settings' now.
+            companions_.ShowPictureAnimation(SourceImagePath, settings, startedFrom);
+        }
     } catch (const platform::Error& e) {
         // A field that holds no number, or a picture too large to create.
         dialogs_.ShowException(e);
     }
 }
 
-void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings, const QString& text) {
+void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings, const QString& text,
+                                  bool takeFocus) {
     // The text window's own font, with our settings over it: with "Current
     // Font & Style" it keeps its name, styles and size.
     if (!companions_.ShowTextResult) return;
     platform::Font font = companions_.TextFont ? companions_.TextFont() : platform::Font();
     conversion::ApplyFontSettings(settings, font);
-    companions_.ShowTextResult(font, settings.BackColour.Packed(), text);
+    companions_.ShowTextResult(font, settings.BackColour.Packed(), text, takeFocus);
 }
 
-void TDisplayForm::ShowPictureResult() {
-    if (!companions_.ShowPictureResult) return;
+bool TDisplayForm::ShowPictureResult() {
+    if (!companions_.ShowPictureResult) return false;
     try {
-        companions_.ShowPictureResult(*Converter.Picture);
+        companions_.ShowPictureResult(*Converter.Picture, true);
         if (companions_.ShowPictureCells)
             companions_.ShowPictureCells(std::move(Converter.Art), QFileInfo(SourceImagePath).fileName());
+        return true;
     } catch (const platform::Error& e) {
         dialogs_.ShowException(e);
         dialogs_.ShowError(QStringLiteral("The resulting image is too big for a device dependent bitmap.\n\n"
                                           "Please reduce the letters per row and/or the font size."));
+        return false;
     }
 }
 

@@ -63,18 +63,26 @@ struct Companions {
     std::function<void(const QString&)> SetTextDialogFolder{};  // initial folder of its open and save dialogs
     std::function<platform::Font()> TextFont{};                  // the font its text is shown in
     // Replaces its text (every row followed by CR LF), shown in the font on the
-    // background colour, and shows the window (not modal).
-    std::function<void(const platform::Font& font, platform::Color background, const QString& text)>
+    // background colour, and shows the window (not modal), in front; with
+    // takeFocus it becomes the active window, without (a live preview) the
+    // focus stays where it is.
+    std::function<void(const platform::Font& font, platform::Color background, const QString& text, bool takeFocus)>
         ShowTextResult{};
     // Picture window.
     std::function<void()> ShowPictureWindow{};
-    // Takes its own 24-bit copy of the picture and shows the window; throws
-    // platform::Error when the copy cannot be made.
-    std::function<void(const platform::Bitmap& picture)> ShowPictureResult{};
+    // Takes its own 24-bit copy of the picture and shows the window (takeFocus
+    // as for the text); throws platform::Error when the copy cannot be made.
+    std::function<void(const platform::Bitmap& picture, bool takeFocus)> ShowPictureResult{};
     // The cells the picture just shown was drawn from, and the source's file
     // name, for saving it as a drawing or a web page.
     std::function<void(engine::TextArt cells, const QString& sourceName)> ShowPictureCells{};
     std::function<void(const QString&)> SetPictureSaveFolder{};
+    // After ShowPictureResult, when the source is animated: the source, the
+    // settings the picture was converted with and the random state that
+    // conversion started from, so the window can play and save every frame.
+    std::function<void(const QString& source, const conversion::ConversionSettings& settings,
+                       const engine::QOR_RANDOM_CLASS::Snapshot& random)>
+        ShowPictureAnimation{};
     // Batch converter.
     std::function<QWidget*()> BatchWindow{};
     std::function<QString()> BatchSourceFolder{};               // its source folder as shown
@@ -286,8 +294,8 @@ private:
     void SetTabOrder();
     void FindFolders(const SystemFolders& folders);
     // The two ends of a conversion that succeeded.
-    void ShowTextResult(const conversion::ConversionSettings& settings, const QString& text);
-    void ShowPictureResult();
+    void ShowTextResult(const conversion::ConversionSettings& settings, const QString& text, bool takeFocus = true);
+    bool ShowPictureResult();  // false: nothing shown
     void ConnectLivePreview();
     // Every field the settings would be read from holds a number in its range.
     bool FieldsReadyForPreview() const;
@@ -319,6 +327,7 @@ private:
     bool exiting_ = false;
     bool pictureChosen_ = false;  // a picture has been loaded since the window opened
     bool converting_ = false;     // Convert runs: its own writes into the fields start no preview
+    bool sourceAnimated_ = false;  // the source picture has frames after the one shown
     QTimer* previewPause_ = nullptr;
     std::uint32_t previewSeed_ = 0;  // the random colours of this preview session
     std::unique_ptr<conversion::LivePreview> livePreview_;  // made when the preview is first turned on

@@ -116,13 +116,19 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
         .LoadText = [text](const QString& path) { text->LoadText(path); },
         .SetTextDialogFolder = [text](const QString& folder) { text->SetDialogFolder(folder); },
         .TextFont = [text] { return text->TextFont(); },
-        .ShowTextResult = [text](const platform::Font& font, platform::Color background,
-                                 const QString& result) { text->ShowResult(result, font, background); },
+        .ShowTextResult = [text](const platform::Font& font, platform::Color background, const QString& result,
+                                 bool takeFocus) { text->ShowResult(result, font, background, takeFocus); },
         .ShowPictureWindow = [picture] { picture->ShowWindow(); },
-        .ShowPictureResult = [picture](const platform::Bitmap& result) { picture->ShowConversion(result); },
+        .ShowPictureResult = [picture](const platform::Bitmap& result,
+                                       bool takeFocus) { picture->ShowConversion(result, takeFocus); },
         .ShowPictureCells = [picture](engine::TextArt cells,
                                       const QString& sourceName) { picture->SetConversionCells(std::move(cells), sourceName); },
         .SetPictureSaveFolder = [picture](const QString& folder) { picture->SetSaveFolder(folder); },
+        .ShowPictureAnimation =
+            [picture](const QString& source, const conversion::ConversionSettings& settings,
+                      const engine::QOR_RANDOM_CLASS::Snapshot& random) {
+                picture->SetConversionAnimation(source, settings, random);
+            },
         .BatchWindow = [batchForm]() -> QWidget* { return batchForm; },
         .BatchSourceFolder = [batchForm] { return batchForm->SourceFolder(); },
         .SetBatchOutputKind = [batchForm](bool textOutput) { batchForm->SetOutputKind(textOutput); },

@@ -11,6 +11,7 @@
 #include "app/WidgetDialogs.h"
 #include "platform/BuildInfo.h"
 #include "platform/Error.h"
+#include "platform/PictureThreads.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ int main(int argc, char** argv) {
             "\n"
             "glyphorizer-cli does the same from the command line (glyphorizer-cli --help).\n");
         return 0;
+    }
+    // Qt's threads for large pictures, before any picture is loaded or drawn.
+    // Without a single thread no window could be drawn to say so.
+    QString reason;
+    if (platform::StartPictureThreads(reason) == 0) {
+        std::fprintf(stderr, "glyphorizer: cannot start a thread: %s\n", reason.toLocal8Bit().constData());
+        return 1;
     }
     // Relative paths on the command line are the caller's: read the folder now,
     // before the main window makes its own folder the current one.

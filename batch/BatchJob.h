@@ -67,6 +67,10 @@ struct BatchJob {
     // (the tool): it is a failed write of that picture, and the run goes on.
     bool PictureWriteErrorEndsRun = true;
 
+    // The result may replace its own source file (the tool's --force for a
+    // single picture). Off: writing over the source is a failed write.
+    bool MayReplaceSource = false;
+
     // Text with the cells' colours of a picture result (the tool's --ansi):
     // the conversion decides every cell's colours as for a picture, drawing
     // nothing. Off (the window): text is converted as text.

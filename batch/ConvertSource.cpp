@@ -2,7 +2,6 @@
 #include "batch/ConvertSource.h"
 
 #include <QFileInfo>
-#include <array>
 
 #include "batch/SourceCapture.h"
 #include "conversion/LoadImage.h"
@@ -11,7 +10,6 @@
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
 #include "platform/PictureHolder.h"
-#include "platform/picture_io/Encoders.h"
 
 namespace batch {
 
@@ -31,13 +29,18 @@ QString OwnSourceReason(const QString& output) {
     return QStringLiteral("%1 is the picture being converted; a batch does not write over its source.").arg(output);
 }
 
+// Thrown by an animation's next frame when it fails or the run is stopped,
+// so the file is given up.
+struct Abandoned {};
+
 // The result in the job's format. A picture is the rendered one at the job's
 // pixel format; the engine's picture is let go once copied, so one large
 // picture is held while the file is written.
 void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source& source, const QString& path,
-                 const SourceHooks& hooks, SourceOutcome& outcome) {
-    const bool ownSource = IsSourceFile(source, path);
+                 const SourceHooks& hooks, SourceOutcome& outcome, output::Result::Animation frames = {}) {
+    const bool ownSource = !job.MayReplaceSource && IsSourceFile(source, path);
     output::Result result = CellsResult(e.Art, job, source);
+    result.Frames = std::move(frames);
     const bool picture = output::KindOf(job.Format) == output::Kind::Picture;
     platform::Bitmap reduced;
     if (picture) {
@@ -54,6 +57,9 @@ void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source&
         result.Jpeg = [&](const platform::Bitmap& p, const QString& to, int q) {
             try {
                 hooks.JpegWriter(p, to, q);
+            } catch (const platform::FileWriteError& error) {
+                outcome.Reason = error.Reason();
+                throw;
             } catch (const platform::Error& error) {
                 outcome.Reason = error.Message();
                 throw;
@@ -72,12 +78,15 @@ void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source&
         if (ownSource) throw platform::FileWriteError(OwnSourceReason(path));
         outcome.Jpeg = output::Write(job.Format, path, result).Jpeg;
         if (!outcome.Jpeg.Saved) failed(outcome.Reason);
+    } catch (const Abandoned&) {
+        // An animation's frame failed or the run was stopped (in outcome): no file.
     } catch (const platform::FileWriteError& error) {
-        // A BMP, GIF or PNG file the system refuses may end the run; text
-        // names the system's reason alone, a picture the whole message.
+        // A BMP, GIF or PNG file the system refuses may end the run. The
+        // reason is the system's words alone, the refusal the whole message.
         if (picture && !jpeg && job.PictureWriteErrorEndsRun) throw;
-        failed(picture ? error.Message() : error.Reason());
+        failed(error.Reason());
         outcome.Refusal = error.Message();
+        outcome.OwnSource = ownSource;
     } catch (const platform::Error& error) {
         if (job.PictureWriteErrorEndsRun) throw;
         failed(error.Message());
@@ -95,21 +104,6 @@ output::Result CellsResult(const engine::TextArt& cells, const BatchJob& job, co
 }
 
 namespace {
-
-// The random source as a conversion left it, to start every frame of an
-// animation where the first started: random colours stay put from frame to
-// frame instead of flickering.
-struct RandomState {
-    explicit RandomState(const engine::QOR_RANDOM_CLASS& r) : state(r.State), index(r.Index), seed(r.LastSeed) {}
-    void Restore(engine::QOR_RANDOM_CLASS& r) const {
-        r.State = state;
-        r.Index = index;
-        r.LastSeed = seed;
-    }
-    std::array<std::uint32_t, engine::QOR_RANDOM_CLASS::kN> state;
-    std::int32_t index;
-    std::uint32_t seed;
-};
 
 // The conversion's failures, and a text result's cells: the text in the font
 // and its colour on the back colour; with "Map To Source" as font colour,
@@ -147,25 +141,33 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
                             const QString& output, platform::Dialogs& dialogs, const SourceHooks& hooks) {
     SourceOutcome outcome;
     conversion::ConversionSettings settings = job.ConversionForFormat();
-    const RandomState random(e.Random);
+    // Every frame of an animation starts from the random state the first
+    // started from: random colours stay put instead of flickering.
+    const engine::QOR_RANDOM_CLASS::Snapshot random = e.Random.Save();
 
     // The picture is loaded as the engine takes it in, after its reset. The
     // loader's frames stay for an animation's later frames.
-    std::uint32_t loadError = 0;
+    LoadReport load;
     platform::PictureHolder placeholder;
     conversion::PictureFrames frames;
     conversion::Capture capture;
     if (source.Placeholder) {
         placeholder.GetBitmap() = conversion::MakePlaceholderPicture();
-        capture = conversion::CaptureBitmap(placeholder.GetBitmap());
+        const conversion::Capture bitmap = conversion::CaptureBitmap(placeholder.GetBitmap());
+        capture = !hooks.Fit ? bitmap : [&](engine::CQOR_ASCIIToText& engine) {
+            const platform::Bitmap& b = placeholder.GetBitmap();
+            engine.CharsPerRow = hooks.Fit(engine, b.Width(), b.Height());
+            return bitmap(engine);
+        };
     } else {
-        capture = CaptureFile(source.Path, settings, dialogs, loadError, source.EarlyCapture, &frames);
+        capture = CaptureFile(source.Path, settings, dialogs, load, source.EarlyCapture, &frames, hooks.Fit);
     }
     const conversion::ConversionOutcome converted =
         conversion::RunConversion(e, settings, capture, {}, job.PictureResultForFormat());
-    if (loadError != 0) {
+    if (load.Error != 0) {
         outcome.FailedAt = SourceStep::Load;
-        outcome.LoadError = loadError;
+        outcome.LoadError = load.Error;
+        outcome.LoadFailure = load.Failure;
         return outcome;
     }
     if (!Converted(e, settings, converted, outcome)) return outcome;
@@ -179,7 +181,7 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
     platform::Bitmap frame;
     const auto convertNext = [&]() {
         if (!frames.Next(frame)) return false;
-        random.Restore(e.Random);
+        e.Random.Restore(random);
         if (!Converted(e, settings,
                        conversion::RunConversion(e, settings, conversion::CaptureBitmap(frame), {},
                                                  job.PictureResultForFormat()),
@@ -221,33 +223,26 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
     }
     if (output.isEmpty()) return outcome;
 
+    output::Result::Animation animation;
     if (job.Format == output::Format::Gif && frames.More()) {
-        // An animated source in GIF: an animated GIF, frame by frame.
-        try {
-            if (IsSourceFile(source, output)) throw platform::FileWriteError(OwnSourceReason(output));
-            platform::picture_io::GifAnimationWriter animation(output, frames.Loops());
-            const auto add = [&]() {
-                animation.Add(output::OutputPicture(*e.Picture, job.PixelFormat), frames.Delay());
-                e.Picture->Clear();
-            };
-            add();
-            while (frames.More() && convertNext()) add();
-            if (!finished()) return outcome;
-            animation.Commit();
-        } catch (const platform::FileWriteError& error) {
-            if (job.PictureWriteErrorEndsRun) throw;
-            outcome.FailedAt = SourceStep::Write;
-            outcome.Reason = error.Message();
-            outcome.Refusal = error.Message();
-        } catch (const platform::Error& error) {
-            if (job.PictureWriteErrorEndsRun) throw;
-            outcome.FailedAt = SourceStep::Write;
-            outcome.Reason = error.Message();
-        }
-    } else {
-        WriteResult(e, job, source, output, hooks, outcome);
+        // An animated source in GIF: an animated GIF, each frame converted as
+        // the writer asks for it.
+        animation.FirstDelay = frames.Delay();
+        animation.Loops = frames.Loops();
+        animation.Next = [&](platform::Bitmap& picture, int& delayMs) {
+            if (!frames.More()) return false;
+            if (!convertNext()) {
+                if (outcome.FailedAt != SourceStep::None || outcome.Stopped) throw Abandoned{};
+                return false;  // the frames end early (Damage): the file keeps those before
+            }
+            picture = output::OutputPicture(*e.Picture, job.PixelFormat);
+            e.Picture->Clear();
+            delayMs = frames.Delay();
+            return true;
+        };
     }
-    if (outcome.FailedAt == SourceStep::None) outcome.Written = output;
+    WriteResult(e, job, source, output, hooks, outcome, std::move(animation));
+    if (finished()) outcome.Written = output;
     return outcome;
 }
 

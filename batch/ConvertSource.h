@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "batch/BatchJob.h"
+#include "batch/SourceCapture.h"
 #include "engine/EngineError.h"
 #include "output/Formats.h"
 #include "platform/Dialogs.h"
@@ -52,15 +53,18 @@ enum class SourceStep { None, Load, Capture, Convert, Write };
 struct SourceOutcome {
     SourceStep FailedAt = SourceStep::None;
     std::uint32_t LoadError = 0;                     // Load: the loader's error number
+    QString LoadFailure;                             // Load: the decoder's message, if it gave one
     engine::EngineError Error = engine::kSuccess;    // Capture, Convert: the engine's
     bool Stopped = false;  // KeepGoing said no after the conversion: nothing written
     QString Written;       // the file written; empty when nothing was
-    // Write: why not; a JPEG written after failed attempts: the encoder's last reason.
+    // Write: why not (a file the system refused: the system's words alone); a
+    // JPEG written after failed attempts: the encoder's last reason.
     QString Reason;
     // Write, when the system refused the file (no space, no permission, a
     // folder gone) or it is the source itself: the whole message, with the
     // system's reason, for a window to show before its own prompt.
     QString Refusal;
+    bool OwnSource = false;  // Write: the output is the source file itself
     output::JpegSaveResult Jpeg;  // a JPEG file: quality and failed attempts
     // An animated source: the frames converted, and why they ended before
     // the end of the file (empty when they did not; the frames that decoded
@@ -81,6 +85,9 @@ struct SourceHooks {
     std::function<int()> JpegQuality;
     // Runs after every failed JPEG attempt, with the lowered quality.
     std::function<void(int loweredQuality)> AfterJpegFailure;
+    // The letters per row for the picture's size, asked before it is
+    // captured (the command line tool fits a terminal); empty: the job's.
+    ColumnsForSize Fit;
     output::JpegEncoder JpegWriter = output::DefaultJpegEncoder();
     // Set: every frame of the source is converted and handed over here in
     // turn, its result in the engine, with the time it is shown (in

@@ -12,27 +12,47 @@
 namespace batch {
 
 conversion::Capture CaptureFile(const QString& path, const conversion::ConversionSettings& settings,
-                                platform::Dialogs& dialogs, std::uint32_t& loadError, conversion::JpegCapture* early,
-                                conversion::PictureFrames* frames) {
-    return [&settings, &dialogs, &loadError, path, early, frames](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
-        loadError = 0;
+                                platform::Dialogs& dialogs, LoadReport& load, conversion::JpegCapture* early,
+                                conversion::PictureFrames* frames, ColumnsForSize fit) {
+    return [&settings, &dialogs, &load, path, early, frames,
+            fit = std::move(fit)](engine::CQOR_ASCIIToText& e) -> std::uint32_t {
+        load = {};
         std::optional<conversion::JpegCapture> own;
         conversion::JpegCapture* jpeg = early;
+        conversion::JpegLayout layout = conversion::LayoutFor(settings);
         if (jpeg == nullptr && conversion::LoadsAsJpeg(path))
-            jpeg = &own.emplace(QFile::encodeName(path).toStdString(), e.CharsPerRow, false);
+            jpeg = &own.emplace(QFile::encodeName(path).toStdString(), layout, false);
         int width = 0, height = 0;
+        if (jpeg != nullptr && fit && jpeg->Size(width, height)) {
+            // The decoding blends each row across for its columns: other
+            // columns need a decoding of their own.
+            e.CharsPerRow = fit(e, width, height);
+            conversion::ConversionSettings fitted = settings;
+            fitted.LettersPerRow = static_cast<int>(e.CharsPerRow);
+            layout = conversion::LayoutFor(fitted);
+            if (!(jpeg->Layout() == layout)) {
+                jpeg->Cancel();
+                jpeg = &own.emplace(QFile::encodeName(path).toStdString(), layout, false);
+            }
+        }
         engine::BGRA_LIST_TYPE rows;
-        const bool plain = e.Sample == engine::Sampling::Point && e.Choice == engine::CharacterChoice::Brightness;
-        if (jpeg != nullptr && plain && jpeg->Columns() == e.CharsPerRow && jpeg->Size(width, height) &&
+        if (jpeg != nullptr && jpeg->Layout() == layout && layout.Columns == e.CharsPerRow &&
+            jpeg->Size(width, height) &&
             jpeg->Finish(conversion::SourceRowsRead(e, settings, width, static_cast<std::uint32_t>(height)), rows)) {
-            e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
+            if (layout.WholeRows)
+                e.AdoptCapture(rows, static_cast<std::uint32_t>(jpeg->RowWidth()),
+                               static_cast<std::uint32_t>(jpeg->RowHeight()), width, static_cast<std::uint32_t>(height));
+            else
+                e.AdoptBlendedCapture(rows, jpeg->Columns(), width, static_cast<std::uint32_t>(height));
             return 0;
         }
         platform::PictureHolder holder;
         conversion::PictureFrames ownFrames;
-        loadError = (frames != nullptr ? *frames : ownFrames).Load(holder, path, true, dialogs);
-        if (loadError != 0) return loadError;
-        return conversion::CaptureBitmap(holder.GetBitmap())(e);
+        load.Error = (frames != nullptr ? *frames : ownFrames).Load(holder, path, true, dialogs, &load.Failure);
+        if (load.Error != 0) return load.Error;
+        platform::Bitmap& bitmap = holder.GetBitmap();
+        if (fit) e.CharsPerRow = fit(e, bitmap.Width(), bitmap.Height());
+        return conversion::CaptureBitmap(bitmap)(e);
     };
 }
 

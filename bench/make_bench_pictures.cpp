@@ -9,6 +9,9 @@
 //                                small PNGs each (64 x 48 to 124 x 84), named
 //                                pNNNNN.png, no name twice in the tree (for
 //                                bench/run_long_batch.sh)
+//   make_bench_pictures --animation FILE FRAMES WIDTH HEIGHT
+//                                writes an animated GIF of FRAMES frames of a
+//                                bouncing ball (bench/run_animation.sh)
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -19,8 +22,14 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 6 && QByteArray(argv[1]) == "--animation") {
+        fixtures::WriteBouncingBall(QString::fromLocal8Bit(argv[2]), std::atoi(argv[4]), std::atoi(argv[5]),
+                                    std::atoi(argv[3]));
+        return 0;
+    }
     if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: make_bench_pictures FOLDER [FOLDERS PICTURES]\n");
+        std::fprintf(stderr, "usage: make_bench_pictures FOLDER [FOLDERS PICTURES]\n"
+                             "       make_bench_pictures --animation FILE FRAMES WIDTH HEIGHT\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);

@@ -5,20 +5,15 @@
 #include <QFile>
 
 #include "batch/ConvertSource.h"
+#include "cli/Terminal.h"
 #include "conversion/FailureText.h"
+#include "conversion/LoadImage.h"
 #include "engine/QorRandom.h"
 #include "platform/Error.h"
 
 namespace cli {
 
 namespace {
-
-// A file that could not be written, as the tool says it for each format.
-QString WriteFailure(output::Format format, const QString& path, const QString& reason) {
-    if (output::KindOf(format) == output::Kind::Text) return QStringLiteral("failed to write %1 (%2)").arg(path, reason);
-    if (format == output::Format::Jpg) return QStringLiteral("error saving JPEG image %1: %2").arg(path, reason);
-    return QStringLiteral("error saving %1: %2").arg(path, reason);
-}
 
 // A field of an --info line: control characters and the backslash as C
 // escapes (\t, \n, \\, \x1b), so a character set or a path holding a tab or
@@ -45,13 +40,35 @@ QByteArray InfoField(const QByteArray& bytes) {
 
 PictureConverter::PictureConverter(const Job& job) : job_(job), engine_(dialogs_) {}
 
-void PictureConverter::Fail(ItemResult& result, const QString& what) {
-    QString line = what;
-    QStringList messages = dialogs_.Take();
-    if (capture_) messages += capture_->Take();
-    if (!messages.isEmpty()) line += QStringLiteral(": ") + messages.join(QStringLiteral(" / "));
-    result.Errors << line;
+void PictureConverter::Fail(const Item& item, ItemResult& result, const QString& what, const QString& subject) {
+    result.Errors << Said{subject.isEmpty() ? item.Shown : subject, what};
     result.Ok = false;
+}
+
+void PictureConverter::NotesOfBoxes(const Item& item, ItemResult& result) {
+    // A message that came with a success is still worth reading; the boxes
+    // of a failure are said in the tool's own words instead.
+    const QStringList boxes = dialogs_.Take();
+    if (result.Ok)
+        for (const QString& m : boxes) result.Notes << Said{item.Shown, m};
+}
+
+void PictureConverter::FailAtLoad(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome) {
+    QString reason = conversion::LoadFailureReason(item.Source, outcome.LoadError, outcome.LoadFailure);
+    // A piped picture's temporary file is no name the user knows.
+    if (item.Shown != item.Source) reason.replace(item.Source, item.Shown);
+    Fail(item, result, OneLine(reason));
+}
+
+batch::SourceHooks PictureConverter::Hooks() const {
+    batch::SourceHooks hooks;
+    const Settings& options = job_.Options;
+    if (options.FitLines > 0)
+        hooks.Fit = [this](const engine::CQOR_ASCIIToText& e, int width, int height) {
+            return ColumnsThatFit(e, job_.Batch.Conversion, width, height, job_.Options.FitColumns,
+                                  job_.Options.FitLines);
+        };
+    return hooks;
 }
 
 ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
@@ -63,12 +80,11 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
         engine_.Random.Seed(job_.Seed + static_cast<std::uint32_t>(index));
         ConvertItem(item, result);
     } catch (const platform::Error& e) {
-        Fail(result, OneLine(e.Message()));
+        Fail(item, result, OneLine(e.Message()));
     } catch (const std::bad_alloc&) {
-        Fail(result, QStringLiteral("out of memory"));
+        Fail(item, result, QStringLiteral("out of memory"));
     }
-    // A message that came with a success is still worth reading.
-    for (const QString& m : dialogs_.Take()) result.Notes << m;
+    NotesOfBoxes(item, result);
     capture_ = nullptr;
     return result;
 }
@@ -81,7 +97,7 @@ ItemResult PictureConverter::PlayFrames(const Item& item,
     capture_ = &capture;
     try {
         engine_.Random.Seed(job_.Seed);
-        batch::SourceHooks hooks;
+        batch::SourceHooks hooks = Hooks();
         hooks.EachFrame = [&](int delayMs) {
             ItemResult frame;
             ToStandardOutput(item, frame);
@@ -92,39 +108,40 @@ ItemResult PictureConverter::PlayFrames(const Item& item,
                                  QString(), dialogs_, hooks);
         result.Loops = outcome.Loops;
         if (outcome.FailedAt == batch::SourceStep::Load)
-            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(outcome.LoadError));
+            FailAtLoad(item, result, outcome);
         else if (outcome.FailedAt != batch::SourceStep::None)
-            Fail(result, conversion::ConversionFailureText(
+            Fail(item, result, conversion::ConversionFailureText(
                              conversion::FailureSpeaker::Tool,
                              outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
                                                                             : conversion::ConversionStep::Convert,
                              conversion::OutputKind::Text, outcome.Error));
         if (!outcome.Damage.isEmpty())
-            result.Notes << QStringLiteral("the animation ends after frame %1: %2")
-                                .arg(outcome.Frames)
-                                .arg(OneLine(outcome.Damage));
+            result.Notes << Said{item.Shown, QStringLiteral("the animation ends after frame %1: %2")
+                                                 .arg(outcome.Frames)
+                                                 .arg(OneLine(outcome.Damage))};
     } catch (const platform::Error& e) {
-        Fail(result, OneLine(e.Message()));
+        Fail(item, result, OneLine(e.Message()));
     } catch (const std::bad_alloc&) {
-        Fail(result, QStringLiteral("out of memory"));
+        Fail(item, result, QStringLiteral("out of memory"));
     }
-    for (const QString& m : dialogs_.Take()) result.Notes << m;
+    NotesOfBoxes(item, result);
     capture_ = nullptr;
     return result;
 }
 
 void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
     const batch::BatchJob& job = job_.Batch;
-    const batch::SourceOutcome outcome = batch::ConvertSource(
-        engine_, job, batch::Source{item.Source, item.Placeholder, item.EarlyCapture}, item.OutputPath, dialogs_);
+    const batch::SourceOutcome outcome =
+        batch::ConvertSource(engine_, job, batch::Source{item.Source, item.Placeholder, item.EarlyCapture},
+                             item.OutputPath, dialogs_, Hooks());
     switch (outcome.FailedAt) {
         case batch::SourceStep::None: break;
         case batch::SourceStep::Load:
-            Fail(result, QStringLiteral("error loading the picture (error number %1)").arg(outcome.LoadError));
+            FailAtLoad(item, result, outcome);
             return;
         case batch::SourceStep::Capture:
         case batch::SourceStep::Convert:
-            Fail(result, conversion::ConversionFailureText(
+            Fail(item, result, conversion::ConversionFailureText(
                              conversion::FailureSpeaker::Tool,
                              outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
                                                                             : conversion::ConversionStep::Convert,
@@ -133,22 +150,31 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                              outcome.Error));
             return;
         case batch::SourceStep::Write:
-            Fail(result, WriteFailure(job.Format, item.OutputPath, OneLine(outcome.Reason)));
+            if (outcome.OwnSource)
+                Fail(item, result,
+                     !job.OutputFolder.isEmpty()
+                         ? QStringLiteral("is the picture being converted; pictures converted into a folder are "
+                                          "never written over themselves")
+                         : QStringLiteral("is the picture being converted; give --force to write over it"),
+                     item.OutputPath);
+            else
+                Fail(item, result, OneLine(outcome.Reason), item.OutputPath);
             return;
     }
     if (outcome.Jpeg.FailedAttempts > 0)
-        result.Notes << QStringLiteral("saved %1 at JPEG quality %2 after the encoder failed: %3")
-                            .arg(item.OutputPath)
-                            .arg(outcome.Jpeg.Quality)
-                            .arg(OneLine(outcome.Reason));
+        result.Notes << Said{item.OutputPath, QStringLiteral("saved at JPEG quality %1 after the encoder failed: %2")
+                                                  .arg(outcome.Jpeg.Quality)
+                                                  .arg(OneLine(outcome.Reason))};
     if (!outcome.Damage.isEmpty())
-        result.Notes << QStringLiteral("the animation ends after frame %1: %2").arg(outcome.Frames).arg(OneLine(outcome.Damage));
+        result.Notes << Said{item.Shown, QStringLiteral("the animation ends after frame %1: %2")
+                                             .arg(outcome.Frames)
+                                             .arg(OneLine(outcome.Damage))};
 
     if (item.OutputPath.isEmpty() && job.FramesFolder.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
     if (job_.Options.Info) {
         const engine::CQOR_ASCIIToText& e = engine_;
         const QSize cell = e.Measure(*e.Font, u"W");
-        const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Source);
+        const QByteArray path = item.Placeholder ? QByteArray("(placeholder)") : QFile::encodeName(item.Given);
         result.Stdout += InfoField(path) + QStringLiteral("\tcolumns=%1\trows=%2\tcell=%3x%4\tramp=")
                                                .arg(e.Columns)
                                                .arg(e.Rows)
@@ -174,7 +200,8 @@ void PictureConverter::ToStandardOutput(const Item& item, ItemResult& result) {
     output::Format format = job_.Batch.Format;
     if (format == output::Format::Txt) {
         format = output::Format::Terminal;
-        if (job_.Options.Ansi) cells.Colours = static_cast<textart::ColorDepth>(job_.Options.ColorDepth);
+        if (job_.Options.Ansi && !job_.Options.NoColor)
+            cells.Colours = static_cast<textart::ColorDepth>(job_.Options.ColorDepth);
     }
     QBuffer buffer(&result.Stdout);
     buffer.open(QIODevice::WriteOnly);

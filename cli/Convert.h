@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "batch/BatchJob.h"
+#include "batch/ConvertSource.h"
 #include "cli/ConsoleDialogs.h"
 #include "cli/Options.h"
 #include "conversion/JpegCapture.h"
@@ -20,13 +21,15 @@ namespace cli {
 
 // What every picture of a run shares; read-only while workers run.
 struct Job {
-    Settings Options;   // the command line (--info, --ansi)
+    Settings Options;   // the command line (--info, --ansi), fitted to the terminal
     batch::BatchJob Batch;  // made from the options by MakePlan
     std::uint32_t Seed = 0;  // picture i draws its random colours from Seed + i
 };
 
 struct Item {
-    QString Source;            // the path as given or found
+    QString Source;            // the path as given or found; a piped picture's file
+    QString Given;             // the path as given ("-" for standard input)
+    QString Shown;             // what messages call it (SourceName of Given)
     bool Placeholder = false;  // the built-in placeholder picture instead of a file
     QString OutputPath;        // empty: standard output
     // Set: the decoding of Source started at the program's start (a single
@@ -34,11 +37,18 @@ struct Item {
     conversion::JpegCapture* EarlyCapture = nullptr;
 };
 
+// One line for standard error: what it concerns (a source, an output file)
+// and what happened.
+struct Said {
+    QString Subject;
+    QString Text;
+};
+
 struct ItemResult {
     bool Ok = true;
-    QByteArray Stdout;   // the text, or the --info line
-    QStringList Errors;  // one line each, without the program's name
-    QStringList Notes;
+    QByteArray Stdout;     // the text, or the --info line
+    QList<Said> Errors;    // one line each
+    QList<Said> Notes;
     int Loops = -1;  // PlayFrames: the picture's loop count (-1 shown once, 0 for ever, n repeated n times)
 };
 
@@ -59,7 +69,13 @@ public:
 private:
     void ConvertItem(const Item& item, ItemResult& result);
     void ToStandardOutput(const Item& item, ItemResult& result);
-    void Fail(ItemResult& result, const QString& what);
+    // A failure of the item, about its source unless subject names another file.
+    void Fail(const Item& item, ItemResult& result, const QString& what, const QString& subject = {});
+    void FailAtLoad(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome);
+    // The boxes the conversion showed, as notes of a success.
+    void NotesOfBoxes(const Item& item, ItemResult& result);
+    // The hooks of the run: the terminal's fit.
+    batch::SourceHooks Hooks() const;
 
     const Job& job_;
     ConsoleDialogs dialogs_;

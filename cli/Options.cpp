@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "cli/Options.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <span>
 
 #include "cli/ConsoleDialogs.h"
+#include "conversion/NamedColors.h"
 #include "conversion/SettingTable.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Numbers.h"
@@ -25,6 +24,26 @@ OutputFormat FormatNamed(const QString& text) {
     const std::optional<OutputFormat> format = output::FormatNamed(text);
     if (!format) throw BadValue{output::FormatNames()};
     return *format;
+}
+
+// A choice among a few numbers: the values as the completion offers them,
+// and "4, 8 or 24" as the help and the error say it.
+QStringList NumberNames(std::span<const int> values) {
+    QStringList names;
+    for (const int v : values) names << QString::number(v);
+    return names;
+}
+
+QString OrList(const QStringList& names) {
+    return names.size() < 2 ? names.join(QString())
+                            : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+                                  names.back();
+}
+
+int OneNumberOf(const QString& text, std::span<const int> values) {
+    const std::optional<int> v = platform::TryStrToInt(text);
+    if (!v || std::find(values.begin(), values.end(), *v) == values.end()) throw BadValue{OrList(NumberNames(values))};
+    return *v;
 }
 
 QStringList PresetNames() {
@@ -44,8 +63,10 @@ struct Option {
     QStringList Completions;  // the values the completion offers
     bool PathValue = false;   // the completion offers file names
     std::function<void(Settings&, const QString&)> Apply;
+    // The value may be left out ("--fit", "--fit=width"); only "=" gives one.
+    bool OptionalValue = false;
 
-    bool TakesValue() const { return !Value.isEmpty(); }
+    bool TakesValue() const { return !Value.isEmpty() && !OptionalValue; }
 };
 
 // The options of the tool that are not conversion settings, each in the
@@ -79,15 +100,11 @@ std::vector<Option> ToolOptions() {
          QStringLiteral("the format (default: the extension of -o, else txt):\n") + output::FormatHelp(52),
          output::NamedFormats(), false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
         {output, QStringLiteral("pixel-format"), QChar(), QStringLiteral("N"),
-         QStringLiteral("4, 8 or 24 bits per pixel of pictures (default %1)").arg(d.PixelFormat),
-         {QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("24")}, false,
-         [](Settings& s, const QString& v) {
-             const std::optional<int> bits = platform::TryStrToInt(v);
-             if (!bits || std::find(std::begin(batch::kPixelFormats), std::end(batch::kPixelFormats), *bits) ==
-                              std::end(batch::kPixelFormats))
-                 throw BadValue{QStringLiteral("4, 8 or 24")};
-             s.PixelFormat = *bits;
-         }},
+         QStringLiteral("%1 bits per pixel of pictures (default %2)")
+             .arg(OrList(NumberNames(batch::kPixelFormats)))
+             .arg(d.PixelFormat),
+         NumberNames(batch::kPixelFormats), false,
+         [](Settings& s, const QString& v) { s.PixelFormat = OneNumberOf(v, batch::kPixelFormats); }},
         {output, QStringLiteral("quality"), QLatin1Char('q'), QStringLiteral("N"),
          QStringLiteral("JPEG quality %1..%2 (default %3)")
              .arg(batch::kJpegQualityRange.Low)
@@ -99,7 +116,8 @@ std::vector<Option> ToolOptions() {
          }},
         {output, QStringLiteral("output"), QLatin1Char('o'), QStringLiteral("PATH"),
          QStringLiteral("a file for one picture, a folder for several or for a\n"
-                        "folder; without it, text goes to standard output"),
+                        "folder; - or without it, standard output (a picture\n"
+                        "only to a file or a program, not to a terminal)"),
          {}, true,
          [](Settings& s, const QString& v) {
              if (v.isEmpty()) throw BadValue{QStringLiteral("a file or folder path")};
@@ -128,9 +146,13 @@ std::vector<Option> ToolOptions() {
                         "sample= and choose= where they are not point and brightness"),
          {}, false, sw(&Settings::Info)},
         {output, QStringLiteral("ansi"), QChar(), {},
-         QStringLiteral("text in the source colours (24-bit colour escapes)"), {}, false, sw(&Settings::Ansi)},
+         QStringLiteral("text in the source colours, with colour escapes for\n"
+                        "24-bit, 256 or 16 colours as COLORTERM and TERM say\n"
+                        "(24-bit where neither is set; none under NO_COLOR)"),
+         {}, false, sw(&Settings::Ansi)},
         {output, QStringLiteral("color-depth"), QChar(), QStringLiteral("N"),
-         QStringLiteral("colours of --ansi: 24 (bits), 256 or 16 (default %1)").arg(d.ColorDepth),
+         QStringLiteral("colours of --ansi: 24 (bits), 256 or 16, whatever the\n"
+                        "terminal says"),
          {QStringLiteral("24"), QStringLiteral("256"), QStringLiteral("16")}, false,
          [](Settings& s, const QString& v) {
              const std::optional<int> depth = platform::TryStrToInt(v);
@@ -138,10 +160,39 @@ std::vector<Option> ToolOptions() {
                  throw BadValue{QStringLiteral("24, 256 or 16")};
              s.ColorDepth = *depth;
          }},
-        {output, QStringLiteral("fit"), QChar(), {},
-         QStringLiteral("letters per row from the terminal's width (COLUMNS), and\n"
-                        "rows for its cells, unless -w or -r is given"),
-         {}, false, sw(&Settings::Fit)},
+        {output, QStringLiteral("fit"), QChar(), QStringLiteral("[=width]"),
+         QStringLiteral("fit the terminal: letters per row from its width and at\n"
+                        "most its height less one line in rows, the picture's\n"
+                        "shape kept for its cells (its size, else COLUMNS and\n"
+                        "LINES; 80 letters where nothing says); =width: the\n"
+                        "width only; -w and -r win. Text that goes to a terminal\n"
+                        "is fitted without --fit unless -w is given; to a file\n"
+                        "or a program it has 200 letters per row"),
+         {QStringLiteral("width")}, false,
+         [](Settings& s, const QString& v) {
+             if (!v.isEmpty() && v != QLatin1String("width")) throw BadValue{QStringLiteral("nothing, or width")};
+             s.Fit = true;
+             s.FitWidthOnly = !v.isEmpty();
+         },
+         true},
+        {output, QStringLiteral("background"), QChar(), QStringLiteral("dark|light"),
+         QStringLiteral("the background the text is shown on: dark reverses the\n"
+                        "set, so that the brightest cells get the most ink\n"
+                        "(--invert reverses it once more); default light, and\n"
+                        "for text to a terminal what its COLORFGBG says"),
+         {QStringLiteral("dark"), QStringLiteral("light")}, false,
+         [](Settings& s, const QString& v) {
+             s.DarkBackground =
+                 conversion::OneOf(v, {QStringLiteral("dark"), QStringLiteral("light")}) == QLatin1String("dark");
+         }},
+        {output, QStringLiteral("force"), QChar(), {},
+         QStringLiteral("let one picture's result replace the picture itself\n"
+                        "(-o photo.png photo.png)"),
+         {}, false, sw(&Settings::Force)},
+        {output, QStringLiteral("list-colors"), QChar(), {},
+         QStringLiteral("print the names of the colour table, one a line; a name,\n"
+                        "#RRGGBB, #RGB or R,G,B is a colour wherever one is taken"),
+         {}, false, sw(&Settings::ListColors)},
         {folders, QStringLiteral("masks"), QChar(), QStringLiteral("TEXT"),
          QStringLiteral("the pictures' file masks, comma-separated\n(default \"%1\")").arg(d.Masks), {}, false,
          [](Settings& s, const QString& v) {
@@ -176,8 +227,8 @@ std::vector<Option> ToolOptions() {
          QStringLiteral("without PICTURE or FOLDER: convert the built-in placeholder picture"), {}, false,
          sw(&Settings::Placeholder)},
         {{}, QStringLiteral("help"), QLatin1Char('h'), {}, QStringLiteral("this text"), {}, false, sw(&Settings::Help)},
-        {{}, QStringLiteral("version"), QChar(), {}, QStringLiteral("the program's version"), {}, false,
-         sw(&Settings::Version)},
+        {{}, QStringLiteral("version"), QLatin1Char('V'), {}, QStringLiteral("the program's version and licence"), {},
+         false, sw(&Settings::Version)},
     };
 }
 
@@ -193,10 +244,12 @@ Option SettingOption(const conversion::Setting& setting) {
              [&setting](Settings& s, const QString& v) { conversion::ApplyText(setting, v, s.Conversion); }};
     if (setting.Kind == conversion::SettingKind::Choice) o.Completions = setting.Choices();
     if (setting.Kind == conversion::SettingKind::Colour) {
-        // The colours the settings start from, and the modes of this row.
+        // The colours the settings start from, the modes of this row, then
+        // every other name of the colour table.
         for (const conversion::Setting& other : conversion::Settings())
             if (other.Kind == conversion::SettingKind::Colour) o.Completions << conversion::DefaultText(other);
         o.Completions << setting.Choices();
+        for (const colour::NamedColor& c : colour::kNamedColors) o.Completions << QLatin1String(c.Name);
     }
     return o;
 }
@@ -247,8 +300,24 @@ ParseResult ParseArguments(const QStringList& arguments) {
             const qsizetype eq = arg.indexOf(QLatin1Char('='));
             const QString name = arg.mid(2, eq < 0 ? -1 : eq - 2);
             if (eq >= 0) value = arg.mid(eq + 1);
-            for (const Option& o : Options())
-                if (o.Long == name) option = &o;
+            // A long name, or the start of exactly one.
+            QStringList candidates;
+            for (const Option& o : Options()) {
+                if (o.Long == name) {
+                    option = &o;
+                    candidates.clear();
+                    break;
+                }
+                if (!name.isEmpty() && o.Long.startsWith(name)) {
+                    option = &o;
+                    candidates << QStringLiteral("--") + o.Long;
+                }
+            }
+            if (candidates.size() > 1) {
+                result.Error = QStringLiteral("option %1 is ambiguous; it may be %2")
+                                   .arg(Quoted(arg.left(eq < 0 ? arg.size() : eq)), candidates.join(QStringLiteral(", ")));
+                return result;
+            }
         } else {
             for (const Option& o : Options())
                 if (!o.Short.isNull() && o.Short == arg[1]) option = &o;
@@ -261,7 +330,7 @@ ParseResult ParseArguments(const QStringList& arguments) {
             result.Error = QStringLiteral("unknown option %1; see --help").arg(Quoted(arg));
             return result;
         }
-        if (!option->TakesValue() && value) {
+        if (!option->TakesValue() && !option->OptionalValue && value) {
             result.Error = QStringLiteral("%1 takes no value").arg(Named(*option));
             return result;
         }
@@ -303,10 +372,14 @@ QString HelpText() {
                        (o.Short.isNull() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(o.Short)) +
                        QStringLiteral("--") + o.Long;
         if (o.TakesValue()) line += QLatin1Char(' ') + o.Value;
+        else if (o.OptionalValue) line += o.Value;
         line += QString(std::max<qsizetype>(kColumn - line.size(), 3), QLatin1Char(' '));
         help += line + QString(o.Help).replace(QLatin1Char('\n'), indent) + QLatin1Char('\n');
     }
     return help + QStringLiteral(
+                      "\n"
+                      "PICTURE may be - for a picture on standard input. Long options may be\n"
+                      "shortened to any unique start (--let 120).\n"
                       "\n"
                       "Exit status: 0 every picture converted, 1 some failed (the others are written),\n"
                       "2 a usage error.\n");
@@ -372,24 +445,16 @@ void FitLettersPerRow(Settings& settings, int terminalColumns) {
     settings.Conversion.LettersPerRow = std::clamp(terminalColumns, range.Low, range.High);
 }
 
-void FitHeightRatio(const Settings& settings, conversion::ConversionSettings& conversion) {
+void FitHeightRatio(const Settings& settings, conversion::ConversionSettings& conversion, double cellAspect) {
     if (!settings.Fit || settings.Gave("height-ratio")) return;
     // The font as a conversion has it: the engine's own, with the settings applied.
     ConsoleDialogs dialogs;
     engine::CQOR_ASCIIToText engine(dialogs);
     conversion::ApplyFontSettings(conversion, *engine.Font);
     const QSize cell = engine.Measure(*engine.Font, u"W");
-    if (cell.width() <= 0 || cell.height() <= 0) return;
+    if (cell.width() <= 0 || cell.height() <= 0 || !(cellAspect > 0)) return;
     const conversion::Range<double> range = conversion::kHeightRatioRange;
-    conversion.HeightRatio = std::clamp(cell.height() / (2.0 * cell.width()), range.Low, range.High);
-}
-
-int TerminalColumns() {
-    const QByteArray columns = qgetenv("COLUMNS");
-    if (const std::optional<int> n = platform::TryStrToInt(QString::fromLatin1(columns)); n && *n > 0) return *n;
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 80;
+    conversion.HeightRatio = std::clamp(cell.height() / (cellAspect * cell.width()), range.Low, range.High);
 }
 
 }  // namespace cli

@@ -52,6 +52,16 @@ struct Settings {
     bool Ansi = false;
     int ColorDepth = 24;  // of --ansi: 24, 256 or 16
     bool Fit = false;  // letters and height ratio for the terminal
+    bool FitWidthOnly = false;  // --fit=width: the terminal's width, not its height
+    // The terminal fitted (AdaptToTerminal): its columns, the lines a
+    // picture may take (0: any), a cell's height over its width.
+    int FitColumns = 0;
+    int FitLines = 0;
+    double FitCellAspect = 2.0;
+    bool NoColor = false;  // --ansi under NO_COLOR: the characters without colours
+    std::optional<bool> DarkBackground;  // --background; unset: what the terminal says
+    bool Force = false;       // a single picture's result may replace its source
+    bool ListColors = false;  // print the colour table's names
     bool Help = false;
     bool Version = false;
     bool Placeholder = false;
@@ -84,15 +94,14 @@ QString HelpText();
 // file names for a path).
 QString CompletionCases();
 
-// --fit, before Qt starts: the letters per row from the terminal's width
-// (terminalColumns, clamped to the letters' range) unless -w was given.
+// Fitting a terminal, before Qt starts: the letters per row from the
+// terminal's width (terminalColumns, clamped to the letters' range) unless
+// -w was given.
 void FitLettersPerRow(Settings& settings, int terminalColumns);
-// --fit, once fonts can be measured: unless -r was given, the height ratio
-// that gives the rows of a terminal whose cells are twice as tall as wide,
-// for the "W" cell of the conversion's font (its height over twice its width).
-void FitHeightRatio(const Settings& settings, conversion::ConversionSettings& conversion);
-// The terminal's width in letters: COLUMNS when it holds a positive whole
-// number, else the width of the terminal on standard output, else 80.
-int TerminalColumns();
+// Fitting a terminal, once fonts can be measured: unless -r was given, the
+// height ratio that gives the rows of a terminal whose cells are cellAspect
+// times as tall as wide, for the "W" cell of the conversion's font (its
+// height over cellAspect times its width).
+void FitHeightRatio(const Settings& settings, conversion::ConversionSettings& conversion, double cellAspect = 2.0);
 
 }  // namespace cli

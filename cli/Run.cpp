@@ -17,7 +17,9 @@
 #include "batch/NaturalSort.h"
 #include "batch/OutputNames.h"
 #include "cli/Messages.h"
+#include "cli/Terminal.h"
 #include "conversion/NamedColors.h"
+#include "platform/Cores.h"
 
 namespace cli {
 
@@ -32,9 +34,6 @@ std::optional<OutputFormat> FormatOfExtension(const QString& path) {
 
 void WriteError(const QByteArray& line) { std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr); }
 
-QByteArray ErrorLine(const Item& item, const QString& text) {
-    return MessageLine(SourceName(item.Source, item.Placeholder), text);
-}
 
 // The progress bar: one line on standard error, redrawn in place.
 class Progress {
@@ -61,11 +60,12 @@ private:
 
 }  // namespace
 
-Plan MakePlan(const Settings& s, batch::BatchJob& job) {
+Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QString>& piped) {
     Plan plan;
     OutputFormat format = OutputFormat::Txt;
     struct Source {
-        QString Path;
+        QString Path;   // the file read
+        QString Given;  // as the command line or the folder walk gave it
         bool Placeholder;
     };
     std::vector<Source> sources;
@@ -75,16 +75,18 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
             plan.UsageError = QStringLiteral("no PICTURE or FOLDER given; see --help");
             return plan;
         }
-        sources.push_back({QStringLiteral("placeholder.bmp"), true});
+        sources.push_back({QStringLiteral("placeholder.bmp"), QStringLiteral("placeholder.bmp"), true});
     }
-    for (const QString& input : s.Inputs) folderInput = folderInput || QFileInfo(input).isDir();
+    for (const QString& input : s.Inputs) folderInput = folderInput || (!piped.contains(input) && QFileInfo(input).isDir());
 
+    // "-o -": standard output, for any format.
+    const bool toStandardOutput = s.Output && *s.Output == QLatin1String("-");
     // One picture goes to a file, several or a folder into an output folder.
     const bool outputIsFolder =
-        s.Output && (folderInput || s.Inputs.size() > 1 || QFileInfo(*s.Output).isDir() ||
-                     s.Output->endsWith(QLatin1Char('/')));
+        s.Output && !toStandardOutput &&
+        (folderInput || s.Inputs.size() > 1 || QFileInfo(*s.Output).isDir() || s.Output->endsWith(QLatin1Char('/')));
     if (s.Format) format = *s.Format;
-    else if (s.Output && !outputIsFolder) {
+    else if (s.Output && !outputIsFolder && !toStandardOutput) {
         const std::optional<OutputFormat> f = FormatOfExtension(*s.Output);
         if (!f) {
             plan.UsageError = QStringLiteral("-o/--output: the format of '%1' is not known by its extension; "
@@ -96,10 +98,30 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
     } else
         format = OutputFormat::Txt;
 
-    if (!s.Output && !s.FramesFolder && output::KindOf(format) == output::Kind::Picture) {
-        plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file or a folder")
+    const bool picture = output::KindOf(format) == output::Kind::Picture;
+    if (!s.Output && !s.FramesFolder && picture) {
+        plan.UsageError = QStringLiteral("-f/--format %1: pictures need -o/--output, a file, a folder or - for "
+                                         "standard output")
                               .arg(output::Extension(format).mid(1));
         return plan;
+    }
+    if (toStandardOutput && picture) {
+        if (StandardOutputIsTerminal()) {
+            plan.UsageError = QStringLiteral("-o -: a %1 picture is not shown on a terminal; send standard output "
+                                             "to a file or a program (-o - > art%2, -o - | display)")
+                                  .arg(output::Extension(format).mid(1).toUpper(), output::Extension(format));
+            return plan;
+        }
+        if (folderInput || s.Inputs.size() > 1) {
+            plan.UsageError = QStringLiteral("-o -: standard output takes one picture; several pictures or a folder "
+                                             "need an output folder");
+            return plan;
+        }
+        if (s.Info) {
+            plan.UsageError = QStringLiteral("--info: its lines would go into the picture on standard output; leave "
+                                             "out one of them");
+            return plan;
+        }
     }
     if (s.Ansi && format == OutputFormat::Rtf) {
         plan.UsageError = QStringLiteral("--ansi: rich text has colours of its own; leave out one of them");
@@ -114,7 +136,7 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
         plan.UsageError = QStringLiteral("--color-depth: the depth is that of --ansi's colours; give --ansi too");
         return plan;
     }
-    if (s.Output && s.Ansi) {
+    if (s.Output && !toStandardOutput && s.Ansi) {
         plan.UsageError = QStringLiteral("--ansi: the colours go to standard output only; leave out -o/--output");
         return plan;
     }
@@ -183,31 +205,50 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job) {
     job.PictureWriteErrorEndsRun = false;  // one picture that cannot be written is reported, the rest go on
 
     for (const QString& input : s.Inputs) {
-        if (!QFileInfo(input).isDir()) {
-            sources.push_back({input, false});
+        if (const auto p = piped.constFind(input); p != piped.cend()) {
+            sources.push_back({*p, input, false});
             continue;
         }
-        QStringList found = batch::CollectPictures(input, job.Masks, job.SubFolders);
-        if (found.isEmpty()) {
-            plan.Failures << QStringLiteral("glyphorizer-cli: %1: ERROR: No valid image files were found in source "
-                                            "folder.")
-                                 .arg(input);
+        if (!QFileInfo(input).isDir()) {
+            sources.push_back({input, input, false});
+            continue;
+        }
+        // A folder that cannot be read is named with the system's reason;
+        // a readable one without pictures gets the batch run's words.
+        bool topUnreadable = false;
+        QStringList found = batch::CollectPictures(input, job.Masks, job.SubFolders,
+                                                   [&](const QString& folder, int error) {
+                                                       topUnreadable = topUnreadable || folder == input;
+                                                       plan.Failures.push_back({folder, SystemReason(error)});
+                                                   });
+        if (found.isEmpty() && !topUnreadable) {
+            plan.Failures.push_back(
+                {input, QStringLiteral("ERROR: No valid image files were found in source folder.")});
             continue;
         }
         if (job.Sort) batch::SortNatural(found);
-        for (const QString& path : found) sources.push_back({path, false});
+        for (const QString& path : found) sources.push_back({path, path, false});
     }
 
     const qsizetype count = static_cast<qsizetype>(sources.size());
+    // --force: the one picture's result may take its place.
+    job.MayReplaceSource = s.Force && count == 1 && !outputIsFolder;
     batch::WrittenNames names;
     for (qsizetype i = 0; i < count; ++i) {
+        const Source& source = sources[static_cast<size_t>(i)];
         Item item;
-        item.Placeholder = sources[static_cast<size_t>(i)].Placeholder;
-        item.Source = item.Placeholder ? QString() : sources[static_cast<size_t>(i)].Path;
+        item.Placeholder = source.Placeholder;
+        item.Source = item.Placeholder ? QString() : source.Path;
+        item.Given = item.Placeholder ? QString() : source.Given;
+        item.Shown = SourceName(item.Given, item.Placeholder);
         if (outputIsFolder) {
-            item.OutputPath = names.Unused(job.OutputPath(sources[static_cast<size_t>(i)].Path, i, count));
+            // A piped picture is named for standard input, not for its temporary file.
+            const QString named = source.Given == QLatin1String("-") ? QStringLiteral("stdin") : source.Given;
+            item.OutputPath = names.Unused(job.OutputPath(named, i, count));
             names.Record(item.OutputPath);
-        } else if (s.Output) {
+        } else if (toStandardOutput && picture) {
+            item.OutputPath = QStringLiteral("/dev/stdout");
+        } else if (s.Output && !toStandardOutput) {
             item.OutputPath = *s.Output;
         }
         plan.Items.push_back(item);
@@ -243,14 +284,14 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
             bool cleared = false;
             while (nextToWrite < n && finished[static_cast<size_t>(nextToWrite)]) {
                 ItemResult& w = *results[static_cast<size_t>(nextToWrite)];
-                const Item& item = items[static_cast<size_t>(nextToWrite)];
                 if (!cleared && (!w.Stdout.isEmpty() || !w.Errors.isEmpty() || !w.Notes.isEmpty())) {
                     progress.Clear();
                     cleared = true;
                 }
                 WriteStandardOutput(w.Stdout);
-                for (const QString& e : w.Errors) WriteError(ErrorLine(item, e));
-                for (const QString& note : w.Notes) WriteError(ErrorLine(item, QStringLiteral("note: ") + note));
+                for (const Said& e : w.Errors) WriteError(MessageLine(e.Subject, e.Text));
+                for (const Said& note : w.Notes)
+                    WriteError(MessageLine(note.Subject, QStringLiteral("note: ") + note.Text));
                 if (!w.Ok) ++failed;
                 results[static_cast<size_t>(nextToWrite)].reset();
                 ++nextToWrite;
@@ -260,14 +301,9 @@ qsizetype RunItems(const Job& job, const std::vector<Item>& items, int jobs) {
         }
     };
 
-    const int workers = static_cast<int>(std::min<qsizetype>(std::max(jobs, 1), n));
-    if (workers == 1) {
-        worker();
-    } else {
-        std::vector<std::thread> threads;
-        for (int t = 0; t < workers; ++t) threads.emplace_back(worker);
-        for (std::thread& t : threads) t.join();
-    }
+    // Where fewer threads start than asked for, the workers there are (this
+    // thread among them) take every picture.
+    platform::RunOnCores(static_cast<std::size_t>(std::min<qsizetype>(std::max(jobs, 1), n)), worker);
     progress.Clear();
     FlushStandardOutput();
     return failed;
@@ -296,24 +332,30 @@ int PlayItem(const Job& job, const Item& item) {
     bool written = WriteStandardOutput("\x1b[?25l\x1b[2J");
     Clock::time_point due = Clock::now();
     ItemResult result;
+    Item played = item;
     for (int play = 0;; ++play) {
-        result = converter.PlayFrames(item, [&](const QByteArray& text, int delayMs) {
+        result = converter.PlayFrames(played, [&](const QByteArray& text, int delayMs) {
             std::this_thread::sleep_until(due);
             written = WriteStandardOutput("\x1b[H") && WriteStandardOutput(text) && FlushStandardOutput();
             due += std::chrono::milliseconds(delayMs);
             return written;
         });
         if (!result.Ok || !written) break;
-        const int loops = job.Options.Loops ? *job.Options.Loops : result.Loops < 0 ? 1 : result.Loops == 0 ? 0 : result.Loops + 1;
-        if (loops != 0 && play + 1 >= loops) break;
+        played.EarlyCapture = nullptr;  // a decoding started early serves the first play only
+        // The file's loop count repeats the animation after its first play.
+        const int plays = job.Options.Loops ? *job.Options.Loops
+                          : result.Loops < 0 ? 1
+                          : result.Loops == 0 ? 0
+                                              : result.Loops + 1;
+        if (plays != 0 && play + 1 >= plays) break;
     }
     std::this_thread::sleep_until(due);
     WriteStandardOutput(kShowCursor);
     FlushStandardOutput();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    for (const QString& e : result.Errors) WriteError(ErrorLine(item, e));
-    for (const QString& note : result.Notes) WriteError(ErrorLine(item, QStringLiteral("note: ") + note));
+    for (const Said& e : result.Errors) WriteError(MessageLine(e.Subject, e.Text));
+    for (const Said& note : result.Notes) WriteError(MessageLine(note.Subject, QStringLiteral("note: ") + note.Text));
     return result.Ok ? 0 : 1;
 }
 

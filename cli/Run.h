@@ -4,6 +4,7 @@
 // with its own engine, with the results written in list order.
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <vector>
 
@@ -13,7 +14,9 @@ namespace cli {
 
 struct Plan {
     std::vector<Item> Items;
-    QStringList Failures;  // inputs that gave no picture at all (an empty folder)
+    // Inputs that gave no picture at all (an empty folder) and folders that
+    // could not be read, each a line of its own.
+    QList<Said> Failures;
     QString UsageError;    // set: the command line cannot be carried out
     QString RunError;      // set: nothing can be converted (the output folder cannot be made)
 };
@@ -21,8 +24,9 @@ struct Plan {
 // Expands folders, decides between standard output, one file and an output
 // folder (made here when missing), fills job from the settings and names
 // every output file. Within the run no two pictures get one name: a name
-// taken by an earlier picture gets a number (batch::WrittenNames).
-Plan MakePlan(const Settings& settings, batch::BatchJob& job);
+// taken by an earlier picture gets a number (batch::WrittenNames). piped:
+// inputs that came through a pipe ("-"), each with the file that holds it.
+Plan MakePlan(const Settings& settings, batch::BatchJob& job, const QHash<QString, QString>& piped = {});
 
 // Converts every item with jobs workers; writes texts and --info lines to
 // standard output and failures to standard error, both in list order, with a

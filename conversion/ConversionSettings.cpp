@@ -3,6 +3,7 @@
 
 #include "conversion/NamedColors.h"
 #include "engine/ASCIIToText.h"
+#include "engine/ShapeChoice.h"
 #include "engine/QorRandom.h"
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
@@ -73,10 +74,14 @@ const std::vector<CharSetPreset>& CharSetPresets() {
         {QStringLiteral("long"), QStringLiteral("Long"), QStringLiteral("QBMW$qp@&O80Udbm%XZhkCwaInu}jo{[#]1JYxflzviLct()?|<>r^+!/\\*\";~:,'-_.` ")},
         {QStringLiteral("short"), QStringLiteral("Short"), QStringLiteral("@%#=+*:-. ")},
         {QStringLiteral("blocks"), QStringLiteral("Blocks"), QStringLiteral("\u2588\u2593\u2592\u2591 ")},
-        // Every printable ASCII character, the space included: the shape
-        // choice does best with many shapes, and these are in every face.
+        // Printable ASCII, the space included, without its seven heaviest
+        // characters (@ W M m H O N): the shape choice does best with many
+        // shapes, but a field of those is so much darker than the rest that
+        // the set's range, and with it every tone, would hang on one or two
+        // characters (measured on photographs and drawings in DejaVu Sans
+        // Mono and Liberation Mono: the cell error falls by a third).
         {QStringLiteral("shapes"), QStringLiteral("Shapes"),
-         QStringLiteral("QBgNRMWDHK$qpE@&O8G0UAS9dbm6y%5PXZh2k3V4CwFaInu}jo{[#]e1JYsTxflzviL7ct()?|=<>r^+!/\\*\";~:,'-_.` ")},
+         QStringLiteral("QBgRDK$qpE&8G0UAS9db6y%5PXZh2k3V4CwFaInu}jo{[#]e1JYsTxflzviL7ct()?|=<>r^+!/\\*\";~:,'-_.` ")},
     };
     return presets;
 }
@@ -155,6 +160,16 @@ ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSett
     const std::uint32_t e = picture == PictureResult::Drawn ? engine.ConvertToImage() : engine.DescribeImage();
     if (e != 0) return {e, ConversionStep::Convert};
     return {};
+}
+
+JpegLayout LayoutFor(const ConversionSettings& settings) {
+    JpegLayout layout{static_cast<std::uint32_t>(std::max(settings.LettersPerRow, 0))};
+    const bool area = settings.Sample == engine::Sampling::Area;
+    const bool shape = settings.Choice == engine::CharacterChoice::Shape;
+    if (!area && !shape) return layout;
+    layout.WholeRows = true;
+    if (area) layout.SubColumns = layout.Columns * (shape ? static_cast<std::uint32_t>(engine::kShapeGrid.Across) : 1u);
+    return layout;
 }
 
 std::vector<std::uint8_t> SourceRowsRead(const engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,

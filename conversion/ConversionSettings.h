@@ -32,6 +32,7 @@
 #include <functional>
 #include <vector>
 
+#include "conversion/JpegLayout.h"
 #include "engine/Modes.h"
 #include "engine/Tone.h"
 #include "platform/Color.h"
@@ -236,5 +237,11 @@ ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSett
 // Reset left it, with the font settings applied to a copy.
 std::vector<std::uint8_t> SourceRowsRead(const engine::CQOR_ASCIIToText& engine, const ConversionSettings& settings,
                                          std::int32_t width, std::uint32_t height);
+
+// The rows a JPEG capture keeps for a conversion of these settings: blended
+// across the grid's columns for the plain conversion; whole rows for area
+// sampling and the shape choice, at a fraction of the picture's size where
+// area sampling is.
+JpegLayout LayoutFor(const ConversionSettings& settings);
 
 }  // namespace conversion

@@ -23,11 +23,21 @@ QString ConversionFailureText(FailureSpeaker speaker, ConversionStep step, Outpu
                          : QStringLiteral("Error converting image to picture:\n\n")) +
                    source + QStringLiteral("\n\nError number returned was: ") + n +
                    QStringLiteral("\n\nWhat would you like to do? ");
-        case FailureSpeaker::Tool:
-            return (capture ? QStringLiteral("error initializing the conversion")
-                    : text  ? QStringLiteral("error converting the picture to text")
-                            : QStringLiteral("error converting the picture to a picture")) +
-                   QStringLiteral(" (error number ") + n + QLatin1Char(')');
+        case FailureSpeaker::Tool: {
+            // A tool says why in words, without the engine's numbers.
+            const QString what = capture ? QStringLiteral("cannot take in the picture")
+                                 : text  ? QStringLiteral("cannot convert the picture to text")
+                                         : QStringLiteral("cannot convert the picture to a picture");
+            switch (error) {
+                case 1:
+                    return what + (capture || text ? QStringLiteral(": not enough memory")
+                                                   : QStringLiteral(": not enough memory, or no characters to draw"));
+                case 2: return what + QStringLiteral(": it has no pixels");
+                case 3: return what + QStringLiteral(": no colours of the picture to take");
+                case 128: return what + QStringLiteral(": stopped");
+                default: return what;
+            }
+        }
     }
     return n;
 }

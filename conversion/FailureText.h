@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The words for a conversion the engine refused. The main window, the batch
-// run and the command line tool each say it in their own sentences, and every
-// sentence ends with the engine's error number (engine/EngineError.h); all of
-// them are written here, once.
+// run and the command line tool each say it in their own sentences; the
+// windows' end with the engine's error number (engine/EngineError.h), the
+// tool says what the number means. All of them are written here, once.
 #pragma once
 
 #include <QString>

@@ -14,6 +14,18 @@
 //
 // Started early, it decodes on a thread of its own while Qt starts: every row
 // until the rows wanted are known, only those after.
+//
+// Area sampling and the shape choice read every pixel rather than two rows a
+// row of cells, so for them the capture keeps whole rows (JpegLayout): for
+// the shape choice with point sampling, exactly as ReadJpeg decodes them;
+// for area sampling at the smallest fraction of the picture (1/8, 1/4, 1/2,
+// from the library's scaled decoding) that still gives every sub-cell two
+// pixels across and every cell four. Those pixels are each about the mean
+// of the block they stand for, in the file's own values rather than linear
+// light: a cell's colour is then within a level or two of the whole decoding's
+// on a photo of 4000 x 3000 at 200 columns, though a cell of a dozen pixels
+// across a hard edge may be some levels off, and a 12-megapixel photo
+// decodes in a fraction of the time and memory.
 #pragma once
 
 #include <atomic>
@@ -27,30 +39,38 @@
 
 #include "engine/Buffers.h"
 #include "engine/Resample.h"
+#include "conversion/JpegLayout.h"
 #include "platform/picture_io/JpegRows.h"
 
 namespace conversion {
 
 class JpegCapture {
 public:
-    // path in the file system's encoding; columns: the grid's (8 or more);
-    // early: start decoding now.
-    JpegCapture(std::string path, std::uint32_t columns, bool early);
+    // path in the file system's encoding; early: start decoding now.
+    JpegCapture(std::string path, JpegLayout layout, bool early);
+    // Rows blended across columns (8 or more): the plain conversion's.
+    JpegCapture(std::string path, std::uint32_t columns, bool early)
+        : JpegCapture(std::move(path), JpegLayout{columns}, early) {}
     ~JpegCapture();
     JpegCapture(const JpegCapture&) = delete;
     JpegCapture& operator=(const JpegCapture&) = delete;
 
     const std::string& Path() const { return path_; }
-    std::uint32_t Columns() const { return columns_; }
+    std::uint32_t Columns() const { return layout_.Columns; }
+    const JpegLayout& Layout() const { return layout_; }
+    // With whole rows, the size they are decoded at (once Size is known).
+    int RowWidth() const { return reader_.OutputWidth(); }
+    int RowHeight() const { return reader_.OutputHeight(); }
 
     // The picture's size once its header is read; false when this capture
     // does not take the file.
     bool Size(int& width, int& height);
 
-    // Decodes the rows flagged in wanted (one flag per row) and moves the
-    // capture (Height rows of Columns pixels, each RowBlender(Width, Columns)
-    // of its source row) into rows. False when the file could not be decoded
-    // without complaint. Once only.
+    // Decodes the rows flagged in wanted (one flag per row of the picture) and
+    // moves the capture (Height rows of Columns pixels, each RowBlender(Width,
+    // Columns) of its source row; with whole rows, RowHeight rows of RowWidth
+    // pixels, every row decoded) into rows. False when the file could not be
+    // decoded without complaint. Once only.
     bool Finish(std::vector<std::uint8_t> wanted, engine::BGRA_LIST_TYPE& rows);
 
     // Stops the decoding, when the picture turns out not to be wanted.
@@ -61,7 +81,7 @@ private:
     void Decode();
 
     std::string path_;
-    std::uint32_t columns_;
+    JpegLayout layout_;
     platform::picture_io::JpegRowReader reader_;
     std::unique_ptr<engine::RowBlender> blender_;
     std::vector<unsigned char> row_;  // one decoded row

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <memory>
+#include <system_error>
 
 #include "engine/ASCIIToText.h"
 #include "engine/QorRandom.h"
@@ -63,7 +64,13 @@ PreviewResult Convert(engine::CQOR_ASCIIToText& engine, KeptMessage& dialogs, co
 
 }  // namespace
 
-LivePreview::LivePreview(Receiver receive) : receive_(std::move(receive)), worker_([this] { Run(); }) {}
+LivePreview::LivePreview(Receiver receive) : receive_(std::move(receive)) {
+    try {
+        worker_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: every request is converted as it is made.
+    }
+}
 
 LivePreview::~LivePreview() {
     {
@@ -73,10 +80,19 @@ LivePreview::~LivePreview() {
         stop_ = true;
     }
     wake_.notify_one();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 std::uint64_t LivePreview::Request(PreviewRequest request) {
+    if (!worker_.joinable()) {
+        // The answer still comes through the event loop, as from the worker.
+        KeptMessage dialogs;
+        engine::CQOR_ASCIIToText engine(dialogs);
+        auto result = std::make_shared<PreviewResult>(Convert(engine, dialogs, request));
+        result->Number = ++latest_;
+        QMetaObject::invokeMethod(&context_, [this, result] { Receive(*result); }, Qt::QueuedConnection);
+        return latest_;
+    }
     {
         const std::lock_guard lock(mutex_);
         waiting_ = std::move(request);

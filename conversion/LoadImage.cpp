@@ -6,11 +6,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QStringDecoder>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
+#include "platform/picture_io/PictureTypes.h"
 #include "platform/picture_io/GifFrames.h"
 
 namespace conversion {
@@ -120,9 +127,9 @@ bool LoadsAsJpeg(const QString& path) {
 }
 
 std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bool showMessages,
-                        platform::Dialogs& dialogs) {
+                        platform::Dialogs& dialogs, QString* failure) {
     PictureFrames frames;
-    return frames.Load(target, path, showMessages, dialogs);
+    return frames.Load(target, path, showMessages, dialogs, failure);
 }
 
 PictureFrames::PictureFrames() = default;
@@ -151,7 +158,7 @@ bool PictureFrames::Next(platform::Bitmap& frame) {
 }
 
 std::uint32_t PictureFrames::Load(platform::PictureHolder& target, const QString& path, bool showMessages,
-                                  platform::Dialogs& dialogs) {
+                                  platform::Dialogs& dialogs, QString* failure) {
     animation_.reset();
     delay_ = 100;
     count_ = 0;
@@ -179,6 +186,7 @@ std::uint32_t PictureFrames::Load(platform::PictureHolder& target, const QString
     } catch (const platform::Error& error) {
         target.Clear();
         animation_.reset();
+        if (failure) *failure = error.Message();
         if (showMessages) {
             dialogs.ShowException(error);
             dialogs.ShowError(QStringLiteral("\nUnable to load image file \"%1\".\n\n - TQuellForm::LoadImage()\n\n")
@@ -192,10 +200,120 @@ std::uint32_t PictureFrames::Load(platform::PictureHolder& target, const QString
         PutOnWhite(io::ReadByExtension(path), PixelFormat::Bits24, bitmap);
         count_ = 1;
         return kLoaded;
+    } catch (const platform::Error& error) {
+        target.Clear();
+        if (failure) *failure = error.Message();
+        return kFallbackFailed;
     } catch (...) {
         target.Clear();
         return kFallbackFailed;
     }
 }
+
+QString PictureTypeOfContent(const QByteArray& head) {
+    const auto at = [&head](int offset, const char* bytes, int length) {
+        return head.size() >= offset + length && std::memcmp(head.constData() + offset, bytes, length) == 0;
+    };
+    if (at(0, "\xFF\xD8\xFF", 3)) return QStringLiteral(".jpg");
+    if (at(0, "\x89PNG\r\n\x1A\n", 8)) return QStringLiteral(".png");
+    if (at(0, "GIF87a", 6) || at(0, "GIF89a", 6)) return QStringLiteral(".gif");
+    if (at(0, "II*\0", 4) || at(0, "MM\0*", 4) || at(0, "II+\0", 4) || at(0, "MM\0+", 4))
+        return QStringLiteral(".tif");
+    if (at(0, "\x01\0\0\0", 4) && at(40, " EMF", 4)) return QStringLiteral(".emf");
+    if (at(0, "\xD7\xCD\xC6\x9A", 4) || at(0, "\x01\0\x09\0\0\x03", 6) || at(0, "\x02\0\x09\0\0\x03", 6))
+        return QStringLiteral(".wmf");
+    // What is left of the loader's own list (BMP, icons) it knows as well.
+    return TypeFromSignature(head);
+}
+
+QString ForeignTypeOfContent(const QByteArray& head) {
+    const auto at = [&head](int offset, const char* bytes, int length) {
+        return head.size() >= offset + length && std::memcmp(head.constData() + offset, bytes, length) == 0;
+    };
+    struct Kind {
+        int Offset;
+        const char* Bytes;
+        int Length;
+        const char* Name;
+    };
+    static const Kind kinds[] = {
+        {8, "WEBP", 4, "WebP"},
+        {4, "ftypavif", 8, "AVIF"},
+        {4, "ftypavis", 8, "AVIF"},
+        {4, "ftypheic", 8, "HEIF"},
+        {4, "ftypheix", 8, "HEIF"},
+        {4, "ftypmif1", 8, "HEIF"},
+        {4, "ftypjxl ", 8, "JPEG XL"},
+        {0, "\xFF\x0A", 2, "JPEG XL"},
+        {0, "\0\0\0\x0CJXL ", 8, "JPEG XL"},
+        {0, "\0\0\0\x0CjP  ", 8, "JPEG 2000"},
+        {0, "\xFF\x4F\xFF\x51", 4, "JPEG 2000"},
+        {0, "%PDF-", 5, "PDF"},
+        {0, "%!PS", 4, "PostScript"},
+        {0, "8BPS", 4, "Photoshop"},
+        {0, "gimp xcf", 8, "GIMP"},
+        {0, "qoif", 4, "QOI"},
+        {0, "\x76\x2F\x31\x01", 4, "OpenEXR"},
+        {0, "\0\0\x02\0", 4, "Windows cursor"},
+        {36, "acsp", 4, "ICC profile"},
+        {0, "RIFF", 4, "RIFF"},
+        {0, "PK\x03\x04", 4, "ZIP"},
+        {0, "\x1F\x8B", 2, "gzip"},
+        {0, "{\\rtf", 5, "rich text"},
+    };
+    for (const Kind& k : kinds)
+        if (at(k.Offset, k.Bytes, k.Length)) return QLatin1String(k.Name);
+    if (head.size() >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7' &&
+        (head.size() == 2 || QChar::isSpace(static_cast<unsigned char>(head[2]))))
+        return QStringLiteral("Netpbm");
+    if (head.isEmpty()) return QString();
+    const QByteArray start = head.trimmed().left(256).toLower();
+    if (start.startsWith("<svg") || (start.startsWith("<?xml") && head.toLower().contains("<svg")))
+        return QStringLiteral("SVG");
+    // Text: printable characters, blanks and line ends, valid UTF-8.
+    bool text = true;
+    for (const char c : head) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f') text = false;
+    }
+    // The head may end inside a character; what comes before it decides.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(head.left(head.size() - 3));
+    if (text && !utf8.hasError()) return QStringLiteral("text");
+    return QString();
+}
+
+QString LoadFailureReason(const QString& path, std::uint32_t result, const QString& failure) {
+    const QByteArray name = QFile::encodeName(path);
+    if (result == kNoSuchFile) {
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+        if (S_ISDIR(info.st_mode)) return QString::fromLocal8Bit(std::strerror(EISDIR));
+        return QStringLiteral("not a regular file");
+    }
+    QByteArray head;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    head.resize(512);
+    const ssize_t got = ::read(fd, head.data(), static_cast<size_t>(head.size()));
+    const int readError = errno;
+    ::close(fd);
+    if (got < 0) return QString::fromLocal8Bit(std::strerror(readError));
+    head.truncate(got);
+    if (head.isEmpty()) return QStringLiteral("empty, no picture in it");
+    const QString foreign = ForeignTypeOfContent(head);
+    const QString ours = QStringLiteral("not a picture Glyphorizer reads");
+    // A known type of its own wins over the decoder its name sent it to.
+    if (!foreign.isEmpty() && PictureTypeOfContent(head).isEmpty())
+        return QStringLiteral("%1 (%2)").arg(ours, foreign);
+    // The last loader tried the file by its extension: one the program has no
+    // decoder for says only that it is not a picture of ours.
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const bool pictureName = dot > path.lastIndexOf(QLatin1Char('/')) && io::IsPictureExtension(path.mid(dot).toLower());
+    if (!failure.isEmpty() && (result != kFallbackFailed || pictureName)) return failure;
+    return ours;
+}
+
+
 
 }  // namespace conversion

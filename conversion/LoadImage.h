@@ -19,8 +19,26 @@ namespace conversion {
 
 enum LoadResult : std::uint32_t { kLoaded = 0, kDecoderFailed = 1, kNoSuchFile = 2, kFallbackFailed = 3 };
 
+// failure, when given, receives the decoder's message for results 1 and 3
+// (shown or not): what the command line tool words its line from.
 std::uint32_t LoadImage(platform::PictureHolder& target, const QString& path, bool showMessages,
-                        platform::Dialogs& dialogs);
+                        platform::Dialogs& dialogs, QString* failure = nullptr);
+
+// Why LoadImage refused path with result, in a few words after the file's
+// name, as a command line tool says it: the system's reason where the file
+// cannot be opened ("No such file or directory", "Permission denied"), "not a
+// picture Glyphorizer reads (WebP)" for a file of a type the program has no
+// decoder for, else the decoder's own message (failure).
+QString LoadFailureReason(const QString& path, std::uint32_t result, const QString& failure);
+
+// The type of the picture whose file starts with head, by a fuller list of
+// signatures than the loader's (a JPEG without JFIF, every TIFF byte order):
+// the extension the program reads it by (".jpg"), or empty. For a picture
+// that comes without a name (standard input).
+QString PictureTypeOfContent(const QByteArray& head);
+// The name of a kind of file the program does not read, known by its first
+// bytes ("WebP", "PDF", "text"), or empty.
+QString ForeignTypeOfContent(const QByteArray& head);
 
 // A picture file's frames as the loader reads them. Every picture is a
 // sequence of frames: most hold one; an animated GIF holds several, composed
@@ -35,7 +53,7 @@ public:
 
     // LoadImage: the first frame into target, with its messages and results.
     std::uint32_t Load(platform::PictureHolder& target, const QString& path, bool showMessages,
-                       platform::Dialogs& dialogs);
+                       platform::Dialogs& dialogs, QString* failure = nullptr);
 
     // Whether another frame follows the last one given.
     bool More() const;

@@ -101,4 +101,21 @@ const NamedColor* FindNamedColor(const QString& name) {
     return nullptr;
 }
 
+std::optional<Components> ParseHexColor(const QString& text) {
+    if (!text.startsWith(QLatin1Char('#')) || (text.size() != 7 && text.size() != 4)) return std::nullopt;
+    int digits[6] = {};
+    const qsizetype count = text.size() - 1;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = text[i + 1].unicode();
+        if (c >= u'0' && c <= u'9') digits[i] = c - u'0';
+        else if (c >= u'a' && c <= u'f') digits[i] = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F') digits[i] = c - u'A' + 10;
+        else return std::nullopt;
+    }
+    const auto component = [&](int i) {
+        return count == 6 ? digits[2 * i] * 16 + digits[2 * i + 1] : digits[i] * 17;
+    };
+    return Components{component(0), component(1), component(2)};
+}
+
 }  // namespace colour

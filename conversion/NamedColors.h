@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace colour {
 
@@ -55,5 +56,13 @@ QStringList BackColorItems();
 // The row whose name equals `name` exactly (letter case and blanks included),
 // or nullptr.
 const NamedColor* FindNamedColor(const QString& name);
+
+// A colour written as web pages write it, "#RRGGBB" or "#RGB" (hexadecimal
+// digits in either case; "#RGB" is "#RRGGBB" with each digit twice), as red,
+// green and blue; nothing for any other text.
+struct Components {
+    int Red, Green, Blue;
+};
+std::optional<Components> ParseHexColor(const QString& text);
 
 }  // namespace colour

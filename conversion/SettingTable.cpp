@@ -48,11 +48,11 @@ constexpr Setting kSettings[] = {
      .High = kFontSizeRange.High, .Unit = "points", .Whole = [](S& s) -> int& { return s.FontSize; }},
     {.Name = "FontColour", .Section = "Conversion", .Option = "font-color", .Short = 0, .Value = "C",
      .Label = nullptr,
-     .Help = "a colour name (\"Steel Blue\"), R,G,B, \"Map To Source\"\nor \"Randomize\" (default {default})",
+     .Help = "a colour name (\"Steel Blue\"), #RRGGBB, #RGB, R,G,B,\n\"Map To Source\" or \"Randomize\" (default {default})",
      .Kind = K::Colour, .Choices = FontColourModes, .Colour = [](S& s) -> ColourSetting& { return s.FontColour; }},
     {.Name = "BackColour", .Section = "Conversion", .Option = "back-color", .Short = 0, .Value = "C",
      .Label = nullptr,
-     .Help = "a colour name, R,G,B, \"Map To Source\", \"Random Canvas\"\nor \"Random Brush\" (default {default})",
+     .Help = "a colour name, #RRGGBB, #RGB, R,G,B, \"Map To Source\",\n\"Random Canvas\" or \"Random Brush\" (default {default})",
      .Kind = K::Colour, .Choices = BackColourModes, .Colour = [](S& s) -> ColourSetting& { return s.BackColour; }},
 
     // Tone (engine/Tone.h), and the order of the characters
@@ -101,6 +101,8 @@ ColourSetting ColourFrom(const QString& text, const QStringList& modes, const Co
     for (const colour::NamedColor& c : colour::kNamedColors)
         if (text.compare(QLatin1String(c.Name), Qt::CaseInsensitive) == 0)
             return {QLatin1String(c.Name), c.Red, c.Green, c.Blue};
+    if (const std::optional<colour::Components> hex = colour::ParseHexColor(text))
+        return {colour::kCustom, hex->Red, hex->Green, hex->Blue};
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() == 3) {
         ColourSetting rgb{colour::kCustom};
@@ -113,8 +115,8 @@ ColourSetting ColourFrom(const QString& text, const QStringList& modes, const Co
         }
         if (good) return rgb;
     }
-    throw BadValue{QStringLiteral("a colour name of the table (such as \"Steel Blue\"), R,G,B with each "
-                                  "component from 0 to 255, ") +
+    throw BadValue{QStringLiteral("a colour name of the table (such as \"Steel Blue\"; --list-colors names them), "
+                                  "#RRGGBB, #RGB, R,G,B with each component from 0 to 255, ") +
                    quotedModes.join(QStringLiteral(", "))};
 }
 
@@ -133,12 +135,6 @@ void SetChoiceIndex(const Setting& setting, ConversionSettings& settings, int in
 }
 
 std::span<const Setting> Settings() { return kSettings; }
-
-const Setting* FindSetting(QStringView option) {
-    for (const Setting& s : kSettings)
-        if (option == QLatin1String(s.Option)) return &s;
-    return nullptr;
-}
 
 int WholeIn(const QString& text, Range<int> range, const QString& what) {
     const std::optional<int> v = platform::TryStrToInt(text);

@@ -66,8 +66,6 @@ struct Setting {
 
 // Every setting, in the order of --help and of the dialog.
 std::span<const Setting> Settings();
-// The setting of that long option; null when there is none.
-const Setting* FindSetting(QStringView option);
 
 // ---------------------------------------------------------------------------
 // Values from text (the command line), with the rules of the program's fields

@@ -131,13 +131,18 @@ double CQOR_ASCIIToText::ComputeRowScale(std::int32_t width, std::uint32_t heigh
     return static_cast<double>(d / static_cast<Extended>(height));
 }
 
+std::int64_t CQOR_ASCIIToText::GridRows(std::int32_t width, std::uint32_t height, std::uint32_t perRow,
+                                        const platform::Font& font) const {
+    const double f = ComputeRowScale(width, height, perRow, font.Size, font);
+    const Extended rowsExact =
+        static_cast<Extended>(height) * static_cast<Extended>(f) * static_cast<Extended>(HeightRatio);
+    return TruncToU32(rowsExact);
+}
+
 bool CQOR_ASCIIToText::GridSize(std::int32_t width, std::uint32_t height, const platform::Font& font,
                                 std::uint32_t& columns, std::uint32_t& rows) const {
     columns = CharsPerRow;
-    const double f = ComputeRowScale(width, height, CharsPerRow, font.Size, font);
-    const Extended rowsExact =
-        static_cast<Extended>(height) * static_cast<Extended>(f) * static_cast<Extended>(HeightRatio);
-    const std::int64_t count = TruncToU32(rowsExact);
+    const std::int64_t count = GridRows(width, height, CharsPerRow, font);
     if (count < 0) return false;
     rows = static_cast<std::uint32_t>(count);
     if (columns * rows == 0) {  // the 32-bit product, as the clamp is defined on it

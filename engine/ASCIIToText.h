@@ -73,10 +73,6 @@ namespace engine {
 
 inline constexpr char16_t kDefaultCharSet[] = u"#WKDGLftji+;:,. ";
 
-// The sub-cells the shape choice compares: of 2 x 2, 3 x 3 and 4 x 4, with
-// and without a blur, 2 x 2 looked most like photographs and drawings at 80
-// and 160 columns (finer grids follow single strokes and lose the tone).
-inline constexpr ShapeGrid kShapeGrid{2, 2};
 
 // The engine's font as Reset leaves it: "Courier New", 6 points, bold, black.
 platform::Font InitialFont();
@@ -118,6 +114,12 @@ public:
 
     double ComputeRowScale(std::int32_t width, std::uint32_t height, std::uint32_t perRow, int size,
                            const platform::Font& font) const;
+    // The rows ConvertToText makes of a width x height source with perRow
+    // letters in font and the current HeightRatio (before a grid of no cells
+    // becomes 2 x 2); -1 when more than any buffer could hold. For a caller
+    // that chooses the letters per row by the rows they give.
+    std::int64_t GridRows(std::int32_t width, std::uint32_t height, std::uint32_t perRow,
+                          const platform::Font& font) const;
 
     // The rows of a width x height source that ConvertToText reads with the
     // current settings (CharsPerRow, HeightRatio, Font): one flag per row, 1

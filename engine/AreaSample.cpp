@@ -17,8 +17,9 @@ struct SrgbTables {
     std::array<float, 256> decode{};
     // threshold[k]: the least linear value that encodes to k or more (k >= 1).
     std::array<double, 257> threshold{};
-    // For each of kBuckets equal steps of 0..1, the value its lowest point encodes to.
-    static constexpr int kBuckets = 4096;
+    // For each of kBuckets equal steps of 0..1, the value its lowest point
+    // encodes to; a step holds at most a few thresholds.
+    static constexpr int kBuckets = 16384;
     std::array<std::uint8_t, kBuckets + 1> bucket{};
 
     SrgbTables() {
@@ -46,8 +47,9 @@ float DecodeSrgb(std::uint8_t value) { return Srgb().decode[value]; }
 
 std::uint8_t EncodeSrgb(float linear) {
     const SrgbTables& t = Srgb();
-    const double x = std::clamp(static_cast<double>(linear), 0.0, 1.0);  // NaN stays NaN and ...
-    if (!(x >= 0.0)) return 0;                                            // ... counts as black
+    if (!(linear > 0.0f)) return 0;  // NaN too
+    if (linear >= 1.0f) return 255;
+    const double x = linear;
     std::size_t k = t.bucket[static_cast<std::size_t>(x * SrgbTables::kBuckets)];
     while (k < 255 && x >= t.threshold[k + 1]) ++k;
     return static_cast<std::uint8_t>(k);
@@ -81,20 +83,22 @@ AreaSampler::AreaSampler(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32
                          std::uint32_t cols, std::uint32_t rows)
     : source_(source), sw_(sw), sh_(sh), stride_(stride), cols_(cols), rows_(rows),
       across_(AreaSpans(sw, cols)), down_(AreaSpans(sh, rows)),
-      area_(static_cast<double>(sw) / cols * (static_cast<double>(sh) / rows)),
-      decodedRow_(static_cast<std::size_t>(sw) * 4), acrossRow_(static_cast<std::size_t>(cols) * 4) {}
+      area_(static_cast<double>(sw) / cols * (static_cast<double>(sh) / rows)) {}
 
-void AreaSampler::Run(std::uint32_t firstRow, std::uint32_t endRow, LinearMean* out) {
+void AreaSampler::Run(std::uint32_t firstRow, std::uint32_t endRow, LinearMean* out, Scratch& scratch) const {
     endRow = std::min(endRow, rows_);
     if (firstRow >= endRow || sw_ == 0 || sh_ == 0 || cols_ == 0) return;
     const std::size_t cols = cols_;
-    std::vector<double> sums(static_cast<std::size_t>(endRow - firstRow) * cols * 4, 0.0);
+    scratch.decodedRow.resize(static_cast<std::size_t>(sw_) * 4);
+    scratch.acrossRow.resize(cols * 4);
+    std::vector<double>& sums = scratch.sums;
+    sums.assign(static_cast<std::size_t>(endRow - firstRow) * cols * 4, 0.0);
     const std::array<float, 256>& decode = Srgb().decode;
     std::uint32_t nextRow = firstRow;  // the first output row not yet past
     for (std::uint32_t y = down_[firstRow].First; y <= down_[endRow - 1].Last; ++y) {
         // The row in linear light.
         const BGRA_PIXEL* in = source_ + static_cast<std::size_t>(y) * stride_;
-        float* lin = decodedRow_.data();
+        float* lin = scratch.decodedRow.data();
         for (std::uint32_t x = 0; x < sw_; ++x, lin += 4) {
             const BGRA_PIXEL p = in[x];
             lin[0] = decode[p.Red];
@@ -105,7 +109,7 @@ void AreaSampler::Run(std::uint32_t firstRow, std::uint32_t endRow, LinearMean* 
         // Across: each output column's span of it.
         for (std::size_t j = 0; j < cols; ++j) {
             const AreaSpan& s = across_[j];
-            const float* p = decodedRow_.data() + static_cast<std::size_t>(s.First) * 4;
+            const float* p = scratch.decodedRow.data() + static_cast<std::size_t>(s.First) * 4;
             double r = s.WeightFirst * p[0], g = s.WeightFirst * p[1], b = s.WeightFirst * p[2],
                    k = s.WeightFirst * p[3];
             if (s.Last > s.First) {
@@ -118,8 +122,9 @@ void AreaSampler::Run(std::uint32_t firstRow, std::uint32_t endRow, LinearMean* 
                 b += mb + s.WeightLast * l[2];
                 k += mk + s.WeightLast * l[3];
             }
-            double* a = acrossRow_.data() + j * 4;
-            a[0] = r, a[1] = g, a[2] = b, a[3] = k;
+            float* a = scratch.acrossRow.data() + j * 4;
+            a[0] = static_cast<float>(r), a[1] = static_cast<float>(g), a[2] = static_cast<float>(b),
+            a[3] = static_cast<float>(k);
         }
         // Down: every output row of the band whose span holds y.
         while (nextRow < endRow && down_[nextRow].Last < y) ++nextRow;
@@ -127,7 +132,8 @@ void AreaSampler::Run(std::uint32_t firstRow, std::uint32_t endRow, LinearMean* 
             const AreaSpan& s = down_[i];
             const double w = y == s.First ? s.WeightFirst : y == s.Last ? s.WeightLast : 1.0;
             double* to = sums.data() + static_cast<std::size_t>(i - firstRow) * cols * 4;
-            for (std::size_t c = 0; c < cols * 4; ++c) to[c] += w * acrossRow_[c];
+            const float* from = scratch.acrossRow.data();
+            for (std::size_t c = 0; c < cols * 4; ++c) to[c] += w * from[c];
         }
     }
     const double scale = 1.0 / area_;

@@ -18,7 +18,8 @@
 //
 // Free of Qt. Rows of output are made band by band, so a large grid never
 // needs its means all at once; each source row is decoded once per band it
-// meets (a row on the boundary of two bands, twice).
+// meets (a row on the boundary of two bands, twice). A sampler only reads
+// after it is made: threads share one, each with a Scratch of its own.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,8 @@ namespace engine {
 
 // The linear value (0..1) of an 8-bit sRGB value.
 float DecodeSrgb(std::uint8_t value);
-// The 8-bit sRGB value nearest a linear value (clamped to 0..1); exact: the
-// value whose range of linear values holds it.
+// The 8-bit sRGB value nearest a linear value (clamped to 0..1; NaN gives 0);
+// exact: the value whose range of linear values holds it.
 std::uint8_t EncodeSrgb(float linear);
 
 // The source positions one output position covers: [First, Last], the first
@@ -54,8 +55,17 @@ public:
     // rows grid.
     AreaSampler(const BGRA_PIXEL* source, std::uint32_t sw, std::uint32_t sh, std::size_t stride,
                 std::uint32_t cols, std::uint32_t rows);
+    // What one Run needs besides the sampler: its rows in the making.
+    struct Scratch {
+        std::vector<float> decodedRow;  // one source row: 4 linear channels a pixel
+        std::vector<float> acrossRow;   // that row summed into the output columns
+        std::vector<double> sums;       // the band's rows so far
+    };
     // The means of output rows [firstRow, endRow) into out, cols a row.
-    void Run(std::uint32_t firstRow, std::uint32_t endRow, LinearMean* out);
+    void Run(std::uint32_t firstRow, std::uint32_t endRow, LinearMean* out, Scratch& scratch) const;
+    void Run(std::uint32_t firstRow, std::uint32_t endRow, LinearMean* out) {
+        Run(firstRow, endRow, out, scratch_);
+    }
 
 private:
     const BGRA_PIXEL* source_;
@@ -63,9 +73,8 @@ private:
     std::size_t stride_;
     std::uint32_t cols_, rows_;
     std::vector<AreaSpan> across_, down_;
-    double area_;                         // source pixels in one output position
-    std::vector<float> decodedRow_;       // one source row: 4 linear channels a pixel
-    std::vector<double> acrossRow_;       // that row summed into the output columns
+    double area_;  // source pixels in one output position
+    Scratch scratch_;
 };
 
 }  // namespace engine

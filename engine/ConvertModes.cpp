@@ -8,15 +8,18 @@
 //   --Shape: tone table on each sub-cell, the set's range folded in, the error
 //     of the cells before added (dithering), ShapeChooser::Best --> Text
 //
-// The grid runs band by band, so a huge grid never holds more than a band of
-// sub-cells; auto levels, which needs every cell's grey before the first
-// character, samples the picture twice.
+// The grid runs band by band, so a huge grid never holds more than a few
+// bands of sub-cells; bands run on several processors unless dithering
+// needs them in order. Auto levels, which needs every cell's grey before the
+// first character, samples the picture twice. A stop leaves no text.
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <vector>
 
 #include "engine/ASCIIToText.h"
 #include "engine/AreaSample.h"
+#include "platform/Cores.h"
 
 namespace engine {
 
@@ -50,40 +53,46 @@ EngineError CQOR_ASCIIToText::ModeStages() {
     if (!Text.Allocate(static_cast<std::uint64_t>(Rows) * (static_cast<std::uint64_t>(Columns) + 2) + 1))
         return kNoBuffer;
 
+    // The sampler of every cell's sub-cells: area means over the sub-cell
+    // grid, or (Point) one pixel a cell for its colour and, with a chooser,
+    // one a sub-cell for the shape.
     std::optional<AreaSampler> areaSampler;
-    std::optional<Resampler> cellResampler, subResampler;
-    if (area) {
+    if (area)
         areaSampler.emplace(SourcePixels.Data, pw, ph, pw, static_cast<std::uint32_t>(subColumns),
                             static_cast<std::uint32_t>(subRows));
-    } else {
-        cellResampler.emplace(SourcePixels.Data, pw, ph, Columns, Rows);
-        if (chooser != nullptr)
-            subResampler.emplace(SourcePixels.Data, pw, ph, static_cast<std::uint32_t>(subColumns),
-                                 static_cast<std::uint32_t>(subRows));
-    }
-
     // About 16k sub-cells a band.
     const std::uint32_t band = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(16384 / (subColumns * gy)));
-    std::vector<LinearMean> means;
-    std::vector<BGRA_PIXEL> subPixels;
-    // Each cell's sub-cell greys in linear light, cell by cell, for the band.
-    std::vector<float> targets;
+    // What one thread needs to sample bands of rows.
+    struct Worker {
+        AreaSampler::Scratch scratch;
+        std::optional<Resampler> cell, sub;
+        std::vector<LinearMean> means;
+        std::vector<BGRA_PIXEL> subPixels;
+        std::vector<float> targets;  // each cell's sub-cell greys in linear light, cell by cell
+    };
+    const auto makeWorker = [&](Worker& w) {
+        if (area) return;
+        w.cell.emplace(SourcePixels.Data, pw, ph, Columns, Rows);
+        if (chooser != nullptr)
+            w.sub.emplace(SourcePixels.Data, pw, ph, static_cast<std::uint32_t>(subColumns),
+                          static_cast<std::uint32_t>(subRows));
+    };
 
-    // ScaledPixels, GreyPixels and (with a chooser) targets of rows [r, end).
-    const auto sampleBand = [&](std::uint32_t r, std::uint32_t end) {
+    // ScaledPixels, GreyPixels and (with a chooser) w.targets of rows [r, end).
+    const auto sampleBand = [&](Worker& w, std::uint32_t r, std::uint32_t end) {
         const std::size_t n = end - r, first = static_cast<std::size_t>(r) * Columns;
-        if (chooser != nullptr) targets.resize(n * Columns * subCells);
+        if (chooser != nullptr) w.targets.resize(n * Columns * subCells);
         if (area) {
-            means.resize(n * gy * subColumns);
-            areaSampler->Run(r * gy, end * gy, means.data());
+            w.means.resize(n * gy * subColumns);
+            areaSampler->Run(r * gy, end * gy, w.means.data(), w.scratch);
             const float share = 1.0f / static_cast<float>(subCells);
             for (std::size_t i = 0; i < n; ++i)
                 for (std::size_t j = 0; j < Columns; ++j) {
                     float red = 0, green = 0, blue = 0, grey = 0;
-                    float* t = chooser != nullptr ? targets.data() + (i * Columns + j) * subCells : nullptr;
+                    float* t = chooser != nullptr ? w.targets.data() + (i * Columns + j) * subCells : nullptr;
                     for (std::size_t y = 0; y < gy; ++y)
                         for (std::size_t x = 0; x < gx; ++x) {
-                            const LinearMean& m = means[(i * gy + y) * subColumns + j * gx + x];
+                            const LinearMean& m = w.means[(i * gy + y) * subColumns + j * gx + x];
                             red += m.Red, green += m.Green, blue += m.Blue, grey += m.Grey;
                             if (t != nullptr) *t++ = m.Grey;
                         }
@@ -94,49 +103,57 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                 }
             return;
         }
-        cellResampler->Run(ScaledPixels.Data, r, end);
+        w.cell->RunBand(ScaledPixels.Data + first, r, end);
         ConvertToGrey(ScaledPixels.Data + first, GreyPixels.Data + first, n * Columns);
         if (chooser == nullptr) return;
-        subPixels.resize(n * gy * subColumns);
-        subResampler->RunBand(subPixels.data(), r * gy, end * gy);
+        w.subPixels.resize(n * gy * subColumns);
+        w.sub->RunBand(w.subPixels.data(), r * gy, end * gy);
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < Columns; ++j) {
-                float* t = targets.data() + (i * Columns + j) * subCells;
+                float* t = w.targets.data() + (i * Columns + j) * subCells;
                 for (std::size_t y = 0; y < gy; ++y)
                     for (std::size_t x = 0; x < gx; ++x) {
-                        const BGRA_PIXEL p = subPixels[(i * gy + y) * subColumns + j * gx + x];
+                        const BGRA_PIXEL p = w.subPixels[(i * gy + y) * subColumns + j * gx + x];
                         *t++ = DecodeSrgb(GreyValue(p.Red, p.Green, p.Blue));
                     }
             }
     };
 
-    // Rows [r, end) in turn, each band sampled then handed to choose; false
-    // when a stop was asked for, stoppedAt the first row without characters.
-    std::uint32_t stoppedAt = Rows;
-    const auto forEachBand = [&](auto&& choose) {
-        for (std::uint32_t r = 0; r < Rows; r += band) {
-            if (StopRequested()) {
-                stoppedAt = r;
-                return false;
+    // Every band sampled and handed to choose(worker, r, end). Bands whose
+    // characters do not depend on the rows above (no dithering) are spread
+    // over the processors, each piece a run of bands with its own worker; the
+    // results are the same on any number of cores. False when a stop was
+    // asked for.
+    std::atomic<bool> stopped{false};
+    const auto forEachBand = [&](bool inOrder, auto&& choose) {
+        const std::uint32_t bands = (Rows + band - 1) / band;
+        const std::size_t pieces = inOrder ? 1 : std::min<std::size_t>(bands, 64);
+        const std::uint32_t bandsAPiece = static_cast<std::uint32_t>((bands + pieces - 1) / pieces);
+        platform::ForEachPiece(pieces, [&](std::size_t piece) {
+            Worker w;
+            makeWorker(w);
+            const std::uint32_t firstBand = static_cast<std::uint32_t>(piece) * bandsAPiece;
+            for (std::uint32_t b = firstBand; b < std::min(bands, firstBand + bandsAPiece); ++b) {
+                if (stopped.load(std::memory_order_relaxed) || StopRequested()) {
+                    stopped = true;
+                    return;
+                }
+                const std::uint32_t r = b * band, end = std::min(Rows, r + band);
+                sampleBand(w, r, end);
+                choose(w, r, end);
             }
-            const std::uint32_t end = std::min(Rows, r + band);
-            sampleBand(r, end);
-            choose(r, end);
-        }
-        return true;
+        });
+        return !stopped.load();
     };
 
     GreyHistogram histogram{};
     const bool twoPasses = Tone.AutoLevels;
     if (twoPasses) {
-        const bool counted = forEachBand([&](std::uint32_t r, std::uint32_t end) {
-            for (std::size_t k = static_cast<std::size_t>(r) * Columns; k < static_cast<std::size_t>(end) * Columns; ++k)
-                ++histogram[GreyPixels.Data[k].Red];
-        });
-        if (!counted) {
+        if (!forEachBand(false, [](Worker&, std::uint32_t, std::uint32_t) {})) {
             Text.Data[0] = 0;
             return kStopped;
         }
+        for (std::uint64_t k = 0; k < cells; ++k) ++histogram[GreyPixels.Data[k].Red];
     }
     const ToneTable table = MakeToneTable(Tone, twoPasses ? &histogram : nullptr);
 
@@ -145,10 +162,14 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         // The ramp, as the plain conversion maps grey values.
         if (Tone.IsDefault()) {
             const GreyToText mapper(CharTable.data(), length);
-            finished = forEachBand([&](std::uint32_t r, std::uint32_t end) { mapper.Run(GreyPixels.Data, Columns, r, end, Text.Data); });
+            finished = forEachBand(false, [&](Worker&, std::uint32_t r, std::uint32_t end) {
+                mapper.Run(GreyPixels.Data, Columns, r, end, Text.Data);
+            });
         } else if (!twoPasses) {
             TonedGreyToText mapper(CharTable.data(), length, table, Tone.Dither, Columns);
-            finished = forEachBand([&](std::uint32_t r, std::uint32_t end) { mapper.Run(GreyPixels.Data, r, end, Text.Data); });
+            finished = forEachBand(true, [&](Worker&, std::uint32_t r, std::uint32_t end) {
+                mapper.Run(GreyPixels.Data, r, end, Text.Data);
+            });
         } else {
             TonedGreyToText(CharTable.data(), length, table, Tone.Dither, Columns).Run(GreyPixels.Data, 0, Rows, Text.Data);
         }
@@ -168,14 +189,15 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         // Dithering: what a cell's character misses of the cell's mean tone
         // goes on to its neighbours (7/16 right, 3/16 down-left, 5/16 down,
         // 1/16 down-right), spread evenly over their sub-cells; one spare
-        // entry on each side takes what falls off the grid.
+        // entry on each side takes what falls off the grid. Rows then go in
+        // order, on one thread.
         const bool dither = Tone.Dither;
         std::vector<float> current(dither ? Columns + 2 : 0, 0.0f), next(dither ? Columns + 2 : 0, 0.0f);
-        std::vector<float> cell(subCells);
-        finished = forEachBand([&](std::uint32_t r, std::uint32_t end) {
+        finished = forEachBand(dither, [&](Worker& w, std::uint32_t r, std::uint32_t end) {
+            float cell[64];
             char16_t* out = Text.Data + static_cast<std::size_t>(r) * (static_cast<std::size_t>(Columns) + 2);
             for (std::uint32_t i = r; i < end; ++i) {
-                const float* t = targets.data() + static_cast<std::size_t>(i - r) * Columns * subCells;
+                const float* t = w.targets.data() + static_cast<std::size_t>(i - r) * Columns * subCells;
                 for (std::uint32_t j = 0; j < Columns; ++j, t += subCells) {
                     const float carried = dither ? current[j + 1] : 0.0f;
                     float mean = 0;
@@ -184,7 +206,7 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                         cell[s] = std::clamp(low + v * span + carried, 0.0f, 1.0f);
                         mean += cell[s];
                     }
-                    const int k = chooser->Best(cell.data());
+                    const int k = chooser->Best(cell);
                     *out++ = chooser->Character(k);
                     if (dither) {
                         const float error = mean / static_cast<float>(subCells) - chooser->Tone(k);
@@ -204,7 +226,7 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         });
     }
     if (!finished) {
-        Text.Data[static_cast<std::size_t>(stoppedAt) * (Columns + std::size_t{2})] = 0;
+        Text.Data[0] = 0;  // bands may have finished in any order: no text
         return kStopped;
     }
     Text.Data[Text.Count - 1] = 0;

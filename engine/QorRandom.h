@@ -33,6 +33,20 @@ public:
     void SeedFromClock();
     std::uint32_t Next(std::uint32_t range);
 
+    // The generator's whole state, to start again from where it was (every
+    // frame of an animation draws the first frame's random colours).
+    struct Snapshot {
+        std::uint32_t LastSeed;
+        std::array<std::uint32_t, kN> State;
+        std::int32_t Index;
+    };
+    Snapshot Save() const { return {LastSeed, State, Index}; }
+    void Restore(const Snapshot& s) {
+        LastSeed = s.LastSeed;
+        State = s.State;
+        Index = s.Index;
+    }
+
     std::uint32_t LastSeed = 1;
     std::array<std::uint32_t, kN> State{};
     std::int32_t Index = kNeverSeeded;

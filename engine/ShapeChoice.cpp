@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/AreaSample.h"
@@ -151,19 +152,31 @@ bool ShapeChooser::MadeFor(const platform::Font& font, QStringView set, ShapeGri
 
 int ShapeChooser::Best(const float* target) const {
     if (characters_.empty()) return -1;
-    // |t - p|^2 = |t|^2 - 2 t.p + |p|^2; |t|^2 is the same for every character.
+    // |t - p|^2 = |t|^2 - 2 t.p + |p|^2; |t|^2 is the same for every
+    // character, so the least |p|^2 - 2 t.p wins. The scores are made four
+    // characters at a time (the compiler's vectors, on any processor), the
+    // least of them found without a branch a character, then the first
+    // character that has it; the padding's scores never win.
+    using Four = float __attribute__((vector_size(16)));
     constexpr std::size_t kMaxStride = 512;
-    float score[kMaxStride];
+    alignas(16) float score[kMaxStride];
     const std::size_t n = stride_, cells = static_cast<std::size_t>(grid_.Count());
-    std::copy(lengths_.begin(), lengths_.end(), score);
-    for (std::size_t s = 0; s < cells; ++s) {
-        const float t = -2.0f * target[s];
-        const float* p = bySubCell_.data() + s * n;
-        for (std::size_t k = 0; k < n; ++k) score[k] += t * p[k];
+    Four least = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    for (std::size_t k = 0; k < n; k += 4) {
+        Four v;
+        std::memcpy(&v, lengths_.data() + k, sizeof v);
+        for (std::size_t s = 0; s < cells; ++s) {
+            Four p;
+            std::memcpy(&p, bySubCell_.data() + s * n + k, sizeof p);
+            v += (-2.0f * target[s]) * p;
+        }
+        std::memcpy(score + k, &v, sizeof v);
+        least = v < least ? v : least;
     }
+    const float lowest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
     std::size_t best = 0;
-    for (std::size_t k = 1; k < characters_.size(); ++k)
-        if (score[k] < score[best]) best = k;
+    while (best + 1 < characters_.size() && score[best] != lowest) ++best;
     return static_cast<int>(best);
 }
 

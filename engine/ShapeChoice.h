@@ -43,6 +43,11 @@ struct ShapeGrid {
     int Count() const { return Across * Down; }
 };
 
+// The sub-cells the shape choice compares: of 2 x 2, 3 x 3 and 4 x 4, with
+// and without a blur, 2 x 2 looked most like photographs and drawings at 80
+// and 160 columns (finer grids follow single strokes and lose the tone).
+inline constexpr ShapeGrid kShapeGrid{2, 2};
+
 class ShapeChooser {
 public:
     ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& font, QStringView set, ShapeGrid grid,

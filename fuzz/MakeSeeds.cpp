@@ -39,6 +39,20 @@ int main(int argc, char** argv) {
     fixtures::WriteTiff(picture("grey-float.tif"), three, {1, 32, false, false});
     fixtures::WriteGif(picture("photo.gif"), photo);
     fixtures::WriteGif(picture("transparent.gif"), three, 1);
+    {
+        // An animation of every disposal, sub-rectangles, transparency, a
+        // local palette and interlaced rows.
+        std::vector<fixtures::GifFrameSpec> frames(4);
+        for (int i = 0; i < 4; ++i) {
+            fixtures::GifFrameSpec& f = frames[static_cast<std::size_t>(i)];
+            f.Left = i, f.Top = i / 2, f.Width = 8 - i, f.Height = 6 - i;
+            for (int p = 0; p < f.Width * f.Height; ++p) f.Indices.push_back(static_cast<std::uint8_t>((p + i) % 4));
+            f.Disposal = i, f.Delay = i, f.Transparent = i == 1 ? 3 : -1, f.Interlaced = i == 2;
+            if (i == 3) f.LocalPalette = {qRgb(1, 2, 3), qRgb(200, 100, 0), qRgb(0, 90, 90), qRgb(9, 9, 9)};
+        }
+        fixtures::WriteAnimatedGif(picture("animation.gif"), 8, 6,
+                                   {qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 255), qRgb(0, 0, 0)}, frames, 2);
+    }
     fixtures::WriteIco(picture("sizes.ico"), {three, half});
     fixtures::WriteEmf(picture("drawing.emf"), 0x0000FF);
     fixtures::WriteWmf(picture("drawing.wmf"), 0x0000FF, 0xFF0000);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The command line tool's option parser. The input is the command line, one
 // argument per line (UTF-8). A command line it takes must hold only values
-// within the ranges of the main window's fields.
+// within the ranges of the table of settings and the tool's own.
 #include <QStringList>
 
 #include "cli/Options.h"
+#include "conversion/SettingTable.h"
 #include "fuzz/Harness.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
@@ -18,11 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const cli::Settings& s = parsed.Values;
-    const conversion::ConversionSettings& c = s.Conversion;
-    if (!conversion::kLettersPerRowRange.Holds(c.LettersPerRow)) fuzz::Fail("letters per row out of range");
-    if (!conversion::kFontSizeRange.Holds(c.FontSize)) fuzz::Fail("font size out of range");
-    if (!conversion::kHeightRatioRange.Holds(c.HeightRatio)) fuzz::Fail("height ratio out of range");
-    if (c.CharSet.size() > conversion::kMaxCharSetLength) fuzz::Fail("a character set too long");
+    conversion::ConversionSettings c = s.Conversion;
+    // Every setting of the table within its range, every choice one of its list.
+    for (const conversion::Setting& row : conversion::Settings()) {
+        using K = conversion::SettingKind;
+        if (row.Kind == K::Whole && !row.WholeRange().Holds(row.Whole(c))) fuzz::Fail(row.Name);
+        if (row.Kind == K::Real && !row.RealRange().Holds(row.Real(c))) fuzz::Fail(row.Name);
+        if (row.Kind == K::Text && row.Text(c).size() > row.High) fuzz::Fail(row.Name);
+        if (row.Kind == K::Choice && conversion::ChoiceIndex(row, c) < 0) fuzz::Fail(row.Name);
+    }
     for (const conversion::ColourSetting* colour : {&c.FontColour, &c.BackColour})
         for (const int component : {colour->Red, colour->Green, colour->Blue})
             if (!conversion::kColourComponentRange.Holds(component)) fuzz::Fail("a colour component out of range");

@@ -66,7 +66,20 @@ Written WriteJpg(const QString& path, const Result& r) {
 
 Written WriteGif(const QString& path, const Result& r) {
     Written written;
-    written.Palette = io::SaveGif(Need(r.Picture, "picture"), path);
+    if (!r.Frames.Next) {
+        written.Palette = io::SaveGif(Need(r.Picture, "picture"), path);
+        return written;
+    }
+    // An animation: each frame encoded as it comes, so one is held at a time.
+    io::GifAnimationWriter animation(path, r.Frames.Loops);
+    animation.Add(Need(r.Picture, "picture"), r.Frames.FirstDelay);
+    platform::Bitmap frame;
+    int delay = 0;
+    while (r.Frames.Next(frame, delay)) {
+        animation.Add(frame, delay);
+        frame = platform::Bitmap();
+    }
+    animation.Commit();
     return written;
 }
 

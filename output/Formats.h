@@ -83,6 +83,18 @@ struct Result {
     // Terminal text: colour escapes at this depth; none: the characters alone.
     std::optional<textart::ColorDepth> Colours;
 
+    // GIF of an animated source: Picture is its first frame, shown for
+    // FirstDelay milliseconds; Next gives each later frame in turn (false
+    // after the last) and may throw to abandon the file; Loops is the loop
+    // count to write (-1 none, 0 for ever, n repeated n times). The file is
+    // then an animated GIF, written frame by frame. No Next: a still picture.
+    struct Animation {
+        int FirstDelay = 100;
+        int Loops = -1;
+        std::function<bool(platform::Bitmap& picture, int& delayMs)> Next;
+    };
+    Animation Frames;
+
     // JPEG: the quality, the encoder and what runs after each failed attempt
     // (SaveJpegWithRetry).
     int JpegQuality = 97;

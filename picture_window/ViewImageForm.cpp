@@ -15,10 +15,13 @@
 #include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <new>
 
+#include "batch/ConvertSource.h"
+#include "conversion/FailureText.h"
 #include "conversion/LoadImage.h"
 #include "picture_window/JPEGForm.h"
 #include "picture_window/PictureView.h"
@@ -100,6 +103,9 @@ TViewImageForm::TViewImageForm(platform::Dialogs& dialogs, TJPEGForm& jpegForm,
       dialogs_(*windowDialogs_),
       jpegForm_(jpegForm),
       openPicDlg_(openPicDlg) {
+    playTimer_ = new QTimer(this);
+    playTimer_->setSingleShot(true);
+    connect(playTimer_, &QTimer::timeout, this, [this] { ShowNextFrame(); });
     setObjectName(QStringLiteral("ViewImageForm"));
     setWindowTitle(QStringLiteral("View Image"));
     setWindowState(Qt::WindowMaximized);
@@ -162,6 +168,11 @@ void TViewImageForm::CreateMenus() {
     MnuCopy = action(MnuEdit, "MnuCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
                      &TViewImageForm::MnuCopyClick);
     MnuPaste = action(MnuEdit, "MnuPaste", QStringLiteral("&Paste"), QKeySequence(), &TViewImageForm::MnuPasteClick);
+    MnuEdit->addSeparator();
+    MnuPlayAnimation = action(MnuEdit, "MnuPlayAnimation", QStringLiteral("Play &Animation"), QKeySequence(),
+                              &TViewImageForm::MnuPlayAnimationClick);
+    MnuPlayAnimation->setCheckable(true);
+    MnuPlayAnimation->setEnabled(false);
     connect(MnuEdit, &QMenu::aboutToShow, this, [this] { MnuEditClick(); });
 
     // The wheel scrolls the window's way wherever it turns over the window:
@@ -174,14 +185,14 @@ void TViewImageForm::CreateMenus() {
 // ---------------------------------------------------------------------------
 // The picture and the window
 
-void TViewImageForm::ShowConversion(const platform::Bitmap& result) {
+void TViewImageForm::ShowConversion(const platform::Bitmap& result, bool takeFocus) {
     SetPicture({});  // the old picture goes before the copy is made: one held at a time
-    ShowPicture(output::OutputPicture(result, 24));
+    ShowPicture(output::OutputPicture(result, 24), takeFocus);
 }
 
-void TViewImageForm::ShowPicture(platform::Bitmap picture) {
+void TViewImageForm::ShowPicture(platform::Bitmap picture, bool takeFocus) {
     SetPicture(std::move(picture));
-    ShowWindow();
+    ShowWindow(takeFocus);
 }
 
 void TViewImageForm::SetPicture(platform::Bitmap picture) {
@@ -189,12 +200,17 @@ void TViewImageForm::SetPicture(platform::Bitmap picture) {
     PictureChanged();
 }
 
-const platform::Bitmap& TViewImageForm::Picture() const { return FinalImage->GetBitmap(); }
+const platform::Bitmap& TViewImageForm::Picture() const {
+    return animation_ ? firstFrame_ : FinalImage->GetBitmap();
+}
 
-void TViewImageForm::ShowWindow() {
+void TViewImageForm::ShowWindow(bool takeFocus) {
+    // Shown for the first time, a window would take the focus from the window
+    // manager unless told not to.
+    setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
     show();
     raise();
-    activateWindow();
+    if (takeFocus) activateWindow();
 }
 
 void TViewImageForm::SetSaveFolder(const QString& folder) { SavePicDlg.InitialDir = folder; }
@@ -204,10 +220,73 @@ void TViewImageForm::SetConversionCells(engine::TextArt cells, const QString& ti
     cellsTitle_ = title;
 }
 
+void TViewImageForm::SetConversionAnimation(const QString& source, const conversion::ConversionSettings& settings,
+                                            const engine::QOR_RANDOM_CLASS::Snapshot& random) {
+    animation_ = std::make_unique<conversion::AnimatedConversion>(source, settings, random, dialogs_);
+    firstFrame_ = FinalImage->GetBitmap();  // the same rows, not a copy
+    MnuPlayAnimation->setEnabled(true);
+    MnuPlayAnimation->setChecked(true);
+    // The first frame is the one shown: its conversion again gives its delay.
+    int delay = 0;
+    if (animation_->Next(delay)) playTimer_->start(delay);
+    else MnuPlayAnimation->setChecked(false);
+}
+
+bool TViewImageForm::Playing() const { return animation_ != nullptr && MnuPlayAnimation->isChecked(); }
+
+void TViewImageForm::MnuPlayAnimationClick() {
+    if (!animation_) return;
+    if (MnuPlayAnimation->isChecked()) playTimer_->start(0);
+    else playTimer_->stop();
+}
+
+void TViewImageForm::ShowNextFrame() {
+    if (!animation_ || !MnuPlayAnimation->isChecked()) return;
+    if (!isVisible()) return;  // showing the window again goes on (showEvent)
+    int delay = 0;
+    try {
+        if (!animation_->Next(delay)) {
+            MnuPlayAnimation->setChecked(false);
+            return;
+        }
+        FinalImage->GetBitmap() = output::OutputPicture(animation_->Result(), 24);
+    } catch (const platform::Error& e) {
+        MnuPlayAnimation->setChecked(false);
+        BackToFirstFrame();
+        dialogs_.ShowException(e);
+        return;
+    }
+    FinalImage->Changed();
+    playTimer_->start(delay);
+}
+
+void TViewImageForm::BackToFirstFrame() {
+    playTimer_->stop();
+    MnuPlayAnimation->setChecked(false);
+    FinalImage->GetBitmap() = firstFrame_;
+    FinalImage->Changed();
+}
+
+void TViewImageForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (Playing() && !playTimer_->isActive()) playTimer_->start(0);
+}
+
+void TViewImageForm::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    playTimer_->stop();
+}
+
 void TViewImageForm::PictureChanged() {
-    // Whatever replaced the picture was not drawn from these cells.
+    // Whatever replaced the picture was not drawn from these cells, nor is
+    // it a frame of the animation.
     cells_ = engine::TextArt{};
     cellsTitle_.clear();
+    playTimer_->stop();
+    animation_.reset();
+    firstFrame_ = platform::Bitmap();
+    MnuPlayAnimation->setChecked(false);
+    MnuPlayAnimation->setEnabled(false);
     FinalImage->Changed();
     canvas_->resize(kPictureInset + FinalImage->width(), kPictureInset + FinalImage->height());
     // Save and Copy have shortcuts, and a shortcut must find its item enabled
@@ -287,8 +366,8 @@ void TViewImageForm::dropEvent(QDropEvent* event) {
 // Clipboard
 
 void TViewImageForm::MnuCopyClick() {
-    if (!HasPicture() || FinalImage->GetBitmap().Image().isNull()) return;
-    QGuiApplication::clipboard()->setMimeData(new PictureMimeData(FinalImage->GetBitmap().Image()));
+    if (!HasPicture() || Picture().Image().isNull()) return;
+    QGuiApplication::clipboard()->setMimeData(new PictureMimeData(Picture().Image()));
 }
 
 void TViewImageForm::MnuPasteClick() {
@@ -357,7 +436,7 @@ void TViewImageForm::SaveImageAsBtnClick() {
             output::Result result;
             result.Cells = &cells_;
             result.Title = cellsTitle_;
-            result.Picture = &FinalImage->GetBitmap();
+            result.Picture = &Picture();
             output::Write(format, path, result);
         }
     } catch (const platform::Error& e) {
@@ -371,7 +450,7 @@ void TViewImageForm::SaveJpeg(const QString& path) {
     jpegForm_.ShowModal();
     // The save's own reference to the rows: events run between attempts, and
     // a picture replaced meanwhile must not change what this save writes.
-    const platform::Bitmap saved = FinalImage->GetBitmap();
+    const platform::Bitmap saved = Picture();
     output::Result picture;
     picture.Picture = &saved;
     picture.JpegQuality = jpegForm_.Quality();
@@ -401,6 +480,10 @@ void TViewImageForm::SaveJpeg(const QString& path) {
 }
 
 void TViewImageForm::SaveGif(const QString& path) {
+    if (animation_) {
+        SaveAnimation(path);
+        return;
+    }
     QImage reduced;
     {
         platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
@@ -414,6 +497,43 @@ void TViewImageForm::SaveGif(const QString& path) {
     // The palette picture the encoder wrote: the file is not read back.
     FinalImage->GetBitmap().Adopt(std::move(reduced));
     PictureChanged();
+}
+
+// Every frame converted again, as the batch converter does it, from the state
+// of the random source the shown picture started from, and written as it
+// comes: the window's picture stays as it is.
+void TViewImageForm::SaveAnimation(const QString& path) {
+    batch::BatchJob job;
+    job.Conversion = animation_->Settings();
+    job.Format = output::Format::Gif;
+    job.PixelFormat = 24;
+    job.PictureWriteErrorEndsRun = true;  // a file that cannot be written is an error box
+    engine::CQOR_ASCIIToText engine(dialogs_);
+    engine.Random.Restore(animation_->Random());
+    batch::SourceOutcome outcome;
+    {
+        platform::ScopedScreenCursor busy(platform::ScreenCursor::Busy);
+        outcome = batch::ConvertSource(engine, job, batch::Source{animation_->Path()}, path, dialogs_);
+    }
+    switch (outcome.FailedAt) {
+        case batch::SourceStep::None:
+        case batch::SourceStep::Load: break;  // the loader has said why
+        case batch::SourceStep::Capture:
+        case batch::SourceStep::Convert:
+            dialogs_.ShowError(conversion::ConversionFailureText(
+                conversion::FailureSpeaker::ConvertCommand,
+                outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
+                                                               : conversion::ConversionStep::Convert,
+                conversion::OutputKind::Picture, outcome.Error));
+            break;
+        case batch::SourceStep::Write: dialogs_.ShowError(outcome.Reason); break;
+    }
+    if (outcome.Ok() && !outcome.Damage.isEmpty())
+        dialogs_.Message(platform::MessageKind::Warning,
+                         QStringLiteral("The animation was saved with the %1 frames that could be read.\n\n%2")
+                             .arg(outcome.Frames)
+                             .arg(outcome.Damage),
+                         platform::Buttons::Ok);
 }
 
 }  // namespace picture_window

@@ -6,12 +6,15 @@
 #include <QRawFont>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
 #include <thread>
+
+#include "platform/Cores.h"
 
 namespace platform {
 
@@ -159,10 +162,21 @@ void DrawSpill(const Target& t, const Glyph::Spill& s, std::int64_t x, std::int6
     pixel = Over(font, pixel, s.coverage);
 }
 
-// Reads a glyph drawn white on black in an area of w x h pixels whose top-left
-// corner is at origin relative to the box, into the glyph's box, levels and
-// spill, and blackens every pixel it read.
-void ReadGlyph(QRgb* bits, int w, int h, QPoint origin, int lineHeight, Glyph& g) {
+// Whether any pixel on the edge of an area of w x h pixels (rows stride
+// pixels apart) is not black.
+bool InkOnEdge(const QRgb* bits, int w, int h, std::size_t stride) {
+    bool ink = AnyInk(bits, w) || AnyInk(bits + static_cast<std::size_t>(h - 1) * stride, w);
+    for (int y = 1; y < h - 1 && !ink; ++y) {
+        const QRgb* row = bits + static_cast<std::size_t>(y) * stride;
+        ink = (row[0] & 0xFFFFFF) != 0 || (row[w - 1] & 0xFFFFFF) != 0;
+    }
+    return ink;
+}
+
+// Reads a glyph drawn white on black in an area of w x h pixels (rows stride
+// pixels apart) whose top-left corner is at origin relative to the box, into
+// the glyph's box, levels and spill, and blackens every pixel it read.
+void ReadGlyph(QRgb* bits, int w, int h, std::size_t stride, QPoint origin, int lineHeight, Glyph& g) {
     bool seen[256] = {};
     // The area's columns over the box: their pixels go into the box unchecked.
     const int boxLeft = std::clamp(-origin.x(), 0, w), boxRight = std::clamp(g.advance - origin.x(), boxLeft, w);
@@ -195,7 +209,7 @@ void ReadGlyph(QRgb* bits, int w, int h, QPoint origin, int lineHeight, Glyph& g
     };
     std::uint32_t mismatch = 0;
     for (int y = 0; y < h; ++y) {
-        QRgb* const row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        QRgb* const row = bits + static_cast<std::size_t>(y) * stride;
         const int dy = y + origin.y();
         if (dy < 0 || dy >= lineHeight || boxLeft == boxRight) {
             readBlocks(row, y, 0, w);
@@ -268,15 +282,26 @@ struct GlyphPainter {
     // coverage, and keeps the box and the ink around it. The area is the box
     // and the glyph's outline with a margin for antialiasing; it grows until no
     // ink touches its edge.
+    //
+    // Where a large glyph lies in the area changes its pixels: Qt fills such
+    // glyphs as outlines, and their coverage differs by up to a few dozen grey
+    // levels from one place to another. The margin is a quarter of a line, as
+    // it has always been, so a glyph keeps its pixels; only the outline and a
+    // narrow band around it are read, unless ink reaches that band's edge.
     void Draw(char16_t c, Glyph& g) {
         if (lineHeight <= 0 || IsControl(c)) return;
         const QString text = TextOf(c);
         const QRect box(0, 0, std::max(g.advance, 1), lineHeight);
         // Characters without ink (NUL) give no bounding rectangle worth the name.
-        const QRect bounds = metrics.tightBoundingRect(text);
-        const QRect ink = bounds.isEmpty() ? QRect() : bounds.translated(0, ascent);
-        for (int margin = 2 + lineHeight / 32;; margin *= 2) {
-            const QRect area = box.united(ink).adjusted(-margin, -margin, margin, margin);
+        const auto around = [&](const QRect& bounds) {
+            return box.united(bounds.isEmpty() ? QRect() : bounds.translated(0, ascent));
+        };
+        // The area is placed by the font's own box of the glyph, the band by
+        // its outline.
+        const QRect placed = around(metrics.boundingRect(text)), outline = around(metrics.tightBoundingRect(text));
+        const int band = 2 + lineHeight / 32;
+        for (int margin = 2 + lineHeight / 4;; margin *= 2) {
+            const QRect area = placed.adjusted(-margin, -margin, margin, margin);
             const int w = area.width(), h = area.height();
             // One buffer serves glyphs of every size: a picture over its start,
             // so a set of large characters does not map fresh memory for each.
@@ -292,16 +317,21 @@ struct GlyphPainter {
                 p.drawText(QPoint(-area.left(), ascent - area.top()), text);
             }
             QRgb* const bits = scratchPixels.data();
-            bool touchesEdge = AnyInk(bits, w) || AnyInk(bits + (h - 1) * static_cast<std::size_t>(w), w);
-            for (int y = 1; y < h - 1 && !touchesEdge; ++y) {
-                const QRgb* row = bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-                touchesEdge = (row[0] & 0xFFFFFF) != 0 || (row[w - 1] & 0xFFFFFF) != 0;
+            const auto stride = static_cast<std::size_t>(w);
+            const QRect near = outline.adjusted(-band, -band, band, band).intersected(area).translated(-area.topLeft());
+            if (near.width() >= 2 && near.height() >= 2 && near.size() != area.size()) {
+                QRgb* const start = bits + static_cast<std::size_t>(near.top()) * stride + near.left();
+                if (!InkOnEdge(start, near.width(), near.height(), stride)) {
+                    ReadGlyph(start, near.width(), near.height(), stride, area.topLeft() + near.topLeft(), lineHeight,
+                              g);
+                    return;
+                }
             }
-            if (touchesEdge && margin < 8 * (lineHeight + g.advance)) {
+            if (InkOnEdge(bits, w, h, stride) && margin < 8 * (lineHeight + g.advance)) {
                 std::fill_n(bits, pixels, kBlack);
                 continue;
             }
-            ReadGlyph(bits, w, h, area.topLeft(), lineHeight, g);
+            ReadGlyph(bits, w, h, stride, area.topLeft(), lineHeight, g);
             return;
         }
     }
@@ -346,21 +376,23 @@ struct GlyphCache::FontGlyphs : GlyphPainter {
         // The boxes are made above, on this thread: memory first touched on a
         // new thread comes from a heap of its own, whose growing costs more
         // than the drawing saves.
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
         const std::size_t threads = lineHeight < kThreadedLineHeight
                                         ? 1
-                                        : std::clamp<std::size_t>(missing.size() / kGlyphsPerThread, 1, cores);
-        // Thread k draws glyphs k, k + threads, ...
-        auto drawShare = [&](GlyphPainter& painter, std::size_t k) {
-            for (std::size_t i = k; i < missing.size(); i += threads) painter.Draw(missing[i].c, *missing[i].g);
-        };
-        std::vector<std::jthread> helpers;
-        for (std::size_t k = 1; k < threads; ++k)
-            helpers.emplace_back([&, k] {
-                GlyphPainter painter(key);
-                drawShare(painter, k);
-            });
-        drawShare(*this, 0);
+                                        : CoresFor(missing.size() / kGlyphsPerThread,
+                                                   std::numeric_limits<std::size_t>::max());
+        // Share k is glyphs k, k + threads, ...; each thread takes shares
+        // until none is left, with a painter of its own, so the shares of a
+        // thread that could not be started are drawn all the same.
+        std::atomic<std::size_t> nextShare{0};
+        const std::thread::id caller = std::this_thread::get_id();
+        RunOnCores(threads, [&] {
+            std::optional<GlyphPainter> own;
+            GlyphPainter* painter = nullptr;
+            for (std::size_t k = nextShare++; k < threads; k = nextShare++) {
+                if (painter == nullptr) painter = std::this_thread::get_id() == caller ? this : &own.emplace(key);
+                for (std::size_t i = k; i < missing.size(); i += threads) painter->Draw(missing[i].c, *missing[i].g);
+            }
+        });
     }
 
 private:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Cores.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -12,7 +14,13 @@
 namespace platform {
 
 std::size_t CoresFor(std::size_t pieces, std::size_t limit) {
-    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    // The processors this thread may run on (taskset, a container's share),
+    // else those of the machine.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const std::size_t processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                       ? static_cast<std::size_t>(std::max(1, CPU_COUNT(&allowed)))
+                                       : std::max(1u, std::thread::hardware_concurrency());
     return std::max<std::size_t>(1, std::min({processors, limit, pieces}));
 }
 

@@ -9,9 +9,9 @@
 
 namespace platform {
 
-// How many threads a job of `pieces` pieces is worth: the machine's
-// processors (one where the system does not say), at most `limit` and at
-// most pieces, at least one.
+// How many threads a job of `pieces` pieces is worth: the processors the
+// calling thread may run on (the machine's where the system does not say),
+// at most `limit` and at most pieces, at least one.
 std::size_t CoresFor(std::size_t pieces, std::size_t limit = 8);
 
 // Calls work on `threads` threads at once, the calling thread among them, and

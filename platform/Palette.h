@@ -3,18 +3,25 @@
 // picture (8-bit and 4-bit bitmaps, 4-bit and 8-bit BMP files, GIF files).
 //
 // A picture with at most maxColours distinct colours gets exactly those colours
-// (no loss, no dithering: text art drawn in two colours stays two colours).
-// Anything richer is quantised by libimagequant to an optimised palette of at
-// most maxColours entries, in one of two ways:
+// (no loss, no dithering: text art drawn in two colours stays two colours),
+// found on every core. Anything richer is quantised to an optimised palette of
+// at most maxColours entries, in one of two ways:
 //
-//   Careful  the palette from every pixel at the quantiser's default speed,
-//            the picture remapped with dithering (bitmaps, 4- and 8-bit BMP)
-//   Fast     the palette from an even sample of about two million pixels at
-//            the quantiser's highest speed, each pixel then given its nearest
-//            palette colour without dithering (GIF files). On character
-//            pictures, cells of one colour each, its mean colour error is lower
-//            than Careful's (dithering only adds noise to flat cells) and it is
-//            many times faster on large pictures.
+//   Careful  libimagequant's palette from every pixel at its default speed,
+//            the picture remapped with its dithering (bitmaps, 4- and 8-bit
+//            BMP)
+//   Fast     every colour of the picture counted on every core,
+//            libimagequant's palette from those counts, refined by steps of
+//            k-means in red, green and blue, and each pixel given its
+//            nearest palette colour (the smallest largest difference of red,
+//            green or blue) without dithering (GIF files). On character
+//            pictures, cells of one colour each, its mean colour error is
+//            lower than Careful's (dithering only adds noise to flat cells)
+//            and it is many times faster on large pictures.
+//
+// libimagequant's own work runs on the calling thread alone, and the work on
+// every core is cut into pieces fixed by the picture, so every result is the
+// same on any number of cores.
 #pragma once
 
 #include <QImage>

@@ -30,6 +30,8 @@ struct BmpHeader {
     bool topDown = false;
     int bitCount = 0;
     std::uint32_t headerSize = 0, compression = 0, coloursUsed = 0;
+    std::uint32_t pixelsAt = 0;  // where the pixels start
+    std::int64_t fileSize = 0;
 
     // OS/2 version 2 headers run from 16 to 64 bytes: the fields of Windows'
     // 40-byte header, as many as fit, then OS/2's own. 40 bytes is taken for
@@ -42,6 +44,13 @@ struct BmpHeader {
     // 1-bit compression 3, so these are OS/2's whatever the header's size.
     bool Rle24() const { return compression == kOs2Rle24 && bitCount == 24; }
     bool Huffman() const { return compression == kOs2Huffman && bitCount == 1; }
+    // Whether the file may leave pixels out: run-length coded pixels can skip
+    // some or end early, and a short file ends before its last rows.
+    bool MayLeavePixelsOut() const {
+        if (compression == 1 || compression == 2) return true;  // RLE8, RLE4
+        const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
+        return fileSize < std::int64_t{pixelsAt} + rowBytes * height;
+    }
 };
 
 std::uint32_t U16(const QByteArray& data, qsizetype at) {
@@ -59,6 +68,8 @@ BmpHeader ReadBmpHeader(const QString& path) {
     const QByteArray head = file.read(54);
     if (head.size() < 26) return {};
     BmpHeader h;
+    h.fileSize = file.size();
+    h.pixelsAt = U32(head, 10);
     h.headerSize = U32(head, 14);
     if (h.headerSize == 12) {  // the old OS/2 header has 16-bit sides
         h.width = U16(head, 18);
@@ -173,7 +184,7 @@ Bitmap ReadBmp(const QString& path) {
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
     }
-    Bitmap bitmap(detail::ReadWithQt(reader, path, "BMP"));
+    Bitmap bitmap(detail::ReadWithQt(reader, path, "BMP", header.MayLeavePixelsOut()));
     const int bits = header.bitCount;
     if (bits > 0 && bits <= 4) {
         bitmap.SetPixelFormat(PixelFormat::Bits4);

@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// BMP (our own writer) and GIF (giflib). The JPEG encoder lives with the JPEG
-// decoder in Jpeg.cpp, the PNG encoder in PngEncoder.cpp.
+// BMP and GIF (our own writers; GIF's pieces in GifEncoder.cpp). The JPEG
+// encoder lives with the JPEG decoder in Jpeg.cpp, the PNG encoder in
+// PngEncoder.cpp.
 #include "platform/picture_io/Encoders.h"
 
-#include <gif_lib.h>
-
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
 #include "platform/Palette.h"
+#include "platform/picture_io/GifEncoder.h"
 #include "platform/picture_io/Internal.h"
 
 namespace platform::picture_io {
@@ -108,21 +106,6 @@ void SaveBmp(const Bitmap& picture, const QString& path, int bitsPerPixel) {
 
 namespace {
 
-int WriteToArray(GifFileType* gif, const GifByteType* data, int length) {
-    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
-    return length;
-}
-
-struct GifCloser {
-    void operator()(GifFileType* gif) const {
-        int error = 0;
-        EGifCloseFile(gif, &error);
-    }
-};
-struct MapFreer {
-    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
-
 }  // namespace
 
 QImage SaveGif(const Bitmap& picture, const QString& path) {
@@ -132,38 +115,31 @@ QImage SaveGif(const Bitmap& picture, const QString& path) {
                                    "a side).")
                         .arg(picture.Width())
                         .arg(picture.Height()));
-    QImage image = ReducePalette(picture.Image(), 256, Reduction::Fast);
-    int mapSize = 2;
-    while (mapSize < image.colorCount()) mapSize *= 2;
-    std::array<GifColorType, 256> colours{};
-    for (int i = 0; i < image.colorCount(); ++i) {
-        const QRgb c = image.color(i);
-        colours[static_cast<std::size_t>(i)] = GifColorType{static_cast<GifByteType>(qRed(c)),
-                                                            static_cast<GifByteType>(qGreen(c)),
-                                                            static_cast<GifByteType>(qBlue(c))};
-    }
-    std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(mapSize, colours.data()));
-    if (!map) throw Error(QStringLiteral("Out of memory: the GIF palette could not be made."));
+    const QImage frame = GifFramePicture(picture.Image());
+    const QByteArray data = GifImageData(frame);
+    const int width = frame.width(), height = frame.height();
+    std::vector<char> head = {'G', 'I', 'F', '8', '7', 'a'};
+    Put16(head, static_cast<unsigned>(width));
+    Put16(head, static_cast<unsigned>(height));
+    // A colour table for the whole file, of 8-bit colour components.
+    head.push_back(static_cast<char>(0x80 | 7 << 4 | (GifTableBits(frame) - 1)));
+    head.push_back(0);  // background: the first colour
+    head.push_back(0);  // no pixel aspect ratio
+    const QByteArray table = GifColourTable(frame);
+    head.insert(head.end(), table.begin(), table.end());
+    head.push_back(',');  // the one image: the whole picture, no table of its own, not interlaced
+    Put16(head, 0);
+    Put16(head, 0);
+    Put16(head, static_cast<unsigned>(width));
+    Put16(head, static_cast<unsigned>(height));
+    head.push_back(0);
 
-    QByteArray encoded;
-    int error = 0;
-    {
-        std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&encoded, WriteToArray, &error));
-        const auto fail = [&](GifFileType* g) {
-            throw Error(QStringLiteral("The picture could not be encoded as GIF: %1.")
-                            .arg(QString::fromLatin1(GifErrorString(g != nullptr ? g->Error : error))));
-        };
-        if (!gif) fail(nullptr);
-        if (EGifPutScreenDesc(gif.get(), image.width(), image.height(), 8, 0, map.get()) != GIF_OK ||
-            EGifPutImageDesc(gif.get(), 0, 0, image.width(), image.height(), false, nullptr) != GIF_OK)
-            fail(gif.get());
-        for (int y = 0; y < image.height(); ++y)
-            if (EGifPutLine(gif.get(), image.scanLine(y), image.width()) != GIF_OK) fail(gif.get());
-        GifFileType* done = gif.release();
-        if (EGifCloseFile(done, &error) != GIF_OK) fail(nullptr);
-    }
-    WriteWholeFile(path, encoded);
-    return image;
+    OutputFile file(path);
+    const auto wrote = [&file](const char* bytes, qsizetype size) { return file.write(bytes, size) == size; };
+    if (!file.Open() || !wrote(head.data(), static_cast<qsizetype>(head.size())) ||
+        !wrote(data.constData(), data.size()) || !wrote(";", 1) || !file.Commit())
+        throw FileWriteError(path, file.Reason());
+    return frame;
 }
 
 }  // namespace platform::picture_io

@@ -60,6 +60,8 @@ std::int64_t CountImages(const QString& path) {
         if (type == IMAGE_DESC_RECORD_TYPE) {
             int codeSize = 0;
             going = DGifGetImageDesc(gif) == GIF_OK && DGifGetCode(gif, &codeSize, &block) == GIF_OK;
+            GifFreeSavedImages(gif);
+            gif->ImageCount = 0;
             if (going) ++count;
             while (going && block != nullptr) going = DGifGetCodeNext(gif, &block) == GIF_OK;
         } else if (type == EXTENSION_RECORD_TYPE) {
@@ -128,6 +130,11 @@ void GifFrames::Advance() {
                 damage_ = Reason();
                 return;
             }
+            // giflib keeps every image's description (and a copy of its
+            // palette) for a whole-file read; frame by frame they are not
+            // needed, and kept they would grow with the animation's length.
+            GifFreeSavedImages(gif_);
+            gif_->ImageCount = 0;  // which GifFreeSavedImages leaves as it was
             pending_ = true;
             return;
         }
@@ -177,25 +184,27 @@ QImage GifFrames::Next(int& delayMs) {
         canvas_.fill(Qt::transparent);
     }
     CheckPictureSize(image.Width, image.Height);
-    // The frames together may hold no more than one picture may. Before the
-    // second frame the file's images are counted (their data skipped, not
-    // decoded), so a file of thousands of frames is refused at once; the sum
-    // kept as frames are decoded holds the same limit for the rest.
-    const std::int64_t canvasPixels = std::int64_t{canvas_.width()} * canvas_.height();
+    // The frames together may hold no more than one picture may, each
+    // counted as at least 256 x 256 pixels (what converting and writing a
+    // frame costs at the least), so a file of a great many small frames is
+    // bounded too. Before the second frame the file's images are counted
+    // (their data skipped, not decoded), so such a file is refused at once;
+    // the sum kept as frames are decoded holds the same limit for the rest.
+    const std::int64_t framePixels = std::max<std::int64_t>(std::int64_t{canvas_.width()} * canvas_.height(), 65536);
     const auto tooMany = [&](std::int64_t frames) {
-        return Error(QStringLiteral("The animation %1 has too many frames: %2 frames of %3 x %4 pixels are more than "
-                                    "the %5 pixels this program handles.")
+        return Error(QStringLiteral("The animation %1 has too many frames: this program converts at most %2 frames "
+                                    "of %3 x %4 pixels, and it has %5.")
                          .arg(Quoted(path_))
-                         .arg(frames)
+                         .arg(kMaxPixels / framePixels)
                          .arg(canvas_.width())
                          .arg(canvas_.height())
-                         .arg(kMaxPixels));
+                         .arg(frames));
     };
     if (count_ == 1) {
         const std::int64_t images = CountImages(path_);
-        if (images * canvasPixels > kMaxPixels) throw tooMany(images);
+        if (images * framePixels > kMaxPixels) throw tooMany(images);
     }
-    pixels_ += canvasPixels;
+    pixels_ += framePixels;
     if (count_ > 0 && pixels_ > kMaxPixels) throw tooMany(count_ + 1);
     const ColorMapObject* map = image.ColorMap != nullptr ? image.ColorMap : gif_->SColorMap;
     if (map == nullptr)

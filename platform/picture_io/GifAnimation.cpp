@@ -1,24 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Animated GIF files through giflib, written into an OutputFile as the frames
-// come, so the file is put in place whole or not at all.
-#include <gif_lib.h>
-
-#include <QFileInfo>
+// Animated GIF files: each frame coded as a still picture's is (GifEncoder.h)
+// and written into an OutputFile as it comes, so the file is put in place
+// whole or not at all.
+#include <QByteArray>
 #include <algorithm>
-#include <array>
 
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
-#include "platform/Palette.h"
 #include "platform/picture_io/Encoders.h"
+#include "platform/picture_io/GifEncoder.h"
 
 namespace platform::picture_io {
 
 namespace {
 
-int WriteToFile(GifFileType* gif, const GifByteType* data, int length) {
-    auto* file = static_cast<OutputFile*>(gif->UserData);
-    return file->write(reinterpret_cast<const char*>(data), length) == length ? length : 0;
+void Put16(QByteArray& out, int v) {
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>((v >> 8) & 0xFF));
 }
 
 }  // namespace
@@ -26,42 +24,32 @@ int WriteToFile(GifFileType* gif, const GifByteType* data, int length) {
 class GifAnimationWriter::Encoder {
 public:
     Encoder(const QString& path, int loops) : file(path), loops(loops) {}
-    ~Encoder() {
-        if (gif != nullptr) {
-            int error = 0;
-            EGifCloseFile(gif, &error);
-        }
+
+    void Write(const QByteArray& bytes) {
+        if (file.write(bytes) != bytes.size()) throw FileWriteError(file.Path(), file.Reason());
     }
 
-    // The file's reason when it refused the bytes, else giflib's.
-    [[noreturn]] void Fail() {
-        if (!file.Reason().isEmpty()) throw FileWriteError(file.Path(), file.Reason());
-        throw Error(QStringLiteral("The animation could not be encoded as GIF: %1.")
-                        .arg(QString::fromLatin1(GifErrorString(gif != nullptr ? gif->Error : error))));
-    }
-
+    // The header, the screen (no global colour table: every frame has its
+    // own) and the loop count.
     void Start(int width, int height) {
         if (!file.Open()) throw FileWriteError(file.Path(), file.Reason());
-        gif = EGifOpen(&file, WriteToFile, &error);
-        if (gif == nullptr) Fail();
-        EGifSetGifVersion(gif, true);
-        if (EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) != GIF_OK) Fail();
+        QByteArray head("GIF89a");
+        Put16(head, width);
+        Put16(head, height);
+        head.append('\x70');  // no global table, 8 bits of colour resolution
+        head.append('\0');    // background
+        head.append('\0');    // square pixels
         if (loops >= 0) {
-            const GifByteType name[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-            const GifByteType count[] = {1, static_cast<GifByteType>(loops & 0xFF),
-                                         static_cast<GifByteType>((loops >> 8) & 0xFF)};
-            if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-                EGifPutExtensionBlock(gif, sizeof name, name) != GIF_OK ||
-                EGifPutExtensionBlock(gif, sizeof count, count) != GIF_OK || EGifPutExtensionTrailer(gif) != GIF_OK)
-                Fail();
+            head.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16);
+            Put16(head, loops);
+            head.append('\0');
         }
+        Write(head);
         size = QSize(width, height);
     }
 
     OutputFile file;
     int loops;
-    int error = 0;
-    GifFileType* gif = nullptr;
     QSize size;
 };
 
@@ -78,7 +66,7 @@ void GifAnimationWriter::Add(const Bitmap& picture, int delayMs) {
                                    "a side).")
                         .arg(picture.Width())
                         .arg(picture.Height()));
-    if (e.gif == nullptr) e.Start(picture.Width(), picture.Height());
+    if (e.size.isEmpty()) e.Start(picture.Width(), picture.Height());
     if (QSize(picture.Width(), picture.Height()) != e.size)
         throw Error(QStringLiteral("The frames of an animation must be of one size: %1 x %2 pixels after %3 x %4.")
                         .arg(picture.Width())
@@ -86,39 +74,27 @@ void GifAnimationWriter::Add(const Bitmap& picture, int delayMs) {
                         .arg(e.size.width())
                         .arg(e.size.height()));
 
-    const QImage image = ReducePalette(picture.Image(), 256, Reduction::Fast);
-    int mapSize = 2;
-    while (mapSize < image.colorCount()) mapSize *= 2;
-    std::array<GifColorType, 256> colours{};
-    for (int i = 0; i < image.colorCount(); ++i) {
-        const QRgb c = image.color(i);
-        colours[static_cast<std::size_t>(i)] = GifColorType{static_cast<GifByteType>(qRed(c)),
-                                                            static_cast<GifByteType>(qGreen(c)),
-                                                            static_cast<GifByteType>(qBlue(c))};
-    }
-    ColorMapObject* map = GifMakeMapObject(mapSize, colours.data());
-    if (map == nullptr) throw Error(QStringLiteral("Out of memory: the GIF palette could not be made."));
-
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.DelayTime = std::clamp((delayMs + 5) / 10, 0, 0xFFFF);
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType block[4];
-    const std::size_t length = EGifGCBToExtension(&control, block);
-    const bool described = EGifPutExtension(e.gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block) == GIF_OK &&
-                           EGifPutImageDesc(e.gif, 0, 0, image.width(), image.height(), false, map) == GIF_OK;
-    GifFreeMapObject(map);
-    if (!described) e.Fail();
-    for (int y = 0; y < image.height(); ++y)
-        if (EGifPutLine(e.gif, const_cast<GifPixelType*>(image.constScanLine(y)), image.width()) != GIF_OK) e.Fail();
+    const QImage frame = GifFramePicture(picture.Image());
+    // Its graphic control (kept in place, no transparent colour, the delay in
+    // hundredths), then its descriptor with a colour table of its own.
+    QByteArray bytes("\x21\xF9\x04\x04", 4);
+    Put16(bytes, std::clamp((delayMs + 5) / 10, 0, 0xFFFF));
+    bytes.append("\0\0", 2);
+    bytes.append('\x2C');
+    Put16(bytes, 0);
+    Put16(bytes, 0);
+    Put16(bytes, frame.width());
+    Put16(bytes, frame.height());
+    bytes.append(static_cast<char>(0x80 | (GifTableBits(frame) - 1)));
+    bytes += GifColourTable(frame);
+    e.Write(bytes);
+    e.Write(GifImageData(frame));
 }
 
 void GifAnimationWriter::Commit() {
     Encoder& e = *encoder_;
-    if (e.gif == nullptr) throw Error(QStringLiteral("There is no picture to save as GIF."));
-    GifFileType* done = e.gif;
-    e.gif = nullptr;
-    if (EGifCloseFile(done, &e.error) != GIF_OK) e.Fail();
+    if (e.size.isEmpty()) throw Error(QStringLiteral("There is no picture to save as GIF."));
+    e.Write(QByteArray(1, '\x3B'));
     if (!e.file.Commit()) throw FileWriteError(e.file.Path(), e.file.Reason());
 }
 

@@ -38,8 +38,9 @@ public:
     // no frame has drawn), and that frame's delay. The first frame that
     // cannot be decoded throws platform::Error; a later one ends the frames
     // (More() false) with Damage() saying why. Throws platform::Error too when
-    // the frames together exceed kMaxPixels, the most a picture may hold:
-    // a file of thousands of frames is refused, not worked through.
+    // the frames together exceed kMaxPixels, the most a picture may hold,
+    // each counted as at least 256 x 256 pixels: a file of thousands of
+    // frames is refused, not worked through.
     QImage Next(int& delayMs);
 
     // The canvas's size.
@@ -64,7 +65,7 @@ private:
     bool pending_ = false;
     int loops_ = -1;
     int count_ = 0;
-    std::int64_t pixels_ = 0;  // canvas pixels of the frames handed out
+    std::int64_t pixels_ = 0;  // the pixels the frames handed out count for
     QString damage_;
     // The graphic control before the pending frame.
     int disposal_ = 0, delay_ = 0, transparent_ = -1;

@@ -37,8 +37,9 @@ private:
 
 // Reads with a Qt image reader told its format: the declared size checked
 // first, Qt's messages kept (QtMessages). Throws platform::Error naming the
-// file, the kind of picture ("PNG") and the reader's reason.
-QImage ReadWithQt(QImageReader& reader, const QString& path, const char* kind);
+// file, the kind of picture ("PNG") and the reader's reason. cleared: the
+// pixels the file does not supply are 0, not whatever the memory held.
+QImage ReadWithQt(QImageReader& reader, const QString& path, const char* kind, bool cleared = false);
 
 // A PNG picture in memory, through libpng (Png.cpp); what names the picture
 // in the error ("The file "a.png"", "Entry 2").

@@ -3,6 +3,7 @@
 // rows of the bitmap, encoding straight from them.
 #include <turbojpeg.h>
 
+#include <QRegularExpression>
 #include <memory>
 #include <new>
 #include <vector>
@@ -30,7 +31,13 @@ struct TjHandle {
     tjhandle handle;
 };
 
-QString Reason(tjhandle handle) { return QString::fromLocal8Bit(tjGetErrorStr2(handle)); }
+// TurboJPEG puts the name of its function before some of its messages
+// ("tjDecompress2(): Invalid argument"); a reader needs only the words.
+QString Reason(tjhandle handle) {
+    QString reason = QString::fromLocal8Bit(tjGetErrorStr2(handle));
+    static const QRegularExpression function(QStringLiteral("^\\w+\\(\\): "));
+    return reason.remove(function);
+}
 
 // CMYK and YCCK pictures come as Adobe writes them, with inverted components.
 void CmykToRows(const std::vector<unsigned char>& cmyk, QImage& out, bool bgrx) {

@@ -6,12 +6,13 @@
 #include "platform/picture_io/JpegRows.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include <jpeglib.h>  // after <cstdio>, which it needs
@@ -63,13 +64,13 @@ struct JpegRowReader::State {
     bool created = false;
     bool started = false;
     bool failed = false;
-    void* map = MAP_FAILED;
-    std::size_t mapSize = 0;
+    std::unique_ptr<unsigned char[]> data;  // the whole file
+    std::size_t size = 0;
     int width = 0, height = 0;
+    int outWidth = 0, outHeight = 0;  // the size rows are decoded at
 
     ~State() {
         if (created) jpeg_destroy_decompress(&cinfo);
-        if (map != MAP_FAILED) munmap(map, mapSize);
     }
 
     bool Clean() const { return !failed && err.pub.num_warnings == 0; }
@@ -80,10 +81,12 @@ JpegRowReader::~JpegRowReader() = default;
 
 int JpegRowReader::Width() const { return s_->width; }
 int JpegRowReader::Height() const { return s_->height; }
+int JpegRowReader::OutputWidth() const { return s_->outWidth; }
+int JpegRowReader::OutputHeight() const { return s_->outHeight; }
 
-bool JpegRowReader::Open(const char* path) {
+bool JpegRowReader::Open(const char* path, int leastWidth) {
     State& s = *s_;
-    if (s.created || s.map != MAP_FAILED) return false;
+    if (s.created || s.data) return false;
     // Never blocks: a named pipe is not a picture file.
     const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -92,15 +95,29 @@ bool JpegRowReader::Open(const char* path) {
         ::close(fd);
         return false;
     }
-    s.mapSize = static_cast<std::size_t>(st.st_size);
-    // Populated at once: one call instead of a page fault every few pages.
-    s.map = mmap(nullptr, s.mapSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // Read, not mapped: a mapped file that another program cuts short while
+    // it is decoded kills the process with SIGBUS. A file that changes while
+    // it is read either decodes as what was read or fails, and the caller
+    // tries the other way, which has the messages.
+    s.size = static_cast<std::size_t>(st.st_size);
+    s.data.reset(new (std::nothrow) unsigned char[s.size]);
+    if (!s.data) {
+        ::close(fd);
+        return false;
+    }
+    std::size_t got = 0;
+    while (got < s.size) {
+        const ssize_t n = ::read(fd, s.data.get() + got, s.size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
     ::close(fd);
-    if (s.map == MAP_FAILED) return false;
-    const auto* data = static_cast<const unsigned char*>(s.map);
+    if (got != s.size) return false;
+    const unsigned char* data = s.data.get();
 
     int width = 0, height = 0;
-    if (!TurboJpegTakes(data, s.mapSize, width, height)) return false;
+    if (!TurboJpegTakes(data, s.size, width, height)) return false;
     if (static_cast<std::int64_t>(width) * height > kMaxPixels) return false;
 
     s.cinfo.err = jpeg_std_error(&s.err.pub);
@@ -113,7 +130,7 @@ bool JpegRowReader::Open(const char* path) {
     }
     jpeg_create_decompress(&s.cinfo);
     s.created = true;
-    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(s.mapSize));
+    jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(s.size));
     jpeg_read_header(&s.cinfo, TRUE);
     // Skipping rows of a single component sampled other than 1 x 1 gives rows
     // that differ from a whole decoding (found by fuzzing): such files go the
@@ -136,19 +153,31 @@ bool JpegRowReader::Open(const char* path) {
         s.cinfo.image_height != static_cast<JDIMENSION>(height))
         return false;
     s.cinfo.out_color_space = JCS_EXT_BGRX;
+    int reduction = 1;
+    if (leastWidth > 0)
+        for (const int r : {8, 4, 2})
+            if ((width + r - 1) / r >= leastWidth) {
+                reduction = r;
+                break;
+            }
+    s.cinfo.scale_num = 1;
+    s.cinfo.scale_denom = static_cast<unsigned int>(reduction);
     jpeg_start_decompress(&s.cinfo);
     s.started = true;
-    if (s.cinfo.output_width != s.cinfo.image_width || s.cinfo.output_height != s.cinfo.image_height ||
+    const auto reduced = [reduction](int size) { return static_cast<JDIMENSION>((size + reduction - 1) / reduction); };
+    if (s.cinfo.output_width != reduced(width) || s.cinfo.output_height != reduced(height) ||
         s.cinfo.output_components != 4)
         return false;
     s.width = width;
     s.height = height;
+    s.outWidth = static_cast<int>(s.cinfo.output_width);
+    s.outHeight = static_cast<int>(s.cinfo.output_height);
     return s.Clean();
 }
 
 bool JpegRowReader::ReadRow(int y, unsigned char* out) {
     State& s = *s_;
-    if (!s.started || !s.Clean() || y < 0 || y >= s.height || static_cast<JDIMENSION>(y) < s.cinfo.output_scanline)
+    if (!s.started || !s.Clean() || y < 0 || y >= s.outHeight || static_cast<JDIMENSION>(y) < s.cinfo.output_scanline)
         return false;
     if (setjmp(s.err.jump)) {
         s.failed = true;
@@ -170,10 +199,10 @@ bool JpegRowReader::Finish() {
     if (!s.started || !s.Clean()) return false;
     // The last row is decoded too, so the entropy data is read to its end and
     // a damaged tail is noticed as a full decode would notice it.
-    const JDIMENSION last = static_cast<JDIMENSION>(s.height - 1);
+    const JDIMENSION last = static_cast<JDIMENSION>(s.outHeight - 1);
     if (s.cinfo.output_scanline <= last) {
-        std::vector<unsigned char> scratch(static_cast<std::size_t>(s.width) * 4);
-        if (!ReadRow(s.height - 1, scratch.data())) return false;
+        std::vector<unsigned char> scratch(static_cast<std::size_t>(s.outWidth) * 4);
+        if (!ReadRow(s.outHeight - 1, scratch.data())) return false;
     }
     if (setjmp(s.err.jump)) {
         s.failed = true;

@@ -5,7 +5,7 @@
 // The rows asked for come out exactly as ReadJpeg decodes them into Bits32
 // rows (blue, green, red, 0xFF). The rows between are skipped: their colour
 // conversion and most of their inverse DCT are saved, while their entropy
-// decoding cannot be. The file is mapped, not copied.
+// decoding cannot be. The file is read into memory whole.
 //
 // The reader takes only what it decodes exactly as ReadJpeg does and without
 // any complaint: a single-scan (baseline or sequential) Huffman-coded JPEG in
@@ -29,13 +29,20 @@ public:
     JpegRowReader(const JpegRowReader&) = delete;
     JpegRowReader& operator=(const JpegRowReader&) = delete;
 
-    // Maps the file (a path in the file system's encoding) and reads its
-    // header; false when the reader does not take it.
-    bool Open(const char* path);
+    // Reads the file (a path in the file system's encoding) and its
+    // header; false when the reader does not take it. With leastWidth, the
+    // picture is decoded at the smallest of 1/8, 1/4 and 1/2 of its size (the
+    // library's scaled inverse DCT: each pixel about the mean of the 8 x 8,
+    // 4 x 4 or 2 x 2 pixels it stands for) that is still leastWidth pixels
+    // wide, else whole; rows then come at that size.
+    bool Open(const char* path, int leastWidth = 0);
     int Width() const;
     int Height() const;
+    // The size rows are decoded at: Width() x Height(), or less (leastWidth).
+    int OutputWidth() const;
+    int OutputHeight() const;
 
-    // Decodes row y into out (Width() x 4 bytes), skipping the rows between
+    // Decodes row y into out (OutputWidth() x 4 bytes), skipping the rows between
     // the last row read and y. Rows go top to bottom: y may not be a row
     // already passed. False on any error or warning; the reader is then done.
     bool ReadRow(int y, unsigned char* out);

@@ -60,73 +60,97 @@ struct Freer {
 };
 using Bytes = std::unique_ptr<std::uint8_t[], Freer>;
 
-int PaethPredictor(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return a;
-    return pb <= pc ? b : c;
-}
-
 // Row y of the picture as the PNG holds it: palette indices or red, green,
 // blue bytes. 24-bit and palette rows are used in place; 32-bit rows are
-// repacked into scratch.
+// repacked into one of two scratch rows, so a row and the one above it can be
+// held at once.
 class RowReader {
 public:
-    RowReader(const QImage& image, std::size_t rowBytes) : image_(image), scratch_(rowBytes) {}
+    RowReader(const QImage& image, std::size_t rowBytes)
+        : image_(image),
+          repack_(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32),
+          scratch_{std::vector<std::uint8_t>(repack_ ? rowBytes : 0), std::vector<std::uint8_t>(repack_ ? rowBytes : 0)} {}
     const std::uint8_t* Row(int y) {
-        if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32)
-            return image_.constScanLine(y);
+        if (!repack_) return image_.constScanLine(y);
         const auto* src = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-        std::uint8_t* out = scratch_.data();
-        for (int x = 0; x < image_.width(); ++x, out += 3) {
+        std::uint8_t* const row = scratch_[static_cast<std::size_t>(y & 1)].data();
+        std::uint8_t* out = row;
+        for (int x = 0, width = image_.width(); x < width; ++x, out += 3) {
             out[0] = static_cast<std::uint8_t>(qRed(src[x]));
             out[1] = static_cast<std::uint8_t>(qGreen(src[x]));
             out[2] = static_cast<std::uint8_t>(qBlue(src[x]));
         }
-        return scratch_.data();
+        return row;
     }
 
 private:
     const QImage& image_;
-    std::vector<std::uint8_t> scratch_;
+    const bool repack_;
+    std::array<std::vector<std::uint8_t>, 2> scratch_;
 };
+
+// The Sub, Up, Average and Paeth filters of one row of 24-bit pixels (the
+// first pixel's left neighbours are zeros). The loop over the other pixels
+// has no branches, so the compiler runs it on many bytes at once.
+void FilterRow(const std::uint8_t* cur, const std::uint8_t* up, std::size_t n, std::uint8_t* sub,
+               std::uint8_t* upF, std::uint8_t* avg, std::uint8_t* paeth) {
+    constexpr std::size_t bpp = 3;
+    for (std::size_t i = 0; i < std::min(n, bpp); ++i) {
+        sub[i] = cur[i];
+        upF[i] = static_cast<std::uint8_t>(cur[i] - up[i]);
+        avg[i] = static_cast<std::uint8_t>(cur[i] - (up[i] >> 1));
+        paeth[i] = static_cast<std::uint8_t>(cur[i] - up[i]);  // the predictor of (0, up, 0) is up
+    }
+    for (std::size_t i = bpp; i < n; ++i) {
+        const int a = cur[i - bpp], b = up[i], c = up[i - bpp], x = cur[i];
+        sub[i] = static_cast<std::uint8_t>(x - a);
+        upF[i] = static_cast<std::uint8_t>(x - b);
+        avg[i] = static_cast<std::uint8_t>(x - ((a + b) >> 1));
+        // Paeth's predictor: of a, b and c the one nearest to a + b - c, ties in that order.
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        paeth[i] = static_cast<std::uint8_t>(x - (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+    }
+}
+
+// The sum of a filtered row's bytes taken as signed magnitudes: the usual
+// measure of how well it will compress. Summed in pieces small enough for
+// 32 bits, which the compiler adds many at a time.
+std::uint64_t Cost(const std::uint8_t* bytes, std::size_t n) {
+    std::uint64_t total = 0;
+    for (std::size_t start = 0; start < n; start += std::size_t{1} << 24) {
+        const std::size_t end = std::min(n, start + (std::size_t{1} << 24));
+        std::uint32_t sum = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            const int v = static_cast<std::int8_t>(bytes[i]);
+            sum += static_cast<std::uint32_t>(v < 0 ? -v : v);
+        }
+        total += sum;
+    }
+    return total;
+}
 
 // Filters rows [first, last) into out, (1 + rowBytes) bytes a row.
 void FilterRows(const QImage& image, bool adaptive, std::size_t rowBytes, int first, int last, std::uint8_t* out) {
-    const std::size_t bpp = adaptive ? 3 : 1;
-    RowReader current(image, rowBytes), previous(image, rowBytes);
+    RowReader reader(image, rowBytes);
     std::array<std::vector<std::uint8_t>, 5> candidates;
-    for (auto& c : candidates) c.resize(rowBytes);
-    const std::vector<std::uint8_t> zeros(rowBytes, 0);
+    if (adaptive)
+        for (auto& c : candidates) c.resize(rowBytes);
+    const std::vector<std::uint8_t> zeros(adaptive ? rowBytes : 0, 0);
+    const std::uint8_t* up = adaptive ? (first > 0 ? reader.Row(first - 1) : zeros.data()) : nullptr;
     for (int y = first; y < last; ++y) {
         std::uint8_t* dst = out + static_cast<std::size_t>(y - first) * (rowBytes + 1);
-        const std::uint8_t* cur = current.Row(y);
+        const std::uint8_t* cur = reader.Row(y);
         if (!adaptive) {
             dst[0] = None;
             std::copy(cur, cur + rowBytes, dst + 1);
             continue;
         }
-        const std::uint8_t* up = y > 0 ? previous.Row(y - 1) : zeros.data();
-        std::uint8_t* sub = candidates[Sub].data();
-        std::uint8_t* upF = candidates[Up].data();
-        std::uint8_t* avg = candidates[Average].data();
-        std::uint8_t* paeth = candidates[Paeth].data();
-        for (std::size_t i = 0; i < rowBytes; ++i) {
-            const int a = i >= bpp ? cur[i - bpp] : 0, b = up[i], c = i >= bpp ? up[i - bpp] : 0;
-            sub[i] = static_cast<std::uint8_t>(cur[i] - a);
-            upF[i] = static_cast<std::uint8_t>(cur[i] - b);
-            avg[i] = static_cast<std::uint8_t>(cur[i] - ((a + b) >> 1));
-            paeth[i] = static_cast<std::uint8_t>(cur[i] - PaethPredictor(a, b, c));
-        }
-        const auto cost = [rowBytes](const std::uint8_t* bytes) {
-            std::uint64_t sum = 0;
-            for (std::size_t i = 0; i < rowBytes; ++i) sum += bytes[i] < 128 ? bytes[i] : 256 - bytes[i];
-            return sum;
-        };
+        FilterRow(cur, up, rowBytes, candidates[Sub].data(), candidates[Up].data(), candidates[Average].data(),
+                  candidates[Paeth].data());
         std::uint8_t best = None;
-        std::uint64_t bestCost = cost(cur);
+        std::uint64_t bestCost = Cost(cur, rowBytes);
         for (std::uint8_t f : {Sub, Up, Average, Paeth}) {
-            const std::uint64_t c = cost(candidates[f].data());
+            const std::uint64_t c = Cost(candidates[f].data(), rowBytes);
             if (c < bestCost) {
                 bestCost = c;
                 best = f;
@@ -135,6 +159,7 @@ void FilterRows(const QImage& image, bool adaptive, std::size_t rowBytes, int fi
         dst[0] = best;
         const std::uint8_t* chosen = best == None ? cur : candidates[best].data();
         std::copy(chosen, chosen + rowBytes, dst + 1);
+        up = cur;
     }
 }
 

@@ -43,13 +43,23 @@ void CheckDeclaredSize(const QImageReader& reader) {
 
 namespace detail {
 
-QImage ReadWithQt(QImageReader& reader, const QString& path, const char* kind) {
+QImage ReadWithQt(QImageReader& reader, const QString& path, const char* kind, bool cleared) {
     AllowLargePictures();
     const QtMessages messages;
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     CheckDeclaredSize(reader);
     QImage image;
+    if (cleared) {
+        // The reader fills the picture it is handed when it has the size and
+        // format the file declares; the pixels a short file leaves out stay 0.
+        const QSize size = reader.size();
+        const QImage::Format format = reader.imageFormat();
+        if (size.isValid() && format != QImage::Format_Invalid) {
+            image = NewImage(size.width(), size.height(), format);
+            image.fill(0);
+        }
+    }
     if (!reader.read(&image))
         throw Error(QStringLiteral("The file %1 could not be read as a %2 picture: %3.")
                         .arg(Quoted(path), QLatin1String(kind), Reason(reader, messages)));

@@ -84,6 +84,10 @@ TEST_F(FormTest, EachAdjustmentReachesTheSettingsAndResetBringsTheDefaultsBack) 
          "auto levels"},
         {[&] { Control<QCheckBox>(d, "DitherCheck")->click(); }, [](auto& s) { return s.Tone.Dither; }, "dither"},
         {[&] { Control<QCheckBox>(d, "InvertCheck")->click(); }, [](auto& s) { return s.Invert; }, "invert"},
+        {[&] { testing_support::Choose(Control<QComboBox>(d, "SamplingBox"), QStringLiteral("Area")); },
+         [](auto& s) { return s.Sample == engine::Sampling::Area; }, "sampling"},
+        {[&] { testing_support::Choose(Control<QComboBox>(d, "CharacterChoiceBox"), QStringLiteral("Shape")); },
+         [](auto& s) { return s.Choice == engine::CharacterChoice::Shape; }, "character choice"},
     };
     for (const auto& c : cases) {
         const qsizetype before = changed.size();
@@ -102,6 +106,8 @@ TEST_F(FormTest, EachAdjustmentReachesTheSettingsAndResetBringsTheDefaultsBack) 
     conversion::ConversionSettings expected;
     expected.Tone = f.ReadSettings().Tone;
     expected.Invert = true;
+    expected.Sample = engine::Sampling::Area;
+    expected.Choice = engine::CharacterChoice::Shape;
     EXPECT_EQ(f.ReadSettings(), expected);
     QTest::mouseClick(d.ResetBtn, Qt::LeftButton);
     EXPECT_EQ(f.ReadSettings(), conversion::ConversionSettings());
@@ -126,7 +132,9 @@ TEST(AdjustPictureForm, EveryControlIsReachedByItsAccessKey) {
                 {"Alt+P", d.PresetBox},
                 {"Alt+U", Control<QCheckBox>(d, "AutoLevelsCheck")},
                 {"Alt+D", Control<QCheckBox>(d, "DitherCheck")},
-                {"Alt+I", Control<QCheckBox>(d, "InvertCheck")}};
+                {"Alt+I", Control<QCheckBox>(d, "InvertCheck")},
+                {"Alt+S", Control<QComboBox>(d, "SamplingBox")},
+                {"Alt+H", Control<QComboBox>(d, "CharacterChoiceBox")}};
     for (const auto& k : keys) {
         Control<QSlider>(d, "BrightnessSlider")->setFocus();
         ASSERT_TRUE(Control<QSlider>(d, "BrightnessSlider")->hasFocus());
@@ -207,7 +215,7 @@ TEST_F(FormTest, PresetAndOrderByInkRewriteTheCharacterSetField) {
 TEST_F(FormTest, ConvertUsesTheAdjustments) {
     app::TDisplayForm& f = Open();
     QString text;
-    f.SetCompanions({.ShowTextResult = [&](const platform::Font&, platform::Color, const QString& t) { text = t; }});
+    f.SetCompanions({.ShowTextResult = [&](const platform::Font&, platform::Color, const QString& t, bool) { text = t; }});
     app::TAdjustPictureForm& d = OpenDialog(f);
     Control<QSpinBox>(d, "ContrastSpin")->setValue(-100);  // every cell the middle grey: "j" of the default set
     QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);

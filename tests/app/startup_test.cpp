@@ -25,6 +25,7 @@
 #include "platform/ScreenCursor.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/ModalAnswer.h"
+#include "tests/support/PictureFixtures.h"
 #include "text_window/ViewTextForm.h"
 
 using testing_support::FormTest;
@@ -210,6 +211,39 @@ TEST_F(StartupTest, ConvertHandsItsResultsToTheOtherWindows) {
     f.ViewImageBtn->click();
     EXPECT_TRUE(picture.isVisible());
     EXPECT_TRUE(dialogs_.Records().empty());
+}
+
+// An animated source converted to a picture plays in the picture window; a
+// still one does not.
+TEST_F(StartupTest, AnAnimatedSourcePlaysInThePictureWindow) {
+    std::vector<fixtures::GifFrameSpec> frames(3);
+    for (int i = 0; i < 3; ++i) {
+        frames[i].Width = 30, frames[i].Height = 20, frames[i].Delay = 3;
+        for (int p = 0; p < 600; ++p) frames[i].Indices.push_back(p % 30 / 10 == i ? 1 : 0);
+    }
+    const QString gif = Path(QStringLiteral("moving.gif"));
+    fixtures::WriteAnimatedGif(gif, 30, 20, {qRgb(255, 255, 255), qRgb(0, 0, 0)}, frames, 0);
+    const std::unique_ptr<app::Windows> windows = app::StartUp(dialogs_, {}, folders_, dir_.path());
+    app::TDisplayForm& f = *windows->Main;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    picture_window::TViewImageForm& picture = *windows->Picture;
+    f.OutputBox->setCurrentIndex(1);
+    f.OutputBoxChange();
+    for (const QString& source : {gif, Path(QStringLiteral("a.jpg"))}) {
+        SCOPED_TRACE(source.toStdString());
+        dialogs_.ExpectOpenFile(platform::FileDialogResult{source, 1});
+        QTest::mouseClick(f.BrowseSourceBtn, Qt::LeftButton);
+        QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);
+        EXPECT_TRUE(picture.isVisible());
+        const bool animated = source == gif;
+        EXPECT_EQ(picture.HasAnimation(), animated);
+        EXPECT_EQ(picture.Playing(), animated);
+        // The window's picture is the main window's result, the first frame.
+        EXPECT_EQ(picture.Picture().Image().convertToFormat(QImage::Format_RGB32),
+                  f.Converter.Picture->Image().convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_TRUE(dialogs_.AllConsumed());
 }
 
 TEST_F(StartupTest, APictureTooBigForThePictureWindowsCopyShowsThePairOfBoxes) {

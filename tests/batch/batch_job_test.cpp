@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 
 #include "batch/BatchJob.h"
 #include "batch/ConvertSource.h"
+#include "batch/SourceCapture.h"
+#include "conversion/ConversionSettings.h"
 #include "engine/ASCIIToText.h"
 #include "platform/Error.h"
 #include "tests/support/PictureFixtures.h"
@@ -138,3 +143,77 @@ TEST_F(ConvertSourceTest, SaysWhatHappenedAndWritesOnlyWhenAsked) {
 }
 
 }  // namespace
+
+// A JPEG picture reaches the engine through the row reader in every mode:
+// whole rows for the shape choice, exactly as the loader decodes them; for
+// area sampling a fraction of them, whose cell colours stay within a few
+// levels of the whole picture's.
+TEST(SourceCaptureModes, JpegPicturesGiveTheLoadersResultsOrCloseToThem) {
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath(QStringLiteral("photo.jpg")), png = dir.filePath(QStringLiteral("photo.png"));
+    const QImage photo = fixtures::Photo(1600, 1200);
+    ASSERT_TRUE(photo.save(jpeg, "JPEG", 92));
+    ASSERT_TRUE(QImage(jpeg).save(png, "PNG"));
+    testing_support::ScriptedDialogs dialogs;
+    engine::CQOR_ASCIIToText viaRows(dialogs), viaLoader(dialogs);
+    const struct {
+        engine::Sampling sample;
+        engine::CharacterChoice choice;
+    } modes[] = {{engine::Sampling::Point, engine::CharacterChoice::Shape},
+                 {engine::Sampling::Area, engine::CharacterChoice::Brightness},
+                 {engine::Sampling::Area, engine::CharacterChoice::Shape}};
+    for (const auto& m : modes) {
+        conversion::ConversionSettings s;
+        s.LettersPerRow = 100;
+        s.Sample = m.sample;
+        s.Choice = m.choice;
+        batch::LoadReport loadError;
+        ASSERT_TRUE(conversion::RunConversion(viaRows, s, batch::CaptureFile(jpeg, s, dialogs, loadError, nullptr)).Ok());
+        ASSERT_TRUE(
+            conversion::RunConversion(viaLoader, s, batch::CaptureFile(png, s, dialogs, loadError, nullptr)).Ok());
+        ASSERT_EQ(viaRows.ScaledPixels.Count, viaLoader.ScaledPixels.Count);
+        int worst = 0;
+        for (std::uint32_t k = 0; k < viaRows.ScaledPixels.Count; ++k) {
+            const engine::BGRA_PIXEL a = viaRows.ScaledPixels.Data[k], b = viaLoader.ScaledPixels.Data[k];
+            worst = std::max({worst, std::abs(a.Red - b.Red), std::abs(a.Green - b.Green), std::abs(a.Blue - b.Blue)});
+        }
+        if (m.sample == engine::Sampling::Point) {
+            EXPECT_EQ(viaRows.TextString(), viaLoader.TextString());
+            EXPECT_EQ(worst, 0);
+        } else {
+            EXPECT_LE(worst, 4);
+            EXPECT_GT(worst, 0) << "the reduced rows, not the loader";
+            const QString a = viaRows.TextString(), b = viaLoader.TextString();
+            ASSERT_EQ(a.size(), b.size());
+            qsizetype differ = 0;
+            for (qsizetype k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+            EXPECT_LT(differ, a.size() / 20);
+        }
+    }
+}
+
+// The batch window's Stop during an animation: the frames converted so far
+// are given up, no file is written, and the next run starts clean.
+TEST_F(ConvertSourceTest, AStopInTheMiddleOfAnAnimationWritesNothing) {
+    std::vector<fixtures::GifFrameSpec> frames(5);
+    for (int i = 0; i < 5; ++i) {
+        frames[i].Width = 8, frames[i].Height = 8;
+        frames[i].Indices.assign(64, static_cast<std::uint8_t>(i % 2));
+    }
+    fixtures::WriteAnimatedGif(Path("src/walk.gif"), 8, 8, {qRgb(0, 0, 0), qRgb(255, 255, 255)}, frames, 0);
+    job_.Format = OutputFormat::Gif;
+    int asked = 0;
+    batch::SourceHooks hooks;
+    hooks.KeepGoing = [&asked] { return ++asked < 3; };
+    const QString out = Path("walk-art.gif");
+    const batch::SourceOutcome stopped = Convert(Path("src/walk.gif"), out, hooks);
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_TRUE(stopped.Written.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);  // no temporary file left
+
+    const batch::SourceOutcome whole = Convert(Path("src/walk.gif"), out);
+    EXPECT_TRUE(whole.Ok());
+    EXPECT_EQ(whole.Frames, 5);
+    EXPECT_EQ(whole.Written, out);
+}

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -28,6 +29,7 @@
 #include "picture_window/JPEGForm.h"
 #include "platform/Error.h"
 #include "platform/ScreenCursor.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/ScriptedDialogs.h"
 
 using batch::TBatchConvertForm;
@@ -190,6 +192,36 @@ TEST_F(BatchTest, StartsWithItsDefaultsAndFollowsTheMainWindowsOutput) {
     f.SetOutputKind(true);
     EXPECT_EQ(items(), QStringList{".txt"});
     EXPECT_FALSE(f.PixelFormatBox->isEnabled());
+}
+
+// Every caption marks one access key, no two the same, and Alt with it
+// reaches the control: a check box toggles, a label's field takes the focus.
+TEST_F(BatchTest, EachAccessKeyShownIsOneKeyThatWorks) {
+    TBatchConvertForm& f = *form_;
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QStringList keys;
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) caption = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w)) caption = l->text();
+        const QString shown = QString(caption).replace(QStringLiteral("&&"), QString());
+        if (!shown.contains(QLatin1Char('&'))) continue;
+        EXPECT_EQ(shown.count(QLatin1Char('&')), 1) << caption.toStdString() << " underlines more than one letter";
+        const QString key = shown.mid(shown.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+        EXPECT_FALSE(keys.contains(key)) << "Alt+" << key.toStdString() << " twice, in " << caption.toStdString();
+        keys << key;
+    }
+    EXPECT_TRUE(keys.contains(QStringLiteral("O")));
+
+    ASSERT_TRUE(f.OpenFinChkBox->isChecked());
+    // A key clicks as the mouse would, after showing the box pressed a moment.
+    QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.OpenFinChkBox->isChecked(); }, 2000)) << "Alt+O";
+    QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.OpenFinChkBox->isChecked(); }, 2000)) << "Alt+O";
+    QTest::keyClick(&f, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(f.PrefixEdit->hasFocus()) << "Alt+X";
 }
 
 TEST_F(BatchTest, FolderBrowsersTakeAFolderOrAFilesFolder) {
@@ -720,7 +752,7 @@ TEST_F(BatchTest, TheToolWritesTheSameFilesAsTheWindow) {
         QProcess tool;
         tool.start(QStringLiteral(GLYPH_CLI), QStringList{"-w", "12", "-o", Path("tool/")} + c.toolOptions +
                                                   QStringList{Path("src")});
-        ASSERT_TRUE(tool.waitForFinished(120000));
+        ASSERT_TRUE(tool.waitForFinished(testing_support::kProcessDeadlineMs)) << "glyphorizer-cli did not finish";
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         const QStringList files = OutputFiles();
         ASSERT_EQ(files.size(), 3);

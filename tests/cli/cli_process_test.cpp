@@ -8,16 +8,23 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <optional>
+#include <unistd.h>
 
 #include "conversion/ConversionSettings.h"
 #include "conversion/LoadImage.h"
+#include "conversion/NamedColors.h"
 #include "conversion/Placeholder.h"
 #include "platform/Font.h"
 #include "platform/PictureHolder.h"
 #include "engine/ASCIIToText.h"
+#include "tests/support/Corpus.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "textdoc/RtfReader.h"
@@ -36,16 +43,26 @@ struct Result {
 };
 
 Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"),
-           const QStringList& variables = {}, const QString& standardOutput = {}) {
+           const QStringList& variables = {}, const QString& standardOutput = {},
+           const std::optional<QByteArray>& standardInput = {}) {
     QProcess p;
     if (!standardOutput.isEmpty()) p.setStandardOutputFile(standardOutput);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // What the terminal running the tests says is no part of a test.
+    for (const char* terminal : {"COLUMNS", "LINES", "COLORTERM", "TERM", "NO_COLOR", "COLORFGBG"})
+        env.remove(QLatin1String(terminal));
     env.insert(QStringLiteral("LC_ALL"), locale);
     for (const QString& v : variables) env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(GLYPH_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
+    if (standardInput) {
+        EXPECT_TRUE(p.waitForStarted(testing_support::kProcessDeadlineMs));
+        p.write(*standardInput);
+        p.closeWriteChannel();
+    }
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << "glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString() << " did not finish";
     Result r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
@@ -54,6 +71,49 @@ Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UT
 }
 
 using fixtures::Photo;
+
+// The tool through prlimit with the limit given (none: without prlimit), as
+// nobody when asked: limits on processes and file permissions bind an
+// unprivileged user only. home: the run's home folder.
+Result LimitedCli(const QString& limit, bool asNobody, const QStringList& args, const QString& home) {
+    QStringList command;
+    if (!limit.isEmpty()) command << QStandardPaths::findExecutable(QStringLiteral("prlimit")) << limit;
+    if (asNobody)
+        command << QStandardPaths::findExecutable(QStringLiteral("setpriv")) << "--reuid=nobody" << "--regid=nogroup"
+                << "--clear-groups";
+    command << QStringLiteral(GLYPH_CLI) << args;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(env);
+    p.start(command.takeFirst(), command);
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << limit.toStdString() << " glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString() << " did not finish";
+    Result r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+bool CanRunAsNobody() {
+    return geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// A folder nobody may enter and write in, removed afterwards.
+struct SharedFolder {
+    QTemporaryDir dir{QStringLiteral("/tmp/glyph-shared-XXXXXX")};
+    SharedFolder() { Open(dir.path()); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    static void Open(const QString& path) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    }
+};
 
 // The engine's text for a picture with the tool's defaults, but for the
 // letters per row, character set and height ratio given.
@@ -166,7 +226,8 @@ TEST_F(CliTest, JpegPicturesGiveTheTextOfTheLoadedPicture) {
     const Result bad = Cli({misnamed});
     EXPECT_EQ(bad.code, 1);
     EXPECT_TRUE(bad.out.isEmpty());
-    EXPECT_TRUE(bad.err.contains("error loading the picture (error number 1)")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.startsWith("glyphorizer-cli: " + QFile::encodeName(misnamed) + ": ")) << bad.err.toStdString();
+    EXPECT_TRUE(bad.err.contains("PNG")) << bad.err.toStdString();
 }
 
 TEST_F(CliTest, PlaceholderIsTheBuiltInPicture) {
@@ -225,6 +286,19 @@ TEST_F(CliTest, ToneOptionsGiveTheEnginesTextAndInfoNamesTheCharactersUsed) {
     // -c wins over a preset; ordering puts the most ink first.
     const Result given = Cli({"--info", "-c", ". #", "--preset", "long", "--order-by-ink", picture});
     EXPECT_TRUE(given.out.endsWith("\tramp=#. \n")) << given.out.toStdString();
+
+    // Area sampling and the shape choice: the engine's text, and named after the set.
+    settings = {};
+    settings.LettersPerRow = 80;
+    settings.Sample = engine::Sampling::Area;
+    settings.Choice = engine::CharacterChoice::Shape;
+    settings.CharSet = conversion::FindPreset(QStringLiteral("shapes"))->CharSet;
+    ASSERT_TRUE(conversion::RunConversion(e, settings, conversion::CaptureBitmap(b)).Ok());
+    const Result shaped = Cli({"-w", "80", "--sample", "area", "--choose", "shape", "--preset", "shapes", picture});
+    EXPECT_EQ(shaped.code, 0) << shaped.err.toStdString();
+    EXPECT_EQ(shaped.out, Lf(e.TextString()));
+    const Result modes = Cli({"--info", "--sample", "area", "--choose", "shape", picture});
+    EXPECT_TRUE(modes.out.endsWith("\tsample=area\tchoose=shape\n")) << modes.out.toStdString();
 }
 
 TEST_F(CliTest, UsageErrorsAreOneLineAndStatusTwo) {
@@ -297,10 +371,9 @@ TEST_F(CliTest, ExitStatusOneNamesEachFailedPictureAndWritesTheOthers) {
     EXPECT_EQ(r.code, 1);
     const QList<QByteArray> lines = r.errLines();
     ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("glyphorizer-cli: %1: error loading the picture (error number ")
-                                        .arg(Path("in/b.jpg"))
-                                        .toUtf8()))
-        << lines[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("glyphorizer-cli: %1: not a picture Glyphorizer reads (text)")
+                            .arg(Path("in/b.jpg"))
+                            .toUtf8());
     EXPECT_EQ(ReadFile(Path("out/Runeprint_a.txt")), EngineText(a, 40).toUtf8());
     EXPECT_EQ(ReadFile(Path("out/Runeprint_c.txt")), EngineText(c, 40).toUtf8());
     EXPECT_FALSE(QFileInfo::exists(Path("out/Runeprint_b.txt")));
@@ -312,6 +385,129 @@ TEST_F(CliTest, ExitStatusOneNamesEachFailedPictureAndWritesTheOthers) {
     const Result none = Cli({Path("empty")});
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(none.err.contains("No valid image files")) << none.err.toStdString();
+}
+
+// BMP files that end early or whose runs skip pixels: the pixels they leave
+// out are the same every run, whatever the memory held before (glibc fills
+// freed and new memory with the byte MALLOC_PERTURB_ names).
+TEST_F(CliTest, BmpFilesThatLeavePixelsOutGiveTheSameTextEveryRun) {
+    const QString root = corpus::Folder();
+    if (root.isEmpty()) {
+        if (corpus::Required()) FAIL() << corpus::Missing();
+        GTEST_SKIP() << corpus::Missing();
+    }
+    for (const char* name : {"b/badrle.bmp", "b/badrle4ter.bmp", "b/badrleter.bmp", "b/badrlebis.bmp",
+                             "b/shortfile.bmp", "q/pal8rlecut.bmp"}) {
+        SCOPED_TRACE(name);
+        const QString path = root + QStringLiteral("/bmp/bmpsuite/") + QLatin1String(name);
+        const Result first = Cli({"-w", "127", path}, QStringLiteral("C.UTF-8"), {"MALLOC_PERTURB_=1"});
+        const Result second = Cli({"-w", "127", path}, QStringLiteral("C.UTF-8"), {"MALLOC_PERTURB_=254"});
+        EXPECT_EQ(first.code, 0) << first.err.toStdString();
+        EXPECT_FALSE(first.out.isEmpty());
+        EXPECT_EQ(first.out, second.out);
+    }
+}
+
+// The tool under limits on threads and memory. A limit on processes binds
+// only an unprivileged user, so those runs are nobody's (the limit counts the
+// user's threads). With fewer threads than asked for, Qt's and the tool's own,
+// the results are those of a free run; with none, one line says why.
+TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody under a limit";
+    // Nobody must reach the pictures and write the results.
+    const SharedFolder sharedFolder;
+    const QTemporaryDir& shared = sharedFolder.dir;
+    ASSERT_TRUE(shared.isValid());
+    const QString jpeg = shared.filePath(QStringLiteral("in/photo.jpg")), png = shared.filePath(QStringLiteral("in/photo.png"));
+    QDir().mkpath(shared.filePath(QStringLiteral("in")));
+    fixtures::WriteJpegWithLayout(jpeg, Photo(1600, 1200, 61), {3, 2, 2});
+    ASSERT_TRUE(Photo(1600, 1200, 62).save(png));
+    for (const QString& out : {QStringLiteral("free"), QStringLiteral("limited")}) {
+        QDir().mkpath(shared.filePath(out));
+        SharedFolder::Open(shared.filePath(out));
+    }
+    const auto limited = [&](const QString& limit, bool asNobody, const QStringList& args) {
+        return LimitedCli(limit, asNobody, args, shared.path());
+    };
+    if (limited(QStringLiteral("--nproc=64"), true, {"--version"}).code != 0)
+        GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
+
+    const Result jpegText = Cli({"-w", "80", jpeg}), pngText = Cli({"-w", "80", png});
+    ASSERT_EQ(Cli({"-w", "60", "-j", "1", "-o", shared.filePath(QStringLiteral("free/")), shared.filePath(QStringLiteral("in"))}).code, 0);
+    ASSERT_EQ(Cli({"-w", "300", "-o", shared.filePath(QStringLiteral("free/big.png")), png}).code, 0);
+    // The process and one thread: Qt's pool has it, the tool's own threads
+    // (the early JPEG decoding, the workers, the PNG bands) none.
+    for (const char* limit : {"--nproc=2", "--nproc=3"}) {
+        SCOPED_TRACE(limit);
+        const QString l = QLatin1String(limit);
+        const Result a = limited(l, true, {"-w", "80", jpeg});
+        EXPECT_EQ(a.code, 0) << a.err.toStdString();
+        EXPECT_EQ(a.out, jpegText.out);
+        const Result b = limited(l, true, {"-w", "80", png});
+        EXPECT_EQ(b.code, 0) << b.err.toStdString();
+        EXPECT_EQ(b.out, pngText.out);
+        const Result c = limited(l, true, {"-w", "60", "-j", "8", "-o", shared.filePath(QStringLiteral("limited/")),
+                                            shared.filePath(QStringLiteral("in"))});
+        EXPECT_EQ(c.code, 0) << c.err.toStdString();
+        const Result d = limited(l, true, {"-w", "300", "-o", shared.filePath(QStringLiteral("limited/big.png")), png});
+        EXPECT_EQ(d.code, 0) << d.err.toStdString();
+        for (const QString& name : QDir(shared.filePath(QStringLiteral("free"))).entryList(QDir::Files))
+            EXPECT_EQ(ReadFile(shared.filePath(QStringLiteral("limited/") + name)),
+                      ReadFile(shared.filePath(QStringLiteral("free/") + name)))
+                << name.toStdString();
+    }
+    // No thread at all: Qt could not draw a picture, and says nothing of it.
+    const Result none = limited(QStringLiteral("--nproc=1"), true, {"-w", "80", jpeg});
+    EXPECT_EQ(none.code, 1);
+    ASSERT_EQ(none.errLines().size(), 1) << none.err.toStdString();
+    EXPECT_TRUE(none.err.startsWith("glyphorizer-cli: cannot start a thread: ")) << none.err.toStdString();
+    EXPECT_TRUE(none.out.isEmpty());
+#if !defined(__SANITIZE_ADDRESS__)
+    // Little address space: a thread's stack is most of what a thread needs.
+    const Result small = limited(QStringLiteral("--as=500000000"), false, {"-w", "80", png});
+    EXPECT_EQ(small.code, 0) << small.err.toStdString();
+    EXPECT_EQ(small.out, pngText.out);
+#endif
+}
+
+// Folders and files the user may not read: one line each with the system's
+// reason and exit status 1, the readable pictures converted all the same.
+TEST_F(CliTest, UnreadableFoldersAndFilesAreNamedWithTheSystemsReason) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody";
+    const SharedFolder shared;
+    const QImage photo = Photo(120, 90, 71);
+    for (const char* name : {"top/ok/a.png", "top/shut/b.png", "shut/c.png", "unlisted/d.png"}) {
+        QDir().mkpath(QFileInfo(shared.Path(QLatin1String(name))).path());
+        ASSERT_TRUE(photo.save(shared.Path(QLatin1String(name))));
+    }
+    for (const char* folder : {"top", "top/ok"}) SharedFolder::Open(shared.Path(QLatin1String(folder)));
+    QDir().mkpath(shared.Path(QStringLiteral("out")));
+    SharedFolder::Open(shared.Path(QStringLiteral("out")));
+    for (const char* folder : {"top/shut", "shut"}) QFile::setPermissions(shared.Path(QLatin1String(folder)), {});
+    // Listed but not entered: the names are there, the files out of reach.
+    QFile::setPermissions(shared.Path(QStringLiteral("unlisted")), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const auto asNobody = [&](const QStringList& args) { return LimitedCli(QString(), true, args, shared.Path(QString())); };
+    if (asNobody({"--version"}).code != 0) GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
+
+    const struct {
+        QStringList args;
+        QByteArray line;
+    } cases[] = {
+        {{"-o", shared.Path(QStringLiteral("out/")), shared.Path(QStringLiteral("top"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("top/shut")).toUtf8() + ": Permission denied"},
+        {{shared.Path(QStringLiteral("shut"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("shut")).toUtf8() + ": Permission denied"},
+        {{shared.Path(QStringLiteral("unlisted/d.png"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("unlisted/d.png")).toUtf8() + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Result r = asNobody(QStringList{"-w", "40"} + c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.errLines(), QList<QByteArray>{c.line}) << r.err.toStdString();
+    }
+    EXPECT_EQ(ReadFile(shared.Path(QStringLiteral("out/Runeprint_a.txt"))), EngineText(photo, 40).toUtf8());
+    for (const char* folder : {"top/shut", "shut", "unlisted"}) SharedFolder::Open(shared.Path(QLatin1String(folder)));
 }
 
 TEST_F(CliTest, NumberedAndOriginalNamesFollowTheNaturalOrder) {
@@ -357,8 +553,9 @@ TEST_F(CliTest, APictureIsNeverWrittenOverItself) {
     const QByteArray before = ReadFile(Path("in/a.png"));
     const Result r = Cli({"-w", "20", "--prefix", "", "-f", "png", "-o", Path("in"), Path("in")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.errLines(), QList<QByteArray>{QStringLiteral("glyphorizer-cli: %1: error saving %1: %1 is the picture "
-                                                             "being converted; a batch does not write over its source.")
+    EXPECT_EQ(r.errLines(), QList<QByteArray>{QStringLiteral("glyphorizer-cli: %1: is the picture being converted; "
+                                                             "pictures converted into a folder are never written "
+                                                             "over themselves")
                                                   .arg(Path("in/a.png"))
                                                   .toUtf8()});
     EXPECT_EQ(ReadFile(Path("in/a.png")), before);
@@ -684,4 +881,193 @@ TEST_F(CliTest, InfoEscapesControlCharactersAndTheBackslash) {
     ASSERT_EQ(lines.size(), 2) << r.out.toStdString();  // one line, then the end
     EXPECT_TRUE(lines[0].startsWith(QFile::encodeName(Path("tab\\there.png")) + '\t')) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith("\tramp=#\\n\\t\\\\\\x1b ")) << lines[0].toStdString();
+}
+
+// "-" reads a picture of every type from standard input, by its first bytes,
+// JPEG pictures without JFIF and TIFF pictures too, with the same text as
+// the file; nothing is left in the temporary folder.
+TEST_F(CliTest, StandardInputTakesEveryPictureType) {
+    const QImage photo = Photo(90, 60, 21);
+    const QString tmp = Path("tmp");
+    QDir().mkpath(tmp);
+    const QString files[] = {
+        Save("p.png", photo), Save("p.bmp", photo),
+        [&] { fixtures::WriteExifJpeg(Path("exif.jpg"), photo); return Path("exif.jpg"); }(),
+        [&] { fixtures::WriteTiff(Path("p.tif"), photo, {}); return Path("p.tif"); }(),
+        [&] { fixtures::WriteGif(Path("p.gif"), photo); return Path("p.gif"); }(),
+        [&] { fixtures::WriteIco(Path("p.ico"), {photo.scaled(48, 32)}); return Path("p.ico"); }(),
+        [&] { fixtures::WriteEmf(Path("p.emf"), 0x2040C0); return Path("p.emf"); }(),
+        [&] { fixtures::WriteWmf(Path("p.wmf"), 0x0000FF, 0x00FF00); return Path("p.wmf"); }(),
+    };
+    for (const QString& file : files) {
+        const Result fromFile = Cli({"-w", "30", file});
+        ASSERT_EQ(fromFile.code, 0) << file.toStdString() << ": " << fromFile.err.toStdString();
+        const Result piped = Cli({"-w", "30", "-"}, QStringLiteral("C.UTF-8"), {"TMPDIR=" + tmp}, {}, ReadFile(file));
+        EXPECT_EQ(piped.code, 0) << file.toStdString() << ": " << piped.err.toStdString();
+        EXPECT_EQ(piped.out, fromFile.out) << file.toStdString();
+        EXPECT_EQ(QDir(tmp).entryList({QStringLiteral("glyphorizer*")}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+    // --info names it as it was given.
+    const Result info = Cli({"--info", "-w", "30", "-"}, QStringLiteral("C.UTF-8"), {}, {}, ReadFile(files[0]));
+    EXPECT_TRUE(info.out.startsWith("-\tcolumns=30\t")) << info.out.toStdString();
+
+    const Result empty = Cli({"-"}, QStringLiteral("C.UTF-8"), {}, {}, QByteArray());
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_EQ(empty.err, "glyphorizer-cli: standard input: empty, no picture in it\n");
+    const Result twice = Cli({"-", "-"}, QStringLiteral("C.UTF-8"), {}, {}, ReadFile(files[0]));
+    EXPECT_EQ(twice.code, 2);
+    EXPECT_EQ(twice.err, "glyphorizer-cli: -: only one picture can come through a pipe\n");
+}
+
+// "-o -" sends any format to standard output (here a pipe): a picture is the
+// file -o would write, text the text without -o.
+TEST_F(CliTest, OutputDashIsStandardOutputForEveryFormat) {
+    const QString picture = Save("p.png", Photo(80, 60, 22));
+    for (const char* format : {"png", "bmp", "gif", "jpg", "svg", "html", "rtf"}) {
+        const QString file = Path(QStringLiteral("out.") + QLatin1String(format));
+        const Result toFile = Cli({"-w", "20", "--seed", "1", "-o", file, picture});
+        ASSERT_EQ(toFile.code, 0) << toFile.err.toStdString();
+        const Result out = Cli({"-w", "20", "--seed", "1", "-f", format, "-o", "-", picture});
+        EXPECT_EQ(out.code, 0) << format << ": " << out.err.toStdString();
+        if (QByteArrayView(format) == "svg" || QByteArrayView(format) == "html" || QByteArrayView(format) == "rtf")
+            EXPECT_EQ(out.out, Cli({"-w", "20", "--seed", "1", "-f", format, picture}).out) << format;
+        else
+            EXPECT_EQ(out.out, ReadFile(file)) << format;
+    }
+    EXPECT_EQ(Cli({"-w", "20", "-o", "-", picture}).out, Cli({"-w", "20", picture}).out);
+    const Result two = Cli({"-w", "20", "-f", "png", "-o", "-", picture, picture});
+    EXPECT_EQ(two.code, 2);
+}
+
+// Each refusal names the file and the system's reason, or what the file is.
+TEST_F(CliTest, FailuresNameTheFileAndTheReason) {
+    fixtures::WriteBytes(Path("a.webp"), QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) + QByteArray(16, '\0'));
+    fixtures::WriteBytes(Path("empty.png"), QByteArray());
+    const Result r = Cli({"-w", "20", Path("missing.png"), Path("a.webp"), Path("empty.png")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.errLines(), (QList<QByteArray>{
+                                "glyphorizer-cli: " + QFile::encodeName(Path("missing.png")) + ": No such file or directory",
+                                "glyphorizer-cli: " + QFile::encodeName(Path("a.webp")) +
+                                    ": not a picture Glyphorizer reads (WebP)",
+                                "glyphorizer-cli: " + QFile::encodeName(Path("empty.png")) + ": empty, no picture in it",
+                            }));
+    // A file that cannot be written: its name and the system's reason.
+    const QString picture = Save("p.png", Photo(40, 30, 3));
+    const Result w = Cli({"-w", "20", "-o", Path("gone/art.txt"), picture});
+    EXPECT_EQ(w.code, 1);
+    EXPECT_EQ(w.err, "glyphorizer-cli: " + QFile::encodeName(Path("gone/art.txt")) + ": No such file or directory\n");
+}
+
+// The corpus' files that the loader refuses: every line names the file and a
+// reason in words, without the name of a function or an error number.
+TEST_F(CliTest, EveryRefusedFileOfTheCorpusIsNamedWithAReason) {
+    const QString corpus = corpus::Folder();
+    if (corpus.isEmpty()) {
+        if (corpus::Required()) FAIL() << corpus::Missing();
+        GTEST_SKIP() << corpus::Missing();
+    }
+    const Result r = Cli({"--info", "-w", "20", "-j", "4", corpus});
+    EXPECT_EQ(r.code, 1);
+    const QList<QByteArray> lines = r.errLines();
+    EXPECT_GT(lines.size(), 100);
+    static const QRegularExpression line(QStringLiteral("^glyphorizer-cli: (.+?): (\\S.*)$"));
+    static const QRegularExpression code(QStringLiteral("\\w+\\(\\)|::|error number|\\(error"));
+    for (const QByteArray& l : lines) {
+        const QRegularExpressionMatch m = line.match(QString::fromUtf8(l));
+        ASSERT_TRUE(m.hasMatch()) << l.toStdString();
+        EXPECT_TRUE(QFileInfo(m.captured(1)).isFile()) << l.toStdString();
+        EXPECT_FALSE(code.match(m.captured(2)).hasMatch()) << l.toStdString();
+    }
+}
+
+// A single picture's result may replace it when asked; without --force the
+// tool says how.
+TEST_F(CliTest, ForceLetsOnePictureBeWrittenOverItself) {
+    const QString picture = Save("p.png", Photo(60, 40, 23));
+    const QByteArray before = ReadFile(picture);
+    Result r = Cli({"-w", "20", "-o", picture, picture});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "glyphorizer-cli: " + QFile::encodeName(picture) +
+                         ": is the picture being converted; give --force to write over it\n");
+    EXPECT_EQ(ReadFile(picture), before);
+    r = Cli({"-w", "20", "--force", "-o", picture, picture});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QImage written(picture);
+    EXPECT_FALSE(written.isNull());
+    EXPECT_NE(ReadFile(picture), before);
+    EXPECT_EQ(written.width(), 20 * platform::MeasureText(platform::Font{QStringLiteral("Courier New"), 6, true, false,
+                                                                         false, false, 0, platform::FontPitch::Default},
+                                                          u"W")
+                                         .width());
+}
+
+// Fitting both ways: at most the columns, and at most one line less than
+// the lines in rows; a tall picture gets fewer letters per row.
+TEST_F(CliTest, FitKeepsThePictureInsideTheTerminal) {
+    const QString wide = Save("wide.png", Photo(400, 200, 24)), tall = Save("tall.png", Photo(200, 600, 25));
+    const auto size = [](const Result& r) {
+        QList<QByteArray> rows = r.out.split('\n');
+        rows.removeLast();
+        qsizetype widest = 0;
+        for (const QByteArray& row : rows) widest = std::max(widest, row.size());
+        return QSize(static_cast<int>(widest), static_cast<int>(rows.size()));
+    };
+    const QStringList terminal{QStringLiteral("COLUMNS=100"), QStringLiteral("LINES=30")};
+    for (const QString& picture : {wide, tall}) {
+        const Result r = Cli({"--fit", picture}, QStringLiteral("C.UTF-8"), terminal);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        const QSize s = size(r);
+        EXPECT_LE(s.width(), 100) << picture.toStdString();
+        EXPECT_LE(s.height(), 29) << picture.toStdString();
+        EXPECT_TRUE(s.width() >= 99 || s.height() >= 28) << s.width() << "x" << s.height();  // uses the space
+    }
+    EXPECT_LT(size(Cli({"--fit", tall}, QStringLiteral("C.UTF-8"), terminal)).width(), 50);
+    // A JPEG picture, decoded row by row for the letters that fit: the text
+    // of that many letters.
+    fixtures::WriteJfifJpeg(Path("tall.jpg"), Photo(200, 600, 25));
+    const Result jpeg = Cli({"--fit", Path("tall.jpg")}, QStringLiteral("C.UTF-8"), terminal);
+    const int fitted = size(jpeg).width();
+    EXPECT_EQ(jpeg.out, Cli({"--fit=width", Path("tall.jpg")}, QStringLiteral("C.UTF-8"),
+                            {QStringLiteral("COLUMNS=%1").arg(fitted)})
+                            .out);
+    // Only the width: every letter of it, whatever the rows.
+    const Result w = Cli({"--fit=width", tall}, QStringLiteral("C.UTF-8"), terminal);
+    EXPECT_EQ(size(w).width(), 100);
+    EXPECT_GT(size(w).height(), 29);
+}
+
+TEST_F(CliTest, AnsiFollowsTheTerminalAndNoColor) {
+    QImage img(16, 8, QImage::Format_RGB32);
+    img.fill(qRgb(250, 128, 0));
+    const QString path = Save("orange.png", img);
+    const auto firstRow = [](const Result& r) { return r.out.split('\n').value(0); };
+    EXPECT_TRUE(firstRow(Cli({"--ansi", "-w", "8", path}, QStringLiteral("C.UTF-8"), {"TERM=xterm-256color"}))
+                    .startsWith("\x1b[38;5;208m"));
+    EXPECT_TRUE(firstRow(Cli({"--ansi", "-w", "8", path}, QStringLiteral("C.UTF-8"), {"TERM=xterm"}))
+                    .startsWith("\x1b[33m"));
+    EXPECT_TRUE(firstRow(Cli({"--ansi", "-w", "8", path}, QStringLiteral("C.UTF-8"),
+                             {"TERM=xterm", "COLORTERM=truecolor"}))
+                    .startsWith("\x1b[38;2;250;128;0m"));
+    const Result plain = Cli({"--ansi", "-w", "8", path}, QStringLiteral("C.UTF-8"), {"NO_COLOR=1"});
+    EXPECT_EQ(plain.out, Cli({"-w", "8", path}).out);
+}
+
+TEST_F(CliTest, ListColorsVersionAndTheBackground) {
+    const Result colours = Cli({"--list-colors"});
+    EXPECT_EQ(colours.code, 0);
+    const QList<QByteArray> names = colours.out.split('\n');
+    EXPECT_EQ(names.size(), static_cast<qsizetype>(colour::kNamedColorCount) + 1);
+    EXPECT_TRUE(names.contains("Steel Blue"));
+    const Result version = Cli({"-V"});
+    EXPECT_TRUE(version.out.startsWith("glyphorizer-cli ")) << version.out.toStdString();
+    EXPECT_TRUE(version.out.contains("\nLicense GPLv2+: GNU GPL version 2 or later")) << version.out.toStdString();
+    EXPECT_TRUE(version.out.endsWith("There is NO WARRANTY, to the extent permitted by law.\n"));
+
+    // Dark reverses the set; COLORFGBG counts only on a terminal (here a pipe).
+    const QImage photo = Photo(80, 60, 26);
+    const QString picture = Save("p.png", photo);
+    EXPECT_EQ(Cli({"-w", "20", "--background", "dark", picture}).out, Cli({"-w", "20", "--invert", picture}).out);
+    EXPECT_EQ(Cli({"-w", "20", picture}, QStringLiteral("C.UTF-8"), {"COLORFGBG=15;0"}).out,
+              Cli({"-w", "20", picture}).out);
+    EXPECT_NE(Cli({"-w", "20", "--invert", picture}).out, Cli({"-w", "20", picture}).out);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/Options.h"
+#include "cli/Terminal.h"
 #include "conversion/NamedColors.h"
 #include "conversion/SettingTable.h"
 
@@ -46,6 +47,8 @@ TEST(Options, ColoursBecomeTheListTextAndTheComponentFields) {
         {"--back-color", "Map to source", {"Black", 0, 0, 0}, {colour::kMapToSource, 255, 255, 255}},
         {"--back-color", "random brush", {"Black", 0, 0, 0}, {colour::kRandomBrush, 255, 255, 255}},
         {"--back-color", "0,0,0x10", {"Black", 0, 0, 0}, {colour::kCustom, 0, 0, 16}},
+        {"--font-color", "#FF8000", {colour::kCustom, 255, 128, 0}, {"White", 255, 255, 255}},
+        {"--back-color", "#f80", {"Black", 0, 0, 0}, {colour::kCustom, 255, 136, 0}},
     };
     for (const auto& c : cases) {
         const conversion::ConversionSettings s =
@@ -146,4 +149,109 @@ TEST(Options, EverySettingOfTheTableIsAnOptionWithItsRangeAndDefault) {
                 << error.toStdString();
         }
     }
+}
+
+TEST(Options, ColourTextsThatAreNoColour) {
+    for (const char* text : {"#FF800", "#FF80000", "#GG8000", "#", "FF8000", "# F80"}) {
+        const cli::ParseResult r = cli::ParseArguments({"--font-color", text, "p.jpg"});
+        EXPECT_TRUE(r.Error.contains("#RRGGBB")) << text << ": " << r.Error.toStdString();
+    }
+}
+
+TEST(Options, LongOptionsMayBeShortenedToAUniqueStart) {
+    cli::ParseResult r = cli::ParseArguments({"--let", "30", "--heig=0.5", "p.jpg"});
+    EXPECT_EQ(r.Error, QString());
+    EXPECT_EQ(r.Values.Conversion.LettersPerRow, 30);
+    EXPECT_EQ(r.Values.Conversion.HeightRatio, 0.5);
+    EXPECT_TRUE(r.Values.Gave("letters-per-row"));
+    r = cli::ParseArguments({"--co", "5", "p.jpg"});
+    EXPECT_TRUE(r.Error.startsWith(QStringLiteral("option '--co' is ambiguous; it may be "))) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("--contrast")) && r.Error.contains(QStringLiteral("--color-depth")));
+    // A whole name wins over the longer names it starts: --info, not --invert.
+    EXPECT_TRUE(cli::ParseArguments({"--info", "p.jpg"}).Values.Info);
+    EXPECT_TRUE(cli::ParseArguments({"-V"}).Values.Version);
+}
+
+TEST(Options, FitTakesWidthOrNothingAndBackgroundDarkOrLight) {
+    cli::ParseResult r = cli::ParseArguments({"--fit", "p.jpg"});
+    EXPECT_TRUE(r.Values.Fit && !r.Values.FitWidthOnly);
+    EXPECT_EQ(r.Values.Inputs, QStringList{QStringLiteral("p.jpg")});  // not the option's value
+    r = cli::ParseArguments({"--fit=width", "p.jpg"});
+    EXPECT_TRUE(r.Values.Fit && r.Values.FitWidthOnly);
+    EXPECT_FALSE(cli::ParseArguments({"--fit=height", "p.jpg"}).Error.isEmpty());
+    EXPECT_EQ(cli::ParseArguments({"--background", "Dark", "p.jpg"}).Values.DarkBackground, true);
+    EXPECT_EQ(cli::ParseArguments({"--background=light", "p.jpg"}).Values.DarkBackground, false);
+    EXPECT_FALSE(cli::ParseArguments({"--background", "grey", "p.jpg"}).Error.isEmpty());
+}
+
+TEST(Terminal, WhatTheVariablesSay) {
+    EXPECT_EQ(cli::DarkBackgroundOf("15;0"), true);
+    EXPECT_EQ(cli::DarkBackgroundOf("0;15"), false);
+    EXPECT_EQ(cli::DarkBackgroundOf("default;default;8"), true);
+    EXPECT_EQ(cli::DarkBackgroundOf("12;7"), false);
+    EXPECT_EQ(cli::DarkBackgroundOf(""), std::nullopt);
+    EXPECT_EQ(cli::DarkBackgroundOf("15;default"), std::nullopt);
+    using D = textart::ColorDepth;
+    EXPECT_EQ(cli::ColorDepthOf("truecolor", "xterm"), D::TrueColor);
+    EXPECT_EQ(cli::ColorDepthOf("24bit", ""), D::TrueColor);
+    EXPECT_EQ(cli::ColorDepthOf("", "xterm-256color"), D::Colors256);
+    EXPECT_EQ(cli::ColorDepthOf("", "screen"), D::Colors16);
+    EXPECT_EQ(cli::ColorDepthOf("", "xterm-direct"), D::TrueColor);
+    EXPECT_EQ(cli::ColorDepthOf("", ""), D::TrueColor);  // nothing said: as without a terminal
+}
+
+// The terminal decides only what the command line left open, and only for
+// text that goes to it.
+TEST(Terminal, AdaptsWhatTheCommandLineLeftOpen) {
+    cli::Surroundings terminal;
+    terminal.OutputIsTerminal = true;
+    terminal.Size = {100, 30, 2.0};
+    terminal.ColorFgBg = "15;0";
+    const auto adapted = [](QStringList args, const cli::Surroundings& around) {
+        cli::ParseResult r = cli::ParseArguments(args << QStringLiteral("p.jpg"));
+        EXPECT_EQ(r.Error, QString());
+        cli::AdaptToTerminal(r.Values, around);
+        return r.Values;
+    };
+    cli::Settings s = adapted({}, terminal);
+    EXPECT_TRUE(s.Fit);
+    EXPECT_EQ(s.Conversion.LettersPerRow, 100);
+    EXPECT_EQ(s.FitLines, 29);
+    EXPECT_TRUE(s.Conversion.Invert);  // light text on black
+
+    s = adapted({"-w", "60", "--invert"}, terminal);  // given: kept
+    EXPECT_FALSE(s.Fit);
+    EXPECT_EQ(s.Conversion.LettersPerRow, 60);
+    EXPECT_TRUE(s.Conversion.Invert);
+    s = adapted({"--background", "dark", "--invert"}, terminal);
+    EXPECT_FALSE(s.Conversion.Invert);  // reversed twice
+    s = adapted({"--fit=width"}, terminal);
+    EXPECT_EQ(s.FitLines, 0);
+    s = adapted({"-o", "a.txt"}, terminal);  // a file: the main window's 200, light
+    EXPECT_FALSE(s.Fit);
+    EXPECT_EQ(s.Conversion.LettersPerRow, 200);
+    EXPECT_FALSE(s.Conversion.Invert);
+    s = adapted({"--info"}, terminal);
+    EXPECT_FALSE(s.Fit);
+
+    cli::Surroundings pipe = terminal;
+    pipe.OutputIsTerminal = false;
+    s = adapted({}, pipe);
+    EXPECT_FALSE(s.Fit);
+    EXPECT_EQ(s.Conversion.LettersPerRow, 200);
+    EXPECT_FALSE(s.Conversion.Invert);
+    pipe.Size = {};
+    s = adapted({"--fit"}, pipe);  // asked for, with nothing known: 80, any height
+    EXPECT_EQ(s.Conversion.LettersPerRow, 80);
+    EXPECT_EQ(s.FitLines, 0);
+
+    pipe.Term = "xterm-256color";
+    s = adapted({"--ansi"}, pipe);
+    EXPECT_EQ(s.ColorDepth, 256);
+    pipe.NoColor = true;
+    s = adapted({"--ansi"}, pipe);
+    EXPECT_TRUE(s.NoColor);
+    s = adapted({"--ansi", "--color-depth", "16"}, pipe);  // asked for: colours
+    EXPECT_FALSE(s.NoColor);
+    EXPECT_EQ(s.ColorDepth, 16);
 }

@@ -321,11 +321,13 @@ TEST(ConversionSettingsTest, PresetsAreInTheInkOrderOfTheDefaultFont) {
     EXPECT_EQ(presets[2].CharSet.size(), 10);
     EXPECT_EQ(presets[3].CharSet, QStringLiteral("\u2588\u2593\u2592\u2591 "));
     EXPECT_EQ(conversion::FindPreset(QStringLiteral("BLOCKS")), &presets[3]);
-    // Every printable ASCII character once.
+    // Printable ASCII but its heaviest characters, each once.
     QString shapes = presets[4].CharSet;
     std::sort(shapes.begin(), shapes.end());
-    EXPECT_EQ(shapes.size(), 95);
-    for (qsizetype k = 0; k < shapes.size(); ++k) EXPECT_EQ(shapes[k].unicode(), 0x20 + k);
+    QString expected;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        if (!QStringLiteral("@WMmHON").contains(QChar(c))) expected += QChar(c);
+    EXPECT_EQ(shapes, expected);
     EXPECT_EQ(conversion::FindPreset(QStringLiteral("blocky")), nullptr);
 
     testing_support::ScriptedDialogs dialogs;

@@ -11,6 +11,7 @@
 #include "conversion/LivePreview.h"
 #include "conversion/NamedColors.h"
 #include "engine/ASCIIToText.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -22,14 +23,14 @@ using conversion::PreviewResult;
 
 namespace {
 
-// Runs the owner's event loop until the condition holds; false after a
-// minute, which only a hung worker takes.
+// Runs the owner's event loop until the condition holds; false after the
+// deadline, which only a hung worker takes.
 template <typename Condition>
 bool WaitFor(Condition condition) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 60000) return false;
+        if (timer.elapsed() > testing_support::kWorkerDeadlineMs) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;

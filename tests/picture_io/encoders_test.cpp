@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 #include <png.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -186,6 +187,13 @@ TEST_F(EncodersTest, PngAndGifRoundTripOddSizes) {
             EXPECT_EQ(MaxComponentDifference(ReadBack(Path("odd.gif"), "gif"), picture), 0);
         }
     }
+    // GIF's codes from 2 bits up, in several bands joined at every bit width.
+    for (const int colours : {2, 3, 17, 256}) {
+        SCOPED_TRACE(testing::Message() << colours << " colours");
+        const QImage picture = Colours(colours, 1201, 1900);
+        io::SaveGif(Bitmap(picture), Path("bands.gif"));
+        EXPECT_EQ(MaxComponentDifference(ReadBack(Path("bands.gif"), "gif"), picture), 0);
+    }
     // A rich picture through the adaptive row filters.
     io::SavePng(Bitmap(fixtures::Photo(301, 203)), Path("photo.png"));
     EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("photo.png")), fixtures::Photo(301, 203)), 0);
@@ -275,37 +283,13 @@ QByteArray ZlibStream(const QByteArray& png) {
     return stream;
 }
 
-// A character picture as the renderer makes them in the source's colours:
-// cells of 5 x 8 pixels, each with one of 24 glyphs smoothed at their edges,
-// in the colour of its cell of a photo over white.
-QImage CharacterPicture(int columns, int rows) {
-    std::mt19937 random(11);
-    std::vector<std::array<int, 40>> glyphs(24);
-    for (auto& glyph : glyphs)
-        for (int& ink : glyph) {
-            const unsigned r = random() % 8;
-            ink = r < 4 ? 0 : r < 6 ? 255 : static_cast<int>(random() % 256);
-        }
-    const QImage colours = fixtures::Photo(columns, rows);
-    QImage image(columns * 5, rows * 8, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb colour = colours.pixel(x / 5, y / 8);
-            const int ink = glyphs[static_cast<std::size_t>(qGray(colour) * 24 / 256)][static_cast<std::size_t>(y % 8 * 5 + x % 5)];
-            const auto mix = [ink](int c) { return (c * ink + 255 * (255 - ink)) / 255; };
-            line[x] = qRgb(mix(qRed(colour)), mix(qGreen(colour)), mix(qBlue(colour)));
-        }
-    }
-    return image;
-}
-
 // The deflate level is the fastest whose files are no larger than zlib's
 // strongest level makes of the same filtered rows (a character picture of two
 // bands in its source's colours). Palette and RGB files alike say 96 dpi, as
 // the BMP files do.
 TEST_F(EncodersTest, PngIsNoLargerThanZlibsStrongestLevelOfTheSameRowsAndSays96Dpi) {
-    const QImage picture = CharacterPicture(300, 150);
+    const QImage picture =
+        fixtures::CharacterPicture(300, 150, fixtures::PhotoColours(300, 150), [](int, int) { return qRgb(255, 255, 255); });
     io::SavePng(Bitmap(picture), Path("level.png"));
     const QByteArray bytes = fixtures::ReadBytes(Path("level.png"));
     ASSERT_EQ(static_cast<int>(bytes[25]), 2) << "RGB rows";
@@ -329,6 +313,61 @@ TEST_F(EncodersTest, PngIsNoLargerThanZlibsStrongestLevelOfTheSameRowsAndSays96D
         EXPECT_LT(phys, file.indexOf("IDAT"));
         EXPECT_EQ(file.mid(phys - 4, 17), QByteArray::fromHex("00000009 70485973 00000ec4 00000ec4 01"));
     }
+}
+
+// The processors this thread (and the threads it starts) may run on, for a
+// while: the savers then use that many cores.
+class OnlyProcessors {
+public:
+    explicit OnlyProcessors(int count) {
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &some);
+                ++taken;
+            }
+        sched_setaffinity(0, sizeof some, &some);
+    }
+    ~OnlyProcessors() { sched_setaffinity(0, sizeof before_, &before_); }
+    OnlyProcessors(const OnlyProcessors&) = delete;
+    OnlyProcessors& operator=(const OnlyProcessors&) = delete;
+
+private:
+    cpu_set_t before_;
+};
+
+// PNG (RGB and palette rows) and GIF (exact colours, and the quantiser for
+// more) write the same bytes on one, two, three or every core, for pictures
+// of several bands whose later bands bring colours of their own.
+TEST_F(EncodersTest, PngAndGifAreTheSameOnAnyNumberOfCores) {
+    const auto photo = fixtures::PhotoColours(300, 250);
+    const QImage rich = fixtures::CharacterPicture(300, 250, photo, [](int, int) { return qRgb(255, 255, 255); });
+    // 200 greys and blues in bands of rows: each band of the palette search meets new ones.
+    QImage few(1500, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < few.height(); ++y)
+        for (int x = 0; x < few.width(); ++x)
+            few.setPixel(x, y, (x / 7 + y) % 3 == 0 ? qRgb(y / 20, y / 20, 255) : qRgb(255 - y / 20, 200, y / 20));
+    ASSERT_LE(ColourCount(few), 256);
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> saves = {
+        {"rich.png", [&](const QString& p) { io::SavePng(Bitmap(rich), p); }},
+        {"few.png", [&](const QString& p) { io::SavePng(Bitmap(few), p); }},
+        {"rich.gif", [&](const QString& p) { io::SaveGif(Bitmap(rich), p); }},
+        {"few.gif", [&](const QString& p) { io::SaveGif(Bitmap(few), p); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        save(Path(name));
+        const QByteArray all = fixtures::ReadBytes(Path(name));
+        for (const int cores : {1, 2, 3}) {
+            const OnlyProcessors only(cores);
+            save(Path(name));
+            EXPECT_EQ(fixtures::ReadBytes(Path(name)), all) << cores << " cores";
+        }
+    }
+    EXPECT_EQ(MaxComponentDifference(ReadWithLibpng(Path("few.png")), few), 0);
+    EXPECT_EQ(MaxComponentDifference(ReadBack(Path("few.gif"), "gif"), few), 0);
 }
 
 TEST_F(EncodersTest, FailuresThrowAndLeaveNoFile) {

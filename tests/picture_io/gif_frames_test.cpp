@@ -249,6 +249,17 @@ TEST_F(GifFramesTest, ThousandsOfFramesAreRefusedAtThePictureLimit) {
     }
     // Its first frame alone is an ordinary picture.
     EXPECT_EQ(io::ReadGif(Path("many.gif")).size(), QSize(2000, 2000));
+
+    // 20,000 frames of 4 x 4 pixels: each counts as 256 x 256.
+    std::vector<GifFrameSpec> tiny(20000, Filled(0, 0, 4, 4, 3));
+    fixtures::WriteAnimatedGif(Path("tiny.gif"), 4, 4, kPalette, tiny);
+    try {
+        Decode(Path("tiny.gif"));
+        ADD_FAILURE() << "20,000 frames decoded";
+    } catch (const platform::Error& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("at most 16384 frames of 4 x 4 pixels, and it has 20000")))
+            << e.Message().toStdString();
+    }
 }
 
 // The GIF test suite of the corpus describes, for each file, the frames a

@@ -139,3 +139,23 @@ TEST(JpegRowReader, RefusesWhatItCannotDecodeExactly) {
     EXPECT_TRUE(backwards.ReadRow(50, row.data()));
     EXPECT_FALSE(backwards.ReadRow(10, row.data()));
 }
+
+// Another program writing over the picture while it is decoded (cp truncates
+// the file first) must not kill the reader: it goes on with what it read.
+TEST(JpegRowReader, AFileCutShortWhileDecodedStillGivesItsRows) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("replaced.jpg"));
+    fixtures::WriteJpegWithLayout(path, fixtures::Photo(640, 480), {3, 2, 2});
+    const QImage want = io::ReadJpeg(path, platform::PixelFormat::Bits32);
+    io::JpegRowReader reader;
+    ASSERT_TRUE(reader.Open(QFile::encodeName(path).constData()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    std::vector<unsigned char> row(static_cast<std::size_t>(reader.Width()) * 4);
+    for (int y = 0; y < reader.Height(); ++y) {
+        ASSERT_TRUE(reader.ReadRow(y, row.data())) << "row " << y;
+        ASSERT_EQ(std::memcmp(row.data(), want.constScanLine(y), row.size()), 0) << "row " << y;
+    }
+    EXPECT_TRUE(reader.Finish());
+}

@@ -24,6 +24,11 @@
 #include "picture_window/ViewImageForm.h"
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
+#include "platform/picture_io/GifFrames.h"
+#include "conversion/ConversionSettings.h"
+#include "conversion/LoadImage.h"
+#include "engine/ASCIIToText.h"
+#include "platform/PictureHolder.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/PictureFixtures.h"
@@ -131,7 +136,13 @@ TEST_F(ViewImageFormTest, MenusHoldTheirItemsWithShortcuts) {
     EXPECT_TRUE(file[2]->isSeparator());
     EXPECT_EQ(file[3], form_->CloseWindow1);
     EXPECT_EQ(form_->MnuEdit->title(), QStringLiteral("&Edit"));
-    EXPECT_EQ(form_->MnuEdit->actions(), (QList<QAction*>{form_->MnuCopy, form_->MnuPaste}));
+    // The description's items, then, after a separator, the animation's.
+    const QList<QAction*> edit = form_->MnuEdit->actions();
+    ASSERT_EQ(edit.size(), 4);
+    EXPECT_EQ(edit.mid(0, 2), (QList<QAction*>{form_->MnuCopy, form_->MnuPaste}));
+    EXPECT_TRUE(edit[2]->isSeparator());
+    EXPECT_EQ(edit[3], form_->MnuPlayAnimation);
+    EXPECT_FALSE(form_->MnuPlayAnimation->isEnabled());
     const std::tuple<QAction*, const char*, QKeySequence> items[] = {
         {form_->OpenImageBtn, "Open Image...", QKeySequence(QStringLiteral("Ctrl+O"))},
         {form_->SaveImageAsBtn, "Save Image As...", QKeySequence(QStringLiteral("Ctrl+S"))},
@@ -613,6 +624,78 @@ TEST_F(ViewImageFormTest, ASaveIntoAVanishedFolderShowsTheSystemsReason) {
         EXPECT_EQ(MaxComponentDifference(Shown(), Rgb32(kFewColours)), 0);
     }
     EXPECT_EQ(jpeg_.Quality(), 97);  // not lowered: no quality would have helped
+}
+
+// An animated source's conversion plays in the window, pauses, and is saved
+// as an animated GIF of every frame; other saves take the first frame.
+TEST_F(ViewImageFormTest, AnAnimatedConversionPlaysAndSavesEveryFrame) {
+    const std::vector<QRgb> palette = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 0, 0), qRgb(0, 0, 200)};
+    std::vector<fixtures::GifFrameSpec> frames(3);
+    for (int i = 0; i < 3; ++i) {
+        frames[i].Width = 40, frames[i].Height = 30, frames[i].Delay = 2;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) frames[i].Indices.push_back(x / 10 == i ? 1 : 0);
+    }
+    const QString source = Path(QStringLiteral("moving.gif"));
+    fixtures::WriteAnimatedGif(source, 40, 30, palette, frames, 0);
+
+    conversion::ConversionSettings settings;
+    settings.Output = conversion::OutputKind::Picture;
+    settings.LettersPerRow = 20;
+    engine::CQOR_ASCIIToText engine(dialogs_);
+    engine.Random.Seed(5);
+    const engine::QOR_RANDOM_CLASS::Snapshot random = engine.Random.Save();
+    platform::PictureHolder first;
+    ASSERT_EQ(conversion::LoadImage(first, source, true, dialogs_), conversion::kLoaded);
+    ASSERT_TRUE(conversion::RunConversion(engine, settings, conversion::CaptureBitmap(first.GetBitmap())).Ok());
+    ShowForm();
+    form_->ShowConversion(*engine.Picture);
+    const QImage firstFrame = Shown();
+    form_->SetConversionAnimation(source, settings, random);
+    EXPECT_TRUE(form_->Playing());
+    EXPECT_TRUE(form_->MnuPlayAnimation->isEnabled());
+    EXPECT_TRUE(form_->MnuPlayAnimation->isChecked());
+
+    // The frames follow one another; the window's picture stays the first.
+    const auto onScreen = [this] { return Rgb32(form_->FinalImage->GetBitmap().Image()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() != firstFrame; }, 5000)) << "no second frame within 5 s";
+    EXPECT_EQ(Shown(), firstFrame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == firstFrame; }, 5000)) << "the animation did not loop";
+
+    // Paused, the frame stays.
+    form_->MnuPlayAnimation->trigger();
+    EXPECT_FALSE(form_->Playing());
+    const QImage paused = onScreen();
+    QTest::qWait(200);
+    EXPECT_EQ(onScreen(), paused);
+
+    // GIF: every frame, without the question of a still picture; PNG: the first.
+    const QString gif = Path(QStringLiteral("art.gif"));
+    ExpectSave(gif, 3);
+    form_->SaveImageAsBtn->trigger();
+    EXPECT_TRUE(dialogs_.AllConsumed());
+    platform::picture_io::GifFrames saved(gif);
+    int count = 0;
+    while (saved.More()) {
+        int delay = 0;
+        const QImage f = saved.Next(delay);
+        if (count == 0) {
+            EXPECT_EQ(Rgb32(f), firstFrame);
+        }
+        EXPECT_EQ(delay, 20);
+        ++count;
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(saved.Loops(), 0);
+    const QString png = Path(QStringLiteral("art.png"));
+    ExpectSave(png, 4);
+    form_->SaveImageAsBtn->trigger();
+    EXPECT_EQ(Rgb32(QImage(png)), firstFrame);
+
+    // Another picture ends the animation.
+    form_->ShowConversion(Picture24(kFewColours));
+    EXPECT_FALSE(form_->HasAnimation());
+    EXPECT_FALSE(form_->MnuPlayAnimation->isEnabled());
 }
 
 }  // namespace

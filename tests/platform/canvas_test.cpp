@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <random>
 
 #include "platform/Canvas.h"
@@ -100,6 +101,50 @@ TEST(Canvas, PreparedGlyphsAreTheGlyphsDrawnOneAtATime) {
         EXPECT_EQ(MaxComponentDifference(pictures[0].Image(), pictures[1].Image()), 0);
         for (const QChar c : characters) EXPECT_EQ(caches[0].Ink(font, c.unicode()), caches[1].Ink(font, c.unicode()));
     }
+}
+
+// Qt fills large glyphs as outlines, and their pixels depend on where in the
+// picture the outline lies. The cache draws each glyph a quarter of a line in
+// from the corner of a picture of its own, so a glyph's pixels are those it
+// always had: here the same glyph is drawn alone at that place, with room to
+// spare on the other sides, and every pixel of it must be the cache's.
+TEST(Canvas, LargeGlyphsAreThePixelsOfTheGlyphDrawnAlone) {
+    int differing = 0;
+    for (const char* name : {"Courier New", "Arial"})
+        for (int size = 56; size <= 150; size += 7) {
+            const platform::Font font = MakeFont(name, size);
+            const QFont qfont = font.ToQFont();
+            const QFontMetrics m(qfont);
+            const int lineHeight = m.ascent() + m.descent(), margin = 2 + lineHeight / 4;
+            GlyphCache cache;
+            for (char16_t c = u'!'; c <= u'~'; ++c) {
+                const QString text(QChar{c});
+                const QRect box(0, 0, std::max(1, m.horizontalAdvance(text)), lineHeight);
+                const QRect area = box.united(m.boundingRect(text).translated(0, m.ascent()))
+                                       .adjusted(-margin, -margin, lineHeight, lineHeight);
+                QImage alone(area.size(), QImage::Format_RGB32);
+                alone.fill(Qt::black);
+                {
+                    QPainter p(&alone);
+                    p.setFont(qfont);
+                    p.setPen(Qt::white);
+                    p.drawText(QPoint(-area.left(), m.ascent() - area.top()), text);
+                }
+                // The cache's glyph in white on black, its box where the glyph
+                // drawn alone has it.
+                Bitmap cached = Blank(area.width(), area.height(), 0);
+                Canvas canvas(cached, cache);
+                cached.CanvasFont() = font;
+                cached.CanvasFont().FontColor = 0xFFFFFF;
+                canvas.TextOut(-area.left(), -area.top(), c);
+                if (MaxComponentDifference(cached.Image(), alone) != 0) {
+                    ++differing;
+                    ADD_FAILURE() << name << " " << size << " \"" << char(c) << "\" differs by "
+                                  << MaxComponentDifference(cached.Image(), alone);
+                }
+            }
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(Canvas, TextOutPaintsTheBoxThenTheCharacterAtItsTopLeftCorner) {

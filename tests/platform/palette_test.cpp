@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Palette.h"
@@ -48,6 +51,43 @@ TEST(Palette, RichPicturesGetAnOptimisedPalette) {
         qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
     EXPECT_LT(errors[0] * 2, MeanComponentDifference(photo.convertToFormat(QImage::Format_Indexed8, classic, Qt::AvoidDither), photo));
+}
+
+// The mean over the pixels of the largest difference of red, green or blue.
+double MeanLargestDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return sum / (static_cast<double>(a.width()) * a.height());
+}
+
+// The fast reduction (GIF files) of character pictures of more than 256
+// colours is at least as close to them as the careful one, dithering and all:
+// ink of a photo's colours on white and on black, black on a photo's colours,
+// ink of a blue gradient on yellow.
+TEST(Palette, FastReductionOfCharacterPicturesIsNoWorseThanTheCarefulOne) {
+    constexpr int columns = 120, rows = 60;
+    const auto photo = fixtures::PhotoColours(columns, rows);
+    const auto plain = [](QRgb c) { return [c](int, int) { return c; }; };
+    const auto blue = [](int column, int row) { return qRgb(10, 20 + row, 100 + column); };
+    const std::vector<std::pair<const char*, QImage>> pictures = {
+        {"photo on white", fixtures::CharacterPicture(columns, rows, photo, plain(qRgb(255, 255, 255)))},
+        {"photo on black", fixtures::CharacterPicture(columns, rows, photo, plain(qRgb(0, 0, 0)))},
+        {"black on photo", fixtures::CharacterPicture(columns, rows, plain(qRgb(0, 0, 0)), photo)},
+        {"blue on yellow", fixtures::CharacterPicture(columns, rows, blue, plain(qRgb(255, 255, 0)))},
+    };
+    for (const auto& [name, picture] : pictures) {
+        SCOPED_TRACE(name);
+        const QImage fast = platform::ReducePalette(picture, 256, platform::Reduction::Fast);
+        const QImage careful = platform::ReducePalette(picture, 256, platform::Reduction::Careful);
+        ASSERT_TRUE(platform::IsUsablePalettePicture(fast, 256));
+        const double fastError = MeanLargestDifference(fast, picture), carefulError = MeanLargestDifference(careful, picture);
+        EXPECT_LE(fastError, carefulError);
+        EXPECT_GT(fastError, 0.0) << "more than 256 colours";
+    }
 }
 
 }  // namespace

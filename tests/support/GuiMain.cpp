@@ -5,7 +5,10 @@
 
 #include <QGuiApplication>
 
+#include "tests/support/TestRun.h"
+
 int main(int argc, char** argv) {
+    const testing_support::TestRun run(argv[0]);
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);

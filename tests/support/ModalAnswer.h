@@ -29,10 +29,9 @@
 #include <memory>
 #include <string>
 
-namespace testing_support {
+#include "tests/support/Deadlines.h"
 
-// How long a dialog may take to come up, and to close once answered.
-inline constexpr int kDialogDeadlineMs = 5000;
+namespace testing_support {
 
 template <typename Dialog>
 class [[nodiscard]] ModalAnswer {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
@@ -79,6 +80,36 @@ QImage Stripes(int width, int height, const std::vector<QRgb>& colours) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) img.setPixel(x, y, colours[static_cast<std::size_t>(x) % colours.size()]);
     return img;
+}
+
+QImage CharacterPicture(int columns, int rows, const std::function<QRgb(int, int)>& ink,
+                        const std::function<QRgb(int, int)>& back) {
+    std::mt19937 random(11);
+    std::vector<std::vector<int>> glyphs(24, std::vector<int>(40));
+    for (auto& glyph : glyphs)
+        for (int& cover : glyph) {
+            const unsigned r = random() % 8;
+            cover = r < 4 ? 0 : r < 6 ? 255 : static_cast<int>(random() % 256);
+        }
+    const QImage brightness = Photo(columns, rows);
+    QImage image(columns * 5, rows * 8, QImage::Format_RGB32);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const QRgb fore = ink(column, row), rest = back(column, row);
+            const auto& glyph = glyphs[static_cast<std::size_t>(qGray(brightness.pixel(column, row)) * 24 / 256)];
+            for (int i = 0; i < 40; ++i) {
+                const int cover = glyph[static_cast<std::size_t>(i)];
+                const auto mix = [cover](int f, int b) { return (f * cover + b * (255 - cover) + 127) / 255; };
+                reinterpret_cast<QRgb*>(image.scanLine(row * 8 + i / 5))[column * 5 + i % 5] =
+                    qRgb(mix(qRed(fore), qRed(rest)), mix(qGreen(fore), qGreen(rest)), mix(qBlue(fore), qBlue(rest)));
+            }
+        }
+    return image;
+}
+
+std::function<QRgb(int, int)> PhotoColours(int columns, int rows) {
+    const QImage photo = Photo(columns, rows);
+    return [photo](int column, int row) { return photo.pixel(column, row); };
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -300,6 +331,11 @@ void WriteAnimatedGif(const QString& path, int width, int height, const std::vec
         GifByteType block[4];
         const std::size_t length = EGifGCBToExtension(&control, block);
         ColorMapObject* local = f.LocalPalette.empty() ? nullptr : GifPalette(f.LocalPalette);
+        // giflib forgets, not frees, the last frame's palette when a frame has none.
+        if (local == nullptr && gif->Image.ColorMap != nullptr) {
+            GifFreeMapObject(gif->Image.ColorMap);
+            gif->Image.ColorMap = nullptr;
+        }
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block) == GIF_OK &&
              EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlaced, local) == GIF_OK;
         if (local != nullptr) GifFreeMapObject(local);
@@ -319,6 +355,40 @@ void WriteAnimatedGif(const QString& path, int width, int height, const std::vec
     }
     const bool closed = EGifCloseFile(gif, &error) == GIF_OK;
     Require(ok && closed, "giflib cannot write " + path.toStdString());
+}
+
+void WriteBouncingBall(const QString& path, int width, int height, int frames) {
+    // Palette: 0..127 the sky from deep to pale blue, 128..191 the field's
+    // greens, 192..255 the ball from dark to light red.
+    std::vector<QRgb> palette;
+    for (int i = 0; i < 128; ++i) palette.push_back(qRgb(40 + i, 80 + i, 160 + i * 95 / 127));
+    for (int i = 0; i < 64; ++i) palette.push_back(qRgb(30 + i, 90 + i * 2, 20 + i / 2));
+    for (int i = 0; i < 64; ++i) palette.push_back(qRgb(120 + i * 2, 10 + i * 3, 10 + i * 3));
+    const int horizon = height * 2 / 3, radius = std::max(2, height / 8);
+    std::vector<GifFrameSpec> specs;
+    for (int f = 0; f < frames; ++f) {
+        GifFrameSpec spec;
+        spec.Width = width, spec.Height = height, spec.Delay = 4, spec.Disposal = 1;
+        const double t = static_cast<double>(f) / std::max(frames, 1);
+        const int cx = radius + static_cast<int>((width - 2 * radius) * (t < 0.5 ? 2 * t : 2 - 2 * t));
+        const double bounce = std::fabs(std::sin(t * 3.14159265 * 4));
+        const int cy = horizon - radius - static_cast<int>((horizon - 2 * radius) * bounce);
+        spec.Indices.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int dx = x - cx, dy = y - cy;
+                int index;
+                if (dx * dx + dy * dy <= radius * radius)
+                    index = 192 + std::clamp(63 - (dx + dy + 2 * radius) * 63 / (4 * radius), 0, 63);
+                else if (y >= horizon)
+                    index = 128 + ((y - horizon) * 63 / std::max(height - horizon, 1) + ((x / 6 + y / 3) % 5)) % 64;
+                else
+                    index = 127 - y * 127 / std::max(horizon, 1);
+                spec.Indices[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(index);
+            }
+        specs.push_back(std::move(spec));
+    }
+    WriteAnimatedGif(path, width, height, palette, specs, 0);
 }
 
 void WriteIco(const QString& path, const std::vector<QImage>& entries) {

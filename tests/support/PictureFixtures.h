@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <functional>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,15 @@ QImage Photo(int width, int height, unsigned seed = 7);
 QImage Noise(int width, int height, unsigned seed = 3);
 // A picture of exactly the given colours in vertical stripes.
 QImage Stripes(int width, int height, const std::vector<QRgb>& colours);
+
+// A character picture as the renderer makes them: cells of 5 x 8 pixels, each
+// with one of 24 glyphs (picked by the cell's brightness in a photo of
+// columns x rows) smoothed at their edges, its ink in ink(column, row) over
+// back(column, row).
+QImage CharacterPicture(int columns, int rows, const std::function<QRgb(int, int)>& ink,
+                        const std::function<QRgb(int, int)>& back);
+// The colours of a cell of Photo(columns, rows), for CharacterPicture.
+std::function<QRgb(int, int)> PhotoColours(int columns, int rows);
 
 void WriteBytes(const QString& path, const QByteArray& bytes);
 QByteArray ReadBytes(const QString& path);
@@ -84,6 +94,11 @@ struct GifFrameSpec {
 };
 void WriteAnimatedGif(const QString& path, int width, int height, const std::vector<QRgb>& palette,
                       const std::vector<GifFrameSpec>& frames, int loops = 0, int background = 0);
+
+// An animated GIF of a ball bouncing over a field under a sky, frames full
+// pictures of width x height, 4 hundredths apart, looping for ever (the
+// animation benchmark's and the README's).
+void WriteBouncingBall(const QString& path, int width, int height, int frames);
 
 void WriteIco(const QString& path, const std::vector<QImage>& entries);
 

@@ -5,7 +5,10 @@
 
 #include <QApplication>
 
+#include "tests/support/TestRun.h"
+
 int main(int argc, char** argv) {
+    const testing_support::TestRun run(argv[0]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

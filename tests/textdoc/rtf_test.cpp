@@ -175,7 +175,7 @@ TEST(RtfWriter, LibreOfficeShowsWhatWasWritten) {
     office.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fodt"),
                            QStringLiteral("--outdir"), dir.path(), rtf.fileName()});
-    ASSERT_TRUE(office.waitForFinished(180000)) << "LibreOffice did not finish";
+    ASSERT_TRUE(office.waitForFinished(120000)) << "LibreOffice did not finish in 2 minutes";
     QFile converted(dir.filePath(QStringLiteral("t.fodt")));
     ASSERT_TRUE(converted.open(QIODevice::ReadOnly)) << office.readAllStandardError().toStdString();
     const QString xml = QString::fromUtf8(converted.readAll());
