@@ -132,10 +132,17 @@ int FolderWalk::Walk(Pass& pass, const QByteArray& folder, const QString& folder
     const QString prefix = folderText.endsWith(u'/') ? folderText : folderText + u'/';
     if (FolderEntered) FolderEntered();
 
+    const auto unreadable = [&](int error) {
+        if (Unreadable) Unreadable(folderText, error);
+    };
     const int fd = openat(pass.ParentFd, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return kWalkDone;  // cannot be read: an empty folder
+    if (fd < 0) {  // cannot be read: an empty folder
+        unreadable(errno);
+        return kWalkDone;
+    }
     DIR* dir = fdopendir(fd);
     if (dir == nullptr) {
+        unreadable(errno);
         close(fd);
         return kWalkDone;
     }
@@ -152,6 +159,7 @@ int FolderWalk::Walk(Pass& pass, const QByteArray& folder, const QString& folder
         errno = 0;
     }
     if (errno != 0) {
+        unreadable(errno);
         closedir(dir);
         return kWalkFailed;
     }
@@ -199,10 +207,13 @@ int FolderWalk::Walk(Pass& pass, const QByteArray& folder, const QString& folder
     return result;
 }
 
-QStringList CollectPictures(const QString& folder, const QString& maskList, bool includeSubFolders) {
+QStringList CollectPictures(const QString& folder, const QString& maskList, bool includeSubFolders,
+                            const std::function<void(const QString& folder, int error)>& unreadable) {
     QStringList list;
     WalkCounts counts;
-    FolderWalk(maskList, includeSubFolders).GetFileList(folder, counts, list, -1);
+    FolderWalk walk(maskList, includeSubFolders);
+    walk.Unreadable = unreadable;
+    walk.GetFileList(folder, counts, list, -1);
     return list;
 }
 

@@ -71,8 +71,8 @@ enum WalkResult : int {
 // they stand in that order, links to folders included, but a folder reached a
 // second time (through a link) is not walked again, so a loop of links ends.
 // Every entry that is not a folder is a file, hidden ones included. A folder
-// that cannot be opened counts as empty, without an error. Paths are kept
-// whole, whatever their length.
+// that cannot be opened counts as empty, without an error (Unreadable hears
+// of it). Paths are kept whole, whatever their length.
 class FolderWalk {
 public:
     FolderWalk(QStringView maskList, bool includeSubFolders);
@@ -84,6 +84,9 @@ public:
     // (the window lets pending events run); returning false stops the walk,
     // which then returns kWalkDone with the counts reached.
     std::function<bool()> KeepGoing;
+    // Called for every folder that cannot be opened or listed, with the
+    // system's error number (the command line tool names each).
+    std::function<void(const QString& folder, int error)> Unreadable;
 
     // The counting pass: counts adds the files examined and matched.
     int GetTotalFiles(const QString& folder, WalkCounts& counts);
@@ -103,7 +106,9 @@ private:
 };
 
 // Every matching file under folder in the order of the walk (one listing pass
-// without a limit); nothing for a folder that cannot be read.
-QStringList CollectPictures(const QString& folder, const QString& maskList, bool includeSubFolders);
+// without a limit); nothing for a folder that cannot be read, which
+// unreadable (when given) hears of as FolderWalk::Unreadable does.
+QStringList CollectPictures(const QString& folder, const QString& maskList, bool includeSubFolders,
+                            const std::function<void(const QString& folder, int error)>& unreadable = {});
 
 }  // namespace batch

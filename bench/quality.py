@@ -498,9 +498,19 @@ def main():
                     print(f"  {tool:16s} {statistics.mean(s['de'] for s in ok):7.2f}  {wins}")
                 continue
             print(f"\n{font}, {cols} columns, {len(pictures)} pictures (means; 'wins' = pictures where"
-                  " both SSIMs are above every peer's)")
-            print(f"  {'tool':16s} {'sub SSIM':>9s} {'cell SSIM':>9s} {'mean err':>9s}  wins")
+                  " both SSIMs are above every peer's; 'ascii' = above jp2a's and chafa-ascii's)")
+            print(f"  {'tool':16s} {'sub SSIM':>9s} {'cell SSIM':>9s} {'mean err':>9s}  wins  ascii")
             peer_names = [t for t in tools if not t.startswith("ours")]
+            ascii_names = [t for t in peer_names if t in ("jp2a", "chafa-ascii")]
+
+            def beaten(rows_, names):
+                n = 0
+                for i, s in enumerate(rows_):
+                    ps = [table[p][i] for p in names if table[p][i]]
+                    if s and all(s["sub"] > p["sub"] and s["cell"] > p["cell"] for p in ps):
+                        n += 1
+                return f"{n}/{len(rows_)}"
+
             for tool, rows_ in table.items():
                 ok = [s for s in rows_ if s]
                 if not ok:
@@ -508,12 +518,7 @@ def main():
                     continue
                 wins = ""
                 if tool.startswith("ours") and peer_names:
-                    n = 0
-                    for i, s in enumerate(rows_):
-                        ps = [table[p][i] for p in peer_names if table[p][i]]
-                        if s and all(s["sub"] > p["sub"] and s["cell"] > p["cell"] for p in ps):
-                            n += 1
-                    wins = f"{n}/{len(rows_)}"
+                    wins = f"{beaten(rows_, peer_names):>5s}  {beaten(rows_, ascii_names):>5s}"
                 print(f"  {tool:16s} {statistics.mean(s['sub'] for s in ok):9.3f}"
                       f" {statistics.mean(s['cell'] for s in ok):9.3f}"
                       f" {statistics.mean(s['mae'] for s in ok):9.1f}  {wins}")

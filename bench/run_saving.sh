@@ -11,7 +11,10 @@
 # system: what a busy machine does not stretch), the largest peak memory and
 # the file size (the older program's row: its one run). The GIF's mean colour
 # error is measured against the BMP (the same picture in 24 bits): the mean,
-# over every pixel, of its largest component difference (0..255).
+# over every pixel, of its largest component difference (0..255). Where
+# ImageMagick is installed, the PNG's size is also given against ImageMagick's
+# PNG of the BMP's pixels at zlib's level 9, and its pixels are compared with
+# the BMP's (they must be the same).
 #
 #   bench/run_saving.sh [ROUNDS] [CASE...]     (default 3 rounds, every case)
 #   OLD_CLI=PATH bench/run_saving.sh ...       also an older glyphorizer-cli's
@@ -72,6 +75,17 @@ for c in "${cases[@]}"; do
     peak=$(awk '{ if ($2 > p) p = $2 } END { printf "%.0f", p / 1024 }' "$out/$c.$f.times")
     printf '%-8s %10.2f %12.2f %8.2f %10s %14s\n' "$f" "$t" "$ratio" "$cpu" "$peak" "$(stat -c %s "$out/$c.$f")"
   done
+  echo "png largest pixel difference from the BMP: $(build/bench/cell_difference "$out/$c.png" "$out/$c.bmp" 1 1 |
+    sed 's/.*largest \([0-9.]*\).*/\1/')"
+  if command -v convert >/dev/null; then
+    if convert "$out/$c.bmp" -quality 95 "$out/$c.magick.png" 2>"$out/magick.err"; then
+      echo "png bytes against ImageMagick's level 9 of the same pixels: $(stat -c %s "$out/$c.png") / $(stat -c %s "$out/$c.magick.png") = $(
+        awk -v a="$(stat -c %s "$out/$c.png")" -v b="$(stat -c %s "$out/$c.magick.png")" 'BEGIN { printf "%.3f", a / b }')"
+    else
+      echo "ImageMagick could not write the PNG: $(head -1 "$out/magick.err")"
+    fi
+    rm -f "$out/$c.magick.png"
+  fi
   for f in gif "${olds[@]}"; do
     case $f in *gif) ;; *) continue ;; esac
     echo "$f colour error against the BMP: $(build/bench/cell_difference "$out/$c.$f" "$out/$c.bmp" 1 1 |

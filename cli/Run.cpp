@@ -213,11 +213,17 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
             sources.push_back({input, input, false});
             continue;
         }
-        QStringList found = batch::CollectPictures(input, job.Masks, job.SubFolders);
-        if (found.isEmpty()) {
-            plan.Failures << QStringLiteral("glyphorizer-cli: %1: ERROR: No valid image files were found in source "
-                                            "folder.")
-                                 .arg(input);
+        // A folder that cannot be read is named with the system's reason;
+        // a readable one without pictures gets the batch run's words.
+        bool topUnreadable = false;
+        QStringList found = batch::CollectPictures(input, job.Masks, job.SubFolders,
+                                                   [&](const QString& folder, int error) {
+                                                       topUnreadable = topUnreadable || folder == input;
+                                                       plan.Failures.push_back({folder, SystemReason(error)});
+                                                   });
+        if (found.isEmpty() && !topUnreadable) {
+            plan.Failures.push_back(
+                {input, QStringLiteral("ERROR: No valid image files were found in source folder.")});
             continue;
         }
         if (job.Sort) batch::SortNatural(found);
@@ -326,16 +332,22 @@ int PlayItem(const Job& job, const Item& item) {
     bool written = WriteStandardOutput("\x1b[?25l\x1b[2J");
     Clock::time_point due = Clock::now();
     ItemResult result;
+    Item played = item;
     for (int play = 0;; ++play) {
-        result = converter.PlayFrames(item, [&](const QByteArray& text, int delayMs) {
+        result = converter.PlayFrames(played, [&](const QByteArray& text, int delayMs) {
             std::this_thread::sleep_until(due);
             written = WriteStandardOutput("\x1b[H") && WriteStandardOutput(text) && FlushStandardOutput();
             due += std::chrono::milliseconds(delayMs);
             return written;
         });
         if (!result.Ok || !written) break;
-        const int loops = job.Options.Loops ? *job.Options.Loops : result.Loops < 0 ? 1 : result.Loops == 0 ? 0 : result.Loops + 1;
-        if (loops != 0 && play + 1 >= loops) break;
+        played.EarlyCapture = nullptr;  // a decoding started early serves the first play only
+        // The file's loop count repeats the animation after its first play.
+        const int plays = job.Options.Loops ? *job.Options.Loops
+                          : result.Loops < 0 ? 1
+                          : result.Loops == 0 ? 0
+                                              : result.Loops + 1;
+        if (plays != 0 && play + 1 >= plays) break;
     }
     std::this_thread::sleep_until(due);
     WriteStandardOutput(kShowCursor);

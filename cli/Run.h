@@ -14,7 +14,9 @@ namespace cli {
 
 struct Plan {
     std::vector<Item> Items;
-    QStringList Failures;  // inputs that gave no picture at all (an empty folder)
+    // Inputs that gave no picture at all (an empty folder) and folders that
+    // could not be read, each a line of its own.
+    QList<Said> Failures;
     QString UsageError;    // set: the command line cannot be carried out
     QString RunError;      // set: nothing can be converted (the output folder cannot be made)
 };

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     }
     cli::FitHeightRatio(settings, job.Batch.Conversion, settings.FitCellAspect);
 
-    for (const QString& failure : plan.Failures) std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
+    for (const cli::Said& failure : plan.Failures) Complain(failure.Subject, failure.Text);
     job.Seed = settings.Seed ? *settings.Seed : static_cast<std::uint32_t>(std::time(nullptr));
     const int jobs = settings.Jobs > 0 ? settings.Jobs : QThread::idealThreadCount();
     if (settings.Play) return Finished(cli::PlayItem(job, plan.Items.front()));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -269,9 +270,11 @@ public:
     const std::vector<Slot>& Slots() const { return slots_; }
 
 private:
+    // The slot of a key or the free one where it goes: the top bits of the
+    // key's multiplicative hash, then the next slots.
     std::size_t Position(std::uint32_t key) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>(key * 2654435761u) & mask;
+        std::size_t at = (key * 2654435761u) >> shift_;
         while (slots_[at].key != key && slots_[at].key != 0) at = (at + 1) & mask;
         return at;
     }
@@ -279,11 +282,13 @@ private:
     void Grow() {
         std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
         old.swap(slots_);
+        shift_ = 32 - std::countr_zero(slots_.size());
         for (const Slot& s : old)
             if (s.key != 0) Place(s.key) = s;
     }
 
     std::vector<Slot> slots_;
+    int shift_ = 32;
     std::size_t size_ = 0;
 };
 
@@ -304,6 +309,14 @@ std::vector<Counted> CountColours(const QImage& picture) {
     std::vector<ColourTable> tables;
     RunOnCores(CoresFor(bands.count), [&] {
         ColourTable table;
+        // The colours met most come back within a few pixels (the background,
+        // a cell's own colours): their counts gather in a small cache in front
+        // of the table, which is touched when a colour leaves the cache.
+        struct Pending {
+            std::uint32_t rgb = 0;
+            std::uint32_t count = 0;
+        };
+        std::array<Pending, 256> cache{};
         for (std::size_t band = next++; band < bands.count; band = next++)
             for (int y = bands.First(band); y < bands.Last(band, picture.height()); ++y) {
                 const std::uint8_t* src = picture.constScanLine(y);
@@ -311,10 +324,18 @@ std::vector<Counted> CountColours(const QImage& picture) {
                     const std::uint32_t rgb = ColourAt<Rgb888>(src, x);
                     int run = 1;
                     while (x + run < width && ColourAt<Rgb888>(src, x + run) == rgb) ++run;
-                    table[rgb] += static_cast<std::uint32_t>(run);
                     x += run;
+                    Pending& p = cache[(rgb * 2654435761u) >> 24];
+                    if (p.rgb == rgb) {
+                        p.count += static_cast<std::uint32_t>(run);
+                    } else {
+                        if (p.count != 0) table[p.rgb] += p.count;
+                        p = {rgb, static_cast<std::uint32_t>(run)};
+                    }
                 }
             }
+        for (const Pending& p : cache)
+            if (p.count != 0) table[p.rgb] += p.count;
         const std::lock_guard<std::mutex> hold(lock);
         tables.push_back(std::move(table));
     });

@@ -19,37 +19,43 @@ namespace {
 
 constexpr int kMaxCode = 4095;  // codes are at most 12 bits
 
-// Bits written from the lowest up, as GIF packs its codes.
+// Bits written from the lowest up, as GIF packs its codes, 32 at a time.
 class BitWriter {
 public:
+    // bits: 0..32.
     void Put(std::uint32_t code, int bits) {
         pending_ |= std::uint64_t{code} << filled_;
         filled_ += bits;
-        while (filled_ >= 8) {
-            bytes_.push_back(static_cast<std::uint8_t>(pending_));
-            pending_ >>= 8;
-            filled_ -= 8;
+        if (filled_ >= 32) {
+            if (used_ + 4 > bytes_.size()) bytes_.resize(std::max<std::size_t>(1024, bytes_.size() * 2));
+            for (int i = 0; i < 4; ++i) bytes_[used_++] = static_cast<std::uint8_t>(pending_ >> (8 * i));
+            pending_ >>= 32;
+            filled_ -= 32;
         }
     }
     // Appends what another writer holds, bit for bit.
     void Append(const BitWriter& other) {
-        if (filled_ == 0) {
-            bytes_.insert(bytes_.end(), other.bytes_.begin(), other.bytes_.end());
-        } else {
-            for (const std::uint8_t b : other.bytes_) Put(b, 8);
+        std::size_t at = 0;
+        for (; at + 4 <= other.used_; at += 4) {
+            const std::uint8_t* b = other.bytes_.data() + at;
+            Put(std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[3]} << 24, 32);
         }
+        for (; at < other.used_; ++at) Put(other.bytes_[at], 8);
         Put(static_cast<std::uint32_t>(other.pending_), other.filled_);
     }
     // The bytes, the last one padded with zeros.
     std::vector<std::uint8_t> Finish() {
-        if (filled_ > 0) bytes_.push_back(static_cast<std::uint8_t>(pending_));
+        bytes_.resize(used_);
+        for (; filled_ > 0; filled_ -= 8, pending_ >>= 8) bytes_.push_back(static_cast<std::uint8_t>(pending_));
         filled_ = 0;
         pending_ = 0;
+        used_ = 0;
         return std::move(bytes_);
     }
 
 private:
     std::vector<std::uint8_t> bytes_;
+    std::size_t used_ = 0;
     std::uint64_t pending_ = 0;
     int filled_ = 0;
 };

@@ -72,6 +72,49 @@ Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UT
 
 using fixtures::Photo;
 
+// The tool through prlimit with the limit given (none: without prlimit), as
+// nobody when asked: limits on processes and file permissions bind an
+// unprivileged user only. home: the run's home folder.
+Result LimitedCli(const QString& limit, bool asNobody, const QStringList& args, const QString& home) {
+    QStringList command;
+    if (!limit.isEmpty()) command << QStandardPaths::findExecutable(QStringLiteral("prlimit")) << limit;
+    if (asNobody)
+        command << QStandardPaths::findExecutable(QStringLiteral("setpriv")) << "--reuid=nobody" << "--regid=nogroup"
+                << "--clear-groups";
+    command << QStringLiteral(GLYPH_CLI) << args;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(env);
+    p.start(command.takeFirst(), command);
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << limit.toStdString() << " glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString() << " did not finish";
+    Result r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+bool CanRunAsNobody() {
+    return geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
+}
+
+// A folder nobody may enter and write in, removed afterwards.
+struct SharedFolder {
+    QTemporaryDir dir{QStringLiteral("/tmp/glyph-shared-XXXXXX")};
+    SharedFolder() { Open(dir.path()); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    static void Open(const QString& path) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    }
+};
+
 // The engine's text for a picture with the tool's defaults, but for the
 // letters per row, character set and height ratio given.
 QString EngineText(const QImage& image, int perRow = 200,
@@ -370,42 +413,21 @@ TEST_F(CliTest, BmpFilesThatLeavePixelsOutGiveTheSameTextEveryRun) {
 // user's threads). With fewer threads than asked for, Qt's and the tool's own,
 // the results are those of a free run; with none, one line says why.
 TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
-    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (geteuid() != 0 || prlimit.isEmpty() || setpriv.isEmpty())
-        GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody under a limit";
+    if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody under a limit";
     // Nobody must reach the pictures and write the results.
-    QTemporaryDir shared(QStringLiteral("/tmp/glyph-limits-XXXXXX"));
+    const SharedFolder sharedFolder;
+    const QTemporaryDir& shared = sharedFolder.dir;
     ASSERT_TRUE(shared.isValid());
-    QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     const QString jpeg = shared.filePath(QStringLiteral("in/photo.jpg")), png = shared.filePath(QStringLiteral("in/photo.png"));
     QDir().mkpath(shared.filePath(QStringLiteral("in")));
     fixtures::WriteJpegWithLayout(jpeg, Photo(1600, 1200, 61), {3, 2, 2});
     ASSERT_TRUE(Photo(1600, 1200, 62).save(png));
     for (const QString& out : {QStringLiteral("free"), QStringLiteral("limited")}) {
         QDir().mkpath(shared.filePath(out));
-        QFile::setPermissions(shared.filePath(out), QFile::permissions(shared.path()));
+        SharedFolder::Open(shared.filePath(out));
     }
-    const auto limited = [&](const QString& limit, bool asNobody, QStringList args) {
-        QStringList command{limit};
-        if (asNobody) command << setpriv << "--reuid=nobody" << "--regid=nogroup" << "--clear-groups";
-        command << QStringLiteral(GLYPH_CLI) << args;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), shared.path());
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        p.setProcessEnvironment(env);
-        p.start(prlimit, command);
-        EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
-            << limit.toStdString() << " glyphorizer-cli " << args.join(QLatin1Char(' ')).toStdString()
-            << " did not finish";
-        Result r;
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+    const auto limited = [&](const QString& limit, bool asNobody, const QStringList& args) {
+        return LimitedCli(limit, asNobody, args, shared.path());
     };
     if (limited(QStringLiteral("--nproc=64"), true, {"--version"}).code != 0)
         GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
@@ -446,6 +468,46 @@ TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
     EXPECT_EQ(small.code, 0) << small.err.toStdString();
     EXPECT_EQ(small.out, pngText.out);
 #endif
+}
+
+// Folders and files the user may not read: one line each with the system's
+// reason and exit status 1, the readable pictures converted all the same.
+TEST_F(CliTest, UnreadableFoldersAndFilesAreNamedWithTheSystemsReason) {
+    if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody";
+    const SharedFolder shared;
+    const QImage photo = Photo(120, 90, 71);
+    for (const char* name : {"top/ok/a.png", "top/shut/b.png", "shut/c.png", "unlisted/d.png"}) {
+        QDir().mkpath(QFileInfo(shared.Path(QLatin1String(name))).path());
+        ASSERT_TRUE(photo.save(shared.Path(QLatin1String(name))));
+    }
+    for (const char* folder : {"top", "top/ok"}) SharedFolder::Open(shared.Path(QLatin1String(folder)));
+    QDir().mkpath(shared.Path(QStringLiteral("out")));
+    SharedFolder::Open(shared.Path(QStringLiteral("out")));
+    for (const char* folder : {"top/shut", "shut"}) QFile::setPermissions(shared.Path(QLatin1String(folder)), {});
+    // Listed but not entered: the names are there, the files out of reach.
+    QFile::setPermissions(shared.Path(QStringLiteral("unlisted")), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    const auto asNobody = [&](const QStringList& args) { return LimitedCli(QString(), true, args, shared.Path(QString())); };
+    if (asNobody({"--version"}).code != 0) GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
+
+    const struct {
+        QStringList args;
+        QByteArray line;
+    } cases[] = {
+        {{"-o", shared.Path(QStringLiteral("out/")), shared.Path(QStringLiteral("top"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("top/shut")).toUtf8() + ": Permission denied"},
+        {{shared.Path(QStringLiteral("shut"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("shut")).toUtf8() + ": Permission denied"},
+        {{shared.Path(QStringLiteral("unlisted/d.png"))},
+         "glyphorizer-cli: " + shared.Path(QStringLiteral("unlisted/d.png")).toUtf8() + ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const Result r = asNobody(QStringList{"-w", "40"} + c.args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.errLines(), QList<QByteArray>{c.line}) << r.err.toStdString();
+    }
+    EXPECT_EQ(ReadFile(shared.Path(QStringLiteral("out/Runeprint_a.txt"))), EngineText(photo, 40).toUtf8());
+    for (const char* folder : {"top/shut", "shut", "unlisted"}) SharedFolder::Open(shared.Path(QLatin1String(folder)));
 }
 
 TEST_F(CliTest, NumberedAndOriginalNamesFollowTheNaturalOrder) {
