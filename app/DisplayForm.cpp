@@ -768,19 +768,20 @@ void TDisplayForm::ConvertBtnClick() {
     }
 }
 
-void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings, const QString& text) {
+void TDisplayForm::ShowTextResult(const conversion::ConversionSettings& settings, const QString& text,
+                                  bool takeFocus) {
     // The text window's own font, with our settings over it: with "Current
     // Font & Style" it keeps its name, styles and size.
     if (!companions_.ShowTextResult) return;
     platform::Font font = companions_.TextFont ? companions_.TextFont() : platform::Font();
     conversion::ApplyFontSettings(settings, font);
-    companions_.ShowTextResult(font, settings.BackColour.Packed(), text);
+    companions_.ShowTextResult(font, settings.BackColour.Packed(), text, takeFocus);
 }
 
 bool TDisplayForm::ShowPictureResult() {
     if (!companions_.ShowPictureResult) return false;
     try {
-        companions_.ShowPictureResult(*Converter.Picture);
+        companions_.ShowPictureResult(*Converter.Picture, true);
         if (companions_.ShowPictureCells)
             companions_.ShowPictureCells(std::move(Converter.Art), QFileInfo(SourceImagePath).fileName());
         return true;

@@ -63,14 +63,16 @@ struct Companions {
     std::function<void(const QString&)> SetTextDialogFolder{};  // initial folder of its open and save dialogs
     std::function<platform::Font()> TextFont{};                  // the font its text is shown in
     // Replaces its text (every row followed by CR LF), shown in the font on the
-    // background colour, and shows the window (not modal).
-    std::function<void(const platform::Font& font, platform::Color background, const QString& text)>
+    // background colour, and shows the window (not modal), in front; with
+    // takeFocus it becomes the active window, without (a live preview) the
+    // focus stays where it is.
+    std::function<void(const platform::Font& font, platform::Color background, const QString& text, bool takeFocus)>
         ShowTextResult{};
     // Picture window.
     std::function<void()> ShowPictureWindow{};
-    // Takes its own 24-bit copy of the picture and shows the window; throws
-    // platform::Error when the copy cannot be made.
-    std::function<void(const platform::Bitmap& picture)> ShowPictureResult{};
+    // Takes its own 24-bit copy of the picture and shows the window (takeFocus
+    // as for the text); throws platform::Error when the copy cannot be made.
+    std::function<void(const platform::Bitmap& picture, bool takeFocus)> ShowPictureResult{};
     // The cells the picture just shown was drawn from, and the source's file
     // name, for saving it as a drawing or a web page.
     std::function<void(engine::TextArt cells, const QString& sourceName)> ShowPictureCells{};
@@ -295,7 +297,7 @@ private:
     void SetTabOrder();
     void FindFolders(const SystemFolders& folders);
     // The two ends of a conversion that succeeded.
-    void ShowTextResult(const conversion::ConversionSettings& settings, const QString& text);
+    void ShowTextResult(const conversion::ConversionSettings& settings, const QString& text, bool takeFocus = true);
     bool ShowPictureResult();  // false: nothing shown
     void ConnectLivePreview();
     // Every field the settings would be read from holds a number in its range.

@@ -3,6 +3,7 @@
 // preview's worker after a pause, and its newest result goes to the text or
 // picture window the way a Convert result does.
 #include <QApplication>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -101,14 +102,15 @@ void TDisplayForm::ReceivePreview(conversion::PreviewResult& result) {
                              : QStringLiteral("Preview: ") + result.Message.simplified());
         return;
     }
-    // The result window comes to the front; the user goes on in this one.
-    QWidget* const focus = QApplication::focusWidget();
-    const bool active = isActiveWindow();
+    // The result window comes to the front without the focus: the user goes
+    // on typing where they were (this window or Adjust Picture), and that
+    // window stays in front of the result.
+    QWidget* const active = QApplication::activeWindow();
     if (result.Settings.Output == conversion::OutputKind::Text) {
-        ShowTextResult(result.Settings, result.Text);
+        ShowTextResult(result.Settings, result.Text, false);
     } else if (companions_.ShowPictureResult) {
         try {
-            companions_.ShowPictureResult(result.Picture);
+            companions_.ShowPictureResult(result.Picture, false);
             if (companions_.ShowPictureCells)
                 companions_.ShowPictureCells(std::move(result.Cells), QFileInfo(SourceImagePath).fileName());
         } catch (const platform::Error& e) {
@@ -116,9 +118,11 @@ void TDisplayForm::ReceivePreview(conversion::PreviewResult& result) {
             return;
         }
     }
-    if (active) {
-        activateWindow();
-        if (focus != nullptr && focus->window() == this) focus->setFocus(Qt::OtherFocusReason);
+    if (active != nullptr) {
+        active->raise();
+        // A platform that activates every window it shows, whatever the
+        // window asks (the offscreen one does), moved the focus: it goes back.
+        active->activateWindow();
     }
     ShowPreviewState(QStringLiteral("Preview"));
 }
@@ -126,6 +130,9 @@ void TDisplayForm::ReceivePreview(conversion::PreviewResult& result) {
 void TDisplayForm::ShowPreviewState(const QString& text) {
     LivePreviewLabel->setText(text);
     LivePreviewLabel->setToolTip(text);
+    // The menu bar sizes its corner widget only when the widget is set, shown
+    // or hidden: set again, the label is as wide as its new text.
+    menuBar()->setCornerWidget(LivePreviewLabel, Qt::TopRightCorner);
 }
 
 }  // namespace app

@@ -22,6 +22,16 @@ int IndexOfFilter(const QStringList& filters, const QString& reported) {
     return -1;
 }
 
+// Runs the dialog; once it has closed, the window the user was in is the
+// active one again. Left to itself, the window manager may activate another
+// of the program's windows (the main window, the picture window).
+int Run(QDialog& dialog) {
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (before != nullptr && before != &dialog && before->isVisible()) before->activateWindow();
+    return result;
+}
+
 std::optional<platform::FileDialogResult> RunFileDialog(QWidget* parent, const platform::FileDialogRequest& request,
                                                         QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.Title.isEmpty()
@@ -53,7 +63,7 @@ std::optional<platform::FileDialogResult> RunFileDialog(QWidget* parent, const p
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [&](const QString& chosen) { useSuffixOf(IndexOfFilter(filters, chosen)); });
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     platform::FileDialogResult result;
     result.FileName = dialog.selectedFiles().constFirst();
     const int chosen = IndexOfFilter(filters, dialog.selectedNameFilter());
@@ -91,7 +101,7 @@ platform::Answer WidgetDialogs::Message(platform::MessageKind kind, const QStrin
     // prompt put away without a choice skips the file instead of ending the
     // whole run.
     if (buttons == platform::Buttons::AbortRetryIgnore) box.setEscapeButton(QMessageBox::Ignore);
-    switch (box.exec()) {
+    switch (Run(box)) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
         case QMessageBox::Abort: return Answer::Abort;
@@ -119,7 +129,7 @@ std::optional<QString> WidgetDialogs::SelectFolder(const QString& caption, const
     QFileDialog dialog(DialogParent(), caption, startDir);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -129,7 +139,7 @@ std::optional<platform::Color> WidgetDialogs::ChooseColor(platform::Color initia
         QColorDialog::setCustomColor(i, platform::ToQColor(custom[static_cast<size_t>(i)]));
     QColorDialog dialog(platform::ToQColor(initial), DialogParent());
     dialog.setOption(QColorDialog::ShowAlphaChannel, false);  // solid colours only
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = Run(dialog) == QDialog::Accepted;
     for (int i = 0; i < static_cast<int>(custom.size()); ++i)
         custom[static_cast<size_t>(i)] = platform::FromQColor(QColorDialog::customColor(i));
     if (!accepted) return std::nullopt;
@@ -144,7 +154,7 @@ std::optional<platform::Font> WidgetDialogs::ChooseFont(const platform::Font& in
     start.setUnderline(initial.Underline);
     start.setStrikeOut(initial.StrikeOut);
     QFontDialog dialog(start, DialogParent());
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (Run(dialog) != QDialog::Accepted) return std::nullopt;
     const QFont chosen = dialog.selectedFont();
     platform::Font result = initial;
     result.Name = chosen.family();

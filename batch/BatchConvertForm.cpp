@@ -170,7 +170,9 @@ void TBatchConvertForm::CreateControls() {
     StartBtn->setEnabled(false);
     StopBtn->setEnabled(false);
     StopBtn->hide();
-    OpenFinChkBox = Named(new QCheckBox(QStringLiteral("&Open output folder &when finished.")), "OpenFinChkBox", this,
+    // One access key: a second "&" (before "when") would underline a letter
+    // that does nothing, only the first one being the key.
+    OpenFinChkBox = Named(new QCheckBox(QStringLiteral("&Open output folder when finished.")), "OpenFinChkBox", this,
                           {130, 222, 260, 20});
     OpenFinChkBox->setChecked(true);
     ProgressBevel = Named(new QFrame, "ProgressBevel", this, {461, 220, 225, 26});

@@ -332,16 +332,22 @@ int PlayItem(const Job& job, const Item& item) {
     bool written = WriteStandardOutput("\x1b[?25l\x1b[2J");
     Clock::time_point due = Clock::now();
     ItemResult result;
+    Item played = item;
     for (int play = 0;; ++play) {
-        result = converter.PlayFrames(item, [&](const QByteArray& text, int delayMs) {
+        result = converter.PlayFrames(played, [&](const QByteArray& text, int delayMs) {
             std::this_thread::sleep_until(due);
             written = WriteStandardOutput("\x1b[H") && WriteStandardOutput(text) && FlushStandardOutput();
             due += std::chrono::milliseconds(delayMs);
             return written;
         });
         if (!result.Ok || !written) break;
-        const int loops = job.Options.Loops ? *job.Options.Loops : result.Loops < 0 ? 1 : result.Loops == 0 ? 0 : result.Loops + 1;
-        if (loops != 0 && play + 1 >= loops) break;
+        played.EarlyCapture = nullptr;  // a decoding started early serves the first play only
+        // The file's loop count repeats the animation after its first play.
+        const int plays = job.Options.Loops ? *job.Options.Loops
+                          : result.Loops < 0 ? 1
+                          : result.Loops == 0 ? 0
+                                              : result.Loops + 1;
+        if (plays != 0 && play + 1 >= plays) break;
     }
     std::this_thread::sleep_until(due);
     WriteStandardOutput(kShowCursor);

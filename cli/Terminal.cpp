@@ -30,8 +30,9 @@ bool StandardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 TerminalSize MeasureTerminal() {
     TerminalSize size;
+    // Standard error is the same terminal when the text goes through a pager.
     winsize window{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0) {
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 || ::ioctl(STDERR_FILENO, TIOCGWINSZ, &window) == 0) {
         size.Columns = window.ws_col;
         size.Lines = window.ws_row;
         if (window.ws_col > 0 && window.ws_row > 0 && window.ws_xpixel > 0 && window.ws_ypixel > 0)

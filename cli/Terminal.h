@@ -29,8 +29,9 @@ struct TerminalSize {
     double CellAspect = 2.0;  // a cell's height over its width: from its pixels where told, else 2
 };
 
-// The terminal on standard output (its window size), then COLUMNS and LINES
-// for what it did not give: each a positive whole number, else not known.
+// The terminal on standard output, else on standard error (its window size),
+// then COLUMNS and LINES for what it did not give: each a positive whole
+// number, else not known.
 TerminalSize MeasureTerminal();
 
 // Whether COLORFGBG ("15;0": white text on black; "0;15" the other way;

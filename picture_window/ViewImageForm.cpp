@@ -185,14 +185,14 @@ void TViewImageForm::CreateMenus() {
 // ---------------------------------------------------------------------------
 // The picture and the window
 
-void TViewImageForm::ShowConversion(const platform::Bitmap& result) {
+void TViewImageForm::ShowConversion(const platform::Bitmap& result, bool takeFocus) {
     SetPicture({});  // the old picture goes before the copy is made: one held at a time
-    ShowPicture(output::OutputPicture(result, 24));
+    ShowPicture(output::OutputPicture(result, 24), takeFocus);
 }
 
-void TViewImageForm::ShowPicture(platform::Bitmap picture) {
+void TViewImageForm::ShowPicture(platform::Bitmap picture, bool takeFocus) {
     SetPicture(std::move(picture));
-    ShowWindow();
+    ShowWindow(takeFocus);
 }
 
 void TViewImageForm::SetPicture(platform::Bitmap picture) {
@@ -204,10 +204,13 @@ const platform::Bitmap& TViewImageForm::Picture() const {
     return animation_ ? firstFrame_ : FinalImage->GetBitmap();
 }
 
-void TViewImageForm::ShowWindow() {
+void TViewImageForm::ShowWindow(bool takeFocus) {
+    // Shown for the first time, a window would take the focus from the window
+    // manager unless told not to.
+    setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
     show();
     raise();
-    activateWindow();
+    if (takeFocus) activateWindow();
 }
 
 void TViewImageForm::SetSaveFolder(const QString& folder) { SavePicDlg.InitialDir = folder; }

@@ -58,11 +58,12 @@ public:
     // picture is released before the new one is made, so one copy is held at
     // a time), takes a 24-bit copy of the picture and shows itself. Throws
     // platform::Error when the copy cannot be made (too large for the memory
-    // left); the window then holds no picture and is not shown.
-    void ShowConversion(const platform::Bitmap& result);
+    // left); the window then holds no picture and is not shown. takeFocus
+    // as for ShowWindow.
+    void ShowConversion(const platform::Bitmap& result, bool takeFocus = true);
     // Takes a picture that is ready to be held (moved in, not copied again)
     // and shows the window.
-    void ShowPicture(platform::Bitmap picture);
+    void ShowPicture(platform::Bitmap picture, bool takeFocus = true);
     // Replaces the shown picture without showing the window.
     void SetPicture(platform::Bitmap picture);
     // The cells of the conversion just shown (ShowConversion), which Save
@@ -82,8 +83,9 @@ public:
     bool HasAnimation() const { return animation_ != nullptr; }
     bool Playing() const;
     const platform::Bitmap& Picture() const;
-    // Shows the window maximised and in front.
-    void ShowWindow();
+    // Shows the window maximised and in front; without takeFocus (a live
+    // preview) the keyboard focus stays in the window that has it.
+    void ShowWindow(bool takeFocus = true);
     // The folder Save Image As starts in (the source picture's folder).
     void SetSaveFolder(const QString& folder);
 

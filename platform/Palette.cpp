@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -269,9 +270,11 @@ public:
     const std::vector<Slot>& Slots() const { return slots_; }
 
 private:
+    // The slot of a key or the free one where it goes: the top bits of the
+    // key's multiplicative hash, then the next slots.
     std::size_t Position(std::uint32_t key) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>(key * 2654435761u) & mask;
+        std::size_t at = (key * 2654435761u) >> shift_;
         while (slots_[at].key != key && slots_[at].key != 0) at = (at + 1) & mask;
         return at;
     }
@@ -279,11 +282,13 @@ private:
     void Grow() {
         std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
         old.swap(slots_);
+        shift_ = 32 - std::countr_zero(slots_.size());
         for (const Slot& s : old)
             if (s.key != 0) Place(s.key) = s;
     }
 
     std::vector<Slot> slots_;
+    int shift_ = 32;
     std::size_t size_ = 0;
 };
 

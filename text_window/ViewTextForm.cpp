@@ -188,19 +188,23 @@ void TViewTextForm::ConnectHandlers() {
 
 // ---- What the other windows use ----
 
-void TViewTextForm::ShowResult(const QString& text, const platform::Font& font, platform::Color backColor) {
+void TViewTextForm::ShowResult(const QString& text, const platform::Font& font, platform::Color backColor,
+                               bool takeFocus) {
     RichEdit->SetFontValue(font);
     RichEdit->SetBackColor(backColor);
     RichEdit->SetText(textdoc::WithLineFeeds(text));
     plainEncoding_ = {};
-    ShowWindow();
+    ShowWindow(takeFocus);
 }
 
-void TViewTextForm::ShowWindow() {
+void TViewTextForm::ShowWindow(bool takeFocus) {
     if (!isVisible()) setWindowState(windowState() | Qt::WindowMaximized);
+    // Shown for the first time, a window would take the focus from the window
+    // manager unless told not to.
+    setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
     show();
     raise();
-    activateWindow();
+    if (takeFocus) activateWindow();
 }
 
 void TViewTextForm::OpenFromCommandLine(const QString& path, bool plainText) {

@@ -45,10 +45,13 @@ public:
     // ---- What the other windows use ----
     // The text of a conversion (rows ending in CR LF or LF): it replaces the
     // whole text, in the given font on the given background, and the window
-    // is shown.
-    void ShowResult(const QString& text, const platform::Font& font, platform::Color backColor);
-    // Shows the window (maximised) and brings it to the front.
-    void ShowWindow();
+    // is shown (takeFocus as for ShowWindow).
+    void ShowResult(const QString& text, const platform::Font& font, platform::Color backColor,
+                    bool takeFocus = true);
+    // Shows the window (maximised) and brings it to the front; without
+    // takeFocus (a live preview) the keyboard focus stays in the window that
+    // has it.
+    void ShowWindow(bool takeFocus = true);
     // A text file named on the command line: Save writes it; its extension
     // decides the mode (rich text only for ".rtf"). Loading is the caller's.
     void OpenFromCommandLine(const QString& path, bool plainText);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "textdoc/RtfWriter.h"
 
+#include <QFontMetricsF>
 #include <QIODevice>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -87,7 +89,20 @@ void RtfWriter::Begin(QIODevice& out) {
         PutNumber(qBlue(c));
         Put(";");
     }
-    Put("}\n\\viewkind4\\pard\\plain ");
+    Put("}\n");
+    if (page_) {
+        Put("\\paperw");
+        PutNumber(page_->Width);
+        Put("\\paperh");
+        PutNumber(page_->Height);
+        Put("\\margl");
+        PutNumber(page_->Margin);
+        Put("\\margr");
+        PutNumber(page_->Margin);
+        if (page_->Width > page_->Height) Put("\\landscape");
+        Put("\n");
+    }
+    Put("\\viewkind4\\pard\\plain ");
 }
 
 void RtfWriter::SetStyle(const RtfStyle& style) {
@@ -224,14 +239,37 @@ QFont DisplayFont(const platform::Font& f) {
 
 void WriteTextArtRtf(QIODevice& out, QStringView text, const platform::Font& font, platform::Color back,
                      const std::function<QRgb(int row, int column)>& cellColour) {
-    const RtfStyle style = StyleOf(DisplayFont(font), platform::ToQColor(font.FontColor), platform::ToQColor(back));
+    RtfStyle style = StyleOf(DisplayFont(font), platform::ToQColor(font.FontColor), platform::ToQColor(back));
     QList<QStringView> rows;
     for (QStringView row : text.split(u'\n')) rows << (row.endsWith(u'\r') ? row.chopped(1) : row);
+
+    // Every row on one line in a word processor. The widest row in the face
+    // it finds for the font (fontconfig's, as Qt's), with a letter to spare
+    // for rounding: narrower than Letter's lines (8.5 inches less two
+    // margins of 1.25 inches, what rich text assumes) it keeps the reader's
+    // page; wider, a page as wide with half-inch margins, up to 22 inches
+    // (the widest page Word takes; LibreOffice takes no more than 45), and
+    // beyond that the largest size in half points that fits.
+    qsizetype widest = 0;
+    for (const QStringView row : rows) widest = std::max(widest, row.size());
+    QFont face = DisplayFont(font);
+    face.setPixelSize(1000);
+    const double twipsPerHalfPoint = (static_cast<double>(widest) + 1) *
+                                     QFontMetricsF(face).horizontalAdvance(QLatin1Char('W')) / 1000.0 * 10;
+    constexpr int kLetterLine = 12240 - 2 * 1800, kMargin = 720, kWidest = 22 * 1440, kA4Height = 16838;
+    const auto line = [&](int halfPoints) { return static_cast<int>(std::ceil(twipsPerHalfPoint * halfPoints)); };
+    std::optional<RtfWriter::Page> page;
+    if (line(style.HalfPoints) > kLetterLine) {
+        while (style.HalfPoints > 1 && line(style.HalfPoints) > kWidest - 2 * kMargin) --style.HalfPoints;
+        page = RtfWriter::Page{std::min(line(style.HalfPoints) + 2 * kMargin, kWidest), kA4Height, kMargin};
+    }
+
     RtfWriter writer;
     writer.Declare(style);
     if (cellColour)
         for (int r = 0; r < rows.size(); ++r)
             for (int c = 0; c < rows[r].size(); ++c) writer.DeclareColor(cellColour(r, c));
+    if (page) writer.SetPage(*page);
     writer.Begin(out);
     writer.SetStyle(style);
     for (int r = 0; r < rows.size(); ++r) {

@@ -55,6 +55,15 @@ public:
     void Declare(const RtfStyle& style);
     void DeclareColor(QRgb color);
 
+    // The page, in twentieths of a point, for a document whose lines must
+    // not wrap (before Begin). Without it the reader's own page is used.
+    struct Page {
+        int Width = 0;
+        int Height = 0;
+        int Margin = 0;  // left and right
+    };
+    void SetPage(const Page& page) { page_ = page; }
+
     // Second pass. Styles and colours given here must have been declared.
     void Begin(QIODevice& out);
     void SetStyle(const RtfStyle& style);
@@ -81,6 +90,7 @@ private:
     bool styled_ = false;
     RtfStyle current_;
     int currentFont_ = 0;
+    std::optional<Page> page_;
 };
 
 // The control's own font and colours: what text without a format of its own is
@@ -102,7 +112,10 @@ QFont DisplayFont(const platform::Font& font);
 // The text of a conversion (rows ending in CR LF or LF) as rich text, as the
 // text window saves it after a Convert: a paragraph a row, in the font and
 // its colour on the back colour. With cellColour, each character takes the
-// colour of its cell instead ("Map To Source").
+// colour of its cell instead ("Map To Source"). Rows wider than a Letter or
+// A4 page's lines get a page as wide as they are (up to 22 inches, then a
+// smaller font size), with small margins, so that a word processor shows
+// every row on one line.
 void WriteTextArtRtf(QIODevice& out, QStringView text, const platform::Font& font, platform::Color back,
                      const std::function<QRgb(int row, int column)>& cellColour = {});
 

@@ -215,7 +215,7 @@ TEST_F(FormTest, PresetAndOrderByInkRewriteTheCharacterSetField) {
 TEST_F(FormTest, ConvertUsesTheAdjustments) {
     app::TDisplayForm& f = Open();
     QString text;
-    f.SetCompanions({.ShowTextResult = [&](const platform::Font&, platform::Color, const QString& t) { text = t; }});
+    f.SetCompanions({.ShowTextResult = [&](const platform::Font&, platform::Color, const QString& t, bool) { text = t; }});
     app::TAdjustPictureForm& d = OpenDialog(f);
     Control<QSpinBox>(d, "ContrastSpin")->setValue(-100);  // every cell the middle grey: "j" of the default set
     QTest::mouseClick(f.ConvertBtn, Qt::LeftButton);

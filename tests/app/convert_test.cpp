@@ -48,12 +48,14 @@ protected:
         f.SetCompanions({
             .TextFont = [this] { return textWindowFont_; },
             .ShowTextResult =
-                [this](const platform::Font& font, platform::Color back, const QString& text) {
+                [this](const platform::Font& font, platform::Color back, const QString& text, bool takeFocus) {
+                    EXPECT_TRUE(takeFocus) << "Convert shows its result in front, active";
                     cursorDuring_ = platform::CurrentScreenCursor();
                     texts_.push_back({font, back, text});
                 },
             .ShowPictureResult =
-                [this](const platform::Bitmap& picture) {
+                [this](const platform::Bitmap& picture, bool takeFocus) {
+                    EXPECT_TRUE(takeFocus) << "Convert shows its result in front, active";
                     cursorDuring_ = platform::CurrentScreenCursor();
                     pictures_.push_back(&picture);
                 },

@@ -43,9 +43,10 @@ protected:
         f.FormPaint();  // its first paint has come and gone: it loads nothing later
         f.SetCompanions({
             .TextFont = [] { return platform::Font(); },
-            .ShowTextResult = [this](const platform::Font& font, platform::Color back,
-                                     const QString& text) { texts_.push_back({font, back, text}); },
-            .ShowPictureResult = [this](const platform::Bitmap& picture) { pictures_.push_back(picture.Image().copy()); },
+            .ShowTextResult = [this](const platform::Font& font, platform::Color back, const QString& text,
+                                     bool) { texts_.push_back({font, back, text}); },
+            .ShowPictureResult = [this](const platform::Bitmap& picture,
+                                        bool) { pictures_.push_back(picture.Image().copy()); },
         });
         const QString photo = Path(QStringLiteral("photo.png"));
         EXPECT_TRUE(fixtures::Photo(400, 300).save(photo));
@@ -57,12 +58,17 @@ protected:
     // Everything the preview would still deliver has arrived.
     void Settle(app::TDisplayForm& f) {
         QTest::qWait(3 * app::TDisplayForm::kLivePreviewPauseMs);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.LivePreviewLabel->text().endsWith(QLatin1String("...")); }, testing_support::kWorkerDeadlineMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f.LivePreviewLabel->text().endsWith(QLatin1String("...")); },
+                                    testing_support::kWorkerDeadlineMs));
         QTest::qWait(50);
     }
 
-    bool WaitForTexts(std::size_t n) { return QTest::qWaitFor([&] { return texts_.size() >= n; }, testing_support::kWorkerDeadlineMs); }
-    bool WaitForPictures(std::size_t n) { return QTest::qWaitFor([&] { return pictures_.size() >= n; }, testing_support::kWorkerDeadlineMs); }
+    bool WaitForTexts(std::size_t n) {
+        return QTest::qWaitFor([&] { return texts_.size() >= n; }, testing_support::kWorkerDeadlineMs);
+    }
+    bool WaitForPictures(std::size_t n) {
+        return QTest::qWaitFor([&] { return pictures_.size() >= n; }, testing_support::kWorkerDeadlineMs);
+    }
 
     void Select(QComboBox* list, const QString& text) {
         list->setCurrentIndex(list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
@@ -246,7 +252,8 @@ TEST_F(LivePreviewTest, TheResultWindowsHoldThePreviewAsTheyHoldConvertsResultAn
     // Text: the text window shows it, and the field being typed in keeps the keys.
     textwin::TViewTextForm& text = *windows->Text;
     TypeInto(f.CharsPerRowEdit, QStringLiteral("64"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text.isVisible() && f.LivePreviewLabel->text() == "Preview"; }, testing_support::kWorkerDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text.isVisible() && f.LivePreviewLabel->text() == "Preview"; },
+                                testing_support::kWorkerDeadlineMs));
     Settle(f);
     EXPECT_TRUE(QTest::qWaitFor([&] { return f.CharsPerRowEdit->hasFocus(); }, 5000));
     const QString previewed = text.RichEdit->toPlainText();
@@ -265,4 +272,67 @@ TEST_F(LivePreviewTest, TheResultWindowsHoldThePreviewAsTheyHoldConvertsResultAn
     f.ConvertBtn->click();
     EXPECT_TRUE(picture.Picture().Image() == shown);
     EXPECT_TRUE(dialogs_.Records().empty());
+}
+
+// A preview brings its result window to the front but never takes the focus:
+// the user goes on in the Adjust Picture dialog, which stays in front of it,
+// for text and for pictures, the first time the window shows and after.
+TEST_F(LivePreviewTest, APreviewNeverTakesTheFocusFromTheAdjustPictureDialog) {
+    const std::unique_ptr<app::Windows> windows = app::StartUp(dialogs_, {}, folders_, dir_.path());
+    app::TDisplayForm& f = *windows->Main;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.FormPaint();
+    const QString photo = Path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(fixtures::Photo(300, 200).save(photo));
+    testing_support::Drop(&f, {QUrl::fromLocalFile(photo)});
+    f.MnuLivePreview->trigger();
+    Settle(f);
+    windows->Text->hide();
+
+    f.MnuAdjustPicture->trigger();
+    app::TAdjustPictureForm& adjust = *f.AdjustPicture;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&adjust));
+    auto* contrast = adjust.findChild<QSpinBox*>(QStringLiteral("ContrastSpin"));
+    ASSERT_NE(contrast, nullptr);
+    contrast->setFocus();
+    const struct {
+        int outputIndex;
+        QWidget* result;
+    } cases[] = {{0, windows->Text.get()}, {1, windows->Picture.get()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outputIndex);
+        f.OutputBox->setCurrentIndex(c.outputIndex);
+        f.OutputBoxChange();
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClick(contrast, Qt::Key_Up);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return c.result->isVisible(); }, testing_support::kWorkerDeadlineMs));
+            Settle(f);
+            EXPECT_EQ(QApplication::activeWindow(), &adjust) << "round " << round;
+            EXPECT_EQ(QApplication::focusWidget(), contrast) << "round " << round;
+        }
+    }
+}
+
+// The preview's state in the menu bar is shown whole, whatever it says.
+TEST_F(LivePreviewTest, TheStateInTheMenuBarIsShownWhole) {
+    app::TDisplayForm& f = OpenWithPicture();
+    QLabel* const label = f.LivePreviewLabel;
+    const auto whole = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                return label->isVisible() && label->width() >= label->sizeHint().width() &&
+                       label->geometry().right() < f.menuBar()->width();
+            },
+            1000);
+    };
+    f.MnuLivePreview->trigger();
+    EXPECT_TRUE(whole()) << label->text().toStdString() << ": " << label->width() << " pixels wide";
+    Settle(f);
+    EXPECT_EQ(label->text(), QStringLiteral("Preview"));
+    EXPECT_TRUE(whole()) << label->width() << " pixels wide";
+    TypeInto(f.CharsPerRowEdit, QString());
+    Settle(f);
+    EXPECT_EQ(label->text(), QStringLiteral("Preview: waiting for valid numbers"));
+    EXPECT_TRUE(whole()) << label->width() << " pixels wide";
 }

@@ -317,3 +317,42 @@ TEST(WidgetDialogs, SaveDialogsAddTheExtensionOfTheFilterPicked) {
     }
     EXPECT_TRUE(fixtures::ReadBytes(dir.filePath(QStringLiteral("typed.png"))).startsWith("BM"));
 }
+
+// Once a dialog has closed (chosen or put away), the window that asked is
+// the active one again, even where the window manager activated another of
+// the program's windows as the dialog went.
+TEST(WidgetDialogs, TheWindowThatAskedIsActiveAgainWhenTheDialogCloses) {
+    QWidget asking, other;
+    other.show();
+    asking.show();
+    asking.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&asking));
+    app::WidgetDialogs service;
+    const std::unique_ptr<platform::Dialogs> dialogs = service.ForWindow(&asking);
+    QTemporaryDir dir;
+    const struct {
+        const char* way;
+        std::function<void(QFileDialog*)> close;
+    } ways[] = {
+        {"Choose", [&](QFileDialog* d) { TypeNameAndAccept(d, dir.path()); }},
+        {"Escape", [](QFileDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const ModalAnswer<QFileDialog> answer([&](QFileDialog* d) {
+            w.close(d);
+            ASSERT_FALSE(d->isVisible());
+            other.activateWindow();  // as a window manager may do once the dialog is gone
+        });
+        dialogs->SelectFolder(QStringLiteral("Select a folder:"), dir.path());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &asking; }, 2000));
+        QTest::qWait(50);
+        EXPECT_EQ(QApplication::activeWindow(), &asking);
+    }
+    const ModalAnswer<QMessageBox> answer([&](QMessageBox* box) {
+        box->button(QMessageBox::Ok)->click();
+        other.activateWindow();
+    });
+    dialogs->Message(platform::MessageKind::Plain, QStringLiteral("x"), platform::Buttons::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &asking; }, 2000));
+}

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -191,6 +192,36 @@ TEST_F(BatchTest, StartsWithItsDefaultsAndFollowsTheMainWindowsOutput) {
     f.SetOutputKind(true);
     EXPECT_EQ(items(), QStringList{".txt"});
     EXPECT_FALSE(f.PixelFormatBox->isEnabled());
+}
+
+// Every caption marks one access key, no two the same, and Alt with it
+// reaches the control: a check box toggles, a label's field takes the focus.
+TEST_F(BatchTest, EachAccessKeyShownIsOneKeyThatWorks) {
+    TBatchConvertForm& f = *form_;
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QStringList keys;
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) caption = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w)) caption = l->text();
+        const QString shown = QString(caption).replace(QStringLiteral("&&"), QString());
+        if (!shown.contains(QLatin1Char('&'))) continue;
+        EXPECT_EQ(shown.count(QLatin1Char('&')), 1) << caption.toStdString() << " underlines more than one letter";
+        const QString key = shown.mid(shown.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+        EXPECT_FALSE(keys.contains(key)) << "Alt+" << key.toStdString() << " twice, in " << caption.toStdString();
+        keys << key;
+    }
+    EXPECT_TRUE(keys.contains(QStringLiteral("O")));
+
+    ASSERT_TRUE(f.OpenFinChkBox->isChecked());
+    // A key clicks as the mouse would, after showing the box pressed a moment.
+    QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.OpenFinChkBox->isChecked(); }, 2000)) << "Alt+O";
+    QTest::keyClick(&f, Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.OpenFinChkBox->isChecked(); }, 2000)) << "Alt+O";
+    QTest::keyClick(&f, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(f.PrefixEdit->hasFocus()) << "Alt+X";
 }
 
 TEST_F(BatchTest, FolderBrowsersTakeAFolderOrAFilesFolder) {

@@ -97,6 +97,12 @@ if command -v groff >/dev/null; then
 fi
 zgrep -q -- 'letters\\-per\\-row' "$prefix/share/man/man1/glyphorizer-cli.1.gz" \
   || fail "glyphorizer-cli.1 does not list the options of --help"
+zgrep -q '^\.SH ENVIRONMENT' "$prefix/share/man/man1/glyphorizer-cli.1.gz" || fail "glyphorizer-cli.1 has no ENVIRONMENT"
+# One date on both pages: the release's, not the day of the build.
+dates=$(for page in glyphorizer glyphorizer-cli; do
+  zcat "$prefix/share/man/man1/$page.1.gz" | sed -n 's/^\.TH [^ ]* "\{0,1\}1"\{0,1\} "\([^"]*\)".*/\1/p'
+done | sort -u)
+[ "$(wc -l <<<"$dates")" = 1 ] && [ -n "$dates" ] || fail "the manual pages carry the dates '$dates'"
 
 # The completion, as bash calls it: options from --help, names of values
 # quoted, pictures and folders as arguments.

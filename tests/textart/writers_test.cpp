@@ -2,6 +2,8 @@
 // The writers of a result against small grids made by hand.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <QBuffer>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -320,4 +322,36 @@ TEST(Rtf, CellColoursBecomeTheCharactersColours) {
     const QByteArray rtf = Written([&](QIODevice& out) { textart::WriteRtf(out, art); });
     EXPECT_TRUE(rtf.contains("\\red255\\green0\\blue0;"));
     EXPECT_TRUE(rtf.contains("\\red0\\green255\\blue0;"));
+}
+
+// Rows wider than a page's lines get a page as wide as they are; narrower
+// text keeps the reader's page, as before.
+TEST(Rtf, APageAsWideAsTheWidestRow) {
+    const auto paperWidth = [](const QByteArray& rtf) {
+        const qsizetype at = rtf.indexOf("\\paperw");
+        if (at < 0) return -1;
+        qsizetype end = at + 7;
+        while (end < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[end]))) ++end;
+        return rtf.mid(at + 7, end - at - 7).toInt();
+    };
+    const QByteArray narrow =
+        Written([&](QIODevice& out) { textart::WriteRtf(out, Grid({QString(60, QLatin1Char('#'))})); });
+    EXPECT_EQ(paperWidth(narrow), -1);
+    // Courier New (Liberation Mono) is 0.6 of an em wide: a letter of 6
+    // points 72 twips; beyond 22 inches the size comes down.
+    const struct {
+        int columns;
+        int halfPoints;
+    } cases[] = {{200, 12}, {400, 12}, {450, 11}, {1000, 5}, {3000, 1}};
+    for (const auto& c : cases) {
+        TextArt art = Grid({QString(c.columns, QLatin1Char('#')), QString(c.columns, QLatin1Char('.'))});
+        const QByteArray rtf = Written([&](QIODevice& out) { textart::WriteRtf(out, art); });
+        const int line = c.columns * 6 * c.halfPoints;
+        EXPECT_TRUE(rtf.contains("\\fs" + QByteArray::number(c.halfPoints) + "\\")) << c.columns;
+        EXPECT_LE(paperWidth(rtf), 22 * 1440) << c.columns;
+        if (c.columns < 3000) {
+            EXPECT_GE(paperWidth(rtf) - 2 * 720, line) << c.columns;
+        }
+        EXPECT_TRUE(rtf.contains("\\margl720\\margr720")) << c.columns;
+    }
 }
