@@ -136,7 +136,7 @@ TEST_F(ViewImageFormTest, MenusHoldTheirItemsWithShortcuts) {
     EXPECT_TRUE(file[2]->isSeparator());
     EXPECT_EQ(file[3], form_->CloseWindow1);
     EXPECT_EQ(form_->MnuEdit->title(), QStringLiteral("&Edit"));
-    // The description's items, then, after a separator, the animation's.
+    // Copy and Paste, then, after a separator, the animation's item.
     const QList<QAction*> edit = form_->MnuEdit->actions();
     ASSERT_EQ(edit.size(), 4);
     EXPECT_EQ(edit.mid(0, 2), (QList<QAction*>{form_->MnuCopy, form_->MnuPaste}));
