@@ -974,13 +974,7 @@ void TDisplayForm::OutputBoxChange() {
 
 void TDisplayForm::FontColorBoxChange() { fontRow_->ListChange(); }
 void TDisplayForm::BackColorBoxChange() { backRow_->ListChange(); }
-void TDisplayForm::PaintFontColorPreview() { fontRow_->PaintSolidPreview(); }
-void TDisplayForm::PaintBackColorPreview() { backRow_->PaintSolidPreview(); }
 void TDisplayForm::FontColorImageClick() { fontRow_->PreviewClick(); }
 void TDisplayForm::BackColorImageClick() { backRow_->PreviewClick(); }
-
-void TDisplayForm::ApplyNamedColor(const QString& name, QLineEdit* red, QLineEdit* green, QLineEdit* blue) {
-    colour::ApplyNamedColor(name, red, green, blue);
-}
 
 }  // namespace app

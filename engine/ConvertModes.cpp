@@ -14,6 +14,7 @@
 // first character, samples the picture twice. A stop leaves no text.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -194,7 +195,8 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         const bool dither = Tone.Dither;
         std::vector<float> current(dither ? Columns + 2 : 0, 0.0f), next(dither ? Columns + 2 : 0, 0.0f);
         finished = forEachBand(dither, [&](Worker& w, std::uint32_t r, std::uint32_t end) {
-            float cell[64];
+            float cell[64], last[64];
+            int lastChoice = -1;  // of the cell before, whose sub-cells are in last
             char16_t* out = Text.Data + static_cast<std::size_t>(r) * (static_cast<std::size_t>(Columns) + 2);
             for (std::uint32_t i = r; i < end; ++i) {
                 const float* t = w.targets.data() + static_cast<std::size_t>(i - r) * Columns * subCells;
@@ -206,7 +208,14 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                         cell[s] = std::clamp(low + v * span + carried, 0.0f, 1.0f);
                         mean += cell[s];
                     }
-                    const int k = chooser->Best(cell);
+                    // A grid finer than the picture has runs of cells alike:
+                    // the same sub-cells make the same choice.
+                    const std::size_t bytes = subCells * sizeof(float);
+                    if (lastChoice < 0 || std::memcmp(cell, last, bytes) != 0) {
+                        lastChoice = chooser->Best(cell);
+                        std::memcpy(last, cell, bytes);
+                    }
+                    const int k = lastChoice;
                     *out++ = chooser->Character(k);
                     if (dither) {
                         const float error = mean / static_cast<float>(subCells) - chooser->Tone(k);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -175,6 +176,15 @@ TEST(AreaEngine, ResetRestoresThePlainConversionAndAPhotoGivesTheSameTextAsBefor
     EXPECT_NE(m.Convert(photo, 120, engine::Sampling::Area, engine::CharacterChoice::Brightness), plain);
     EXPECT_NE(m.Convert(photo, 120, engine::Sampling::Point, engine::CharacterChoice::Shape), plain);
     EXPECT_EQ(m.Convert(photo, 120, engine::Sampling::Point, engine::CharacterChoice::Brightness), plain);
+
+    // A stop asked for ends either mode with 128 and no text.
+    const std::atomic<bool> stop{true};
+    m.engine.StopFlag = &stop;
+    m.engine.Sample = engine::Sampling::Area;
+    m.engine.Choice = engine::CharacterChoice::Shape;
+    EXPECT_EQ(m.engine.ConvertToText(), 128u);
+    EXPECT_TRUE(m.engine.TextString().isEmpty());
+    m.engine.StopFlag = nullptr;
 }
 
 TEST(ShapeChoice, InkGoesWhereTheCellIsDarkFlatCellsGoByToneMissingGlyphsNever) {
