@@ -234,6 +234,8 @@ TEST(Terminal, AdaptsWhatTheCommandLineLeftOpen) {
     EXPECT_FALSE(s.Conversion.Invert);
     s = adapted({"--info"}, terminal);
     EXPECT_FALSE(s.Fit);
+    s = adapted({"--frames", "out/"}, terminal);  // files, not the terminal
+    EXPECT_FALSE(s.Fit);
 
     cli::Surroundings pipe = terminal;
     pipe.OutputIsTerminal = false;
