@@ -5,6 +5,7 @@
 #   map1000    "Map To Source", 1,000 letters per row (5000 x 3735 pixels)
 #   map3000    "Map To Source", 3,000 letters per row (15000 x 11250 pixels)
 #   black1000  black on white, 1,000 letters per row
+#   black3000  black on white, 3,000 letters per row
 # The formats of a case run in turn, round after round, so each round's
 # ratio to BMP is taken on the same machine state; printed are the median
 # wall time, the median of those ratios, the median processor time (user and
@@ -27,7 +28,7 @@ cd "$(dirname "$0")/.."
 rounds=${1:-3}
 shift || true
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(map1000 map3000 black1000)
+[ ${#cases[@]} -gt 0 ] || cases=(map1000 map3000 black1000 black3000)
 
 cmake -S . -B build >/dev/null
 cmake --build build -j2 --target glyphorizer-cli make_bench_pictures cell_difference >/dev/null
@@ -55,7 +56,8 @@ for c in "${cases[@]}"; do
     map1000) args=(-w 1000 --size 6 --font-color "Map To Source") ;;
     map3000) args=(-w 3000 --size 6 --font-color "Map To Source") ;;
     black1000) args=(-w 1000 --size 6) ;;
-    *) echo "unknown case $c (map1000, map3000, black1000)" >&2; exit 2 ;;
+    black3000) args=(-w 3000 --size 6) ;;
+    *) echo "unknown case $c (map1000, map3000, black1000, black3000)" >&2; exit 2 ;;
   esac
   formats=(bmp jpg gif png)
   olds=()
