@@ -80,7 +80,11 @@ for c in "${cases[@]}"; do
   echo "png largest pixel difference from the BMP: $(build/bench/cell_difference "$out/$c.png" "$out/$c.bmp" 1 1 |
     sed 's/.*largest \([0-9.]*\).*/\1/')"
   if command -v convert >/dev/null; then
-    if convert "$out/$c.bmp" -quality 95 "$out/$c.magick.png" 2>"$out/magick.err"; then
+    # Debian's policy for ImageMagick refuses pictures of 3,000 letters; this one lets it have them.
+    mkdir -p "$out/magick"
+    printf '<policymap>%s</policymap>\n' "$(for r in memory:8GiB map:8GiB area:2GP disk:16GiB width:64KP height:64KP; do
+      printf '<policy domain="resource" name="%s" value="%s"/>' "${r%%:*}" "${r#*:}"; done)" >"$out/magick/policy.xml"
+    if MAGICK_CONFIGURE_PATH="$out/magick" convert "$out/$c.bmp" -quality 95 "$out/$c.magick.png" 2>"$out/magick.err"; then
       echo "png bytes against ImageMagick's level 9 of the same pixels: $(stat -c %s "$out/$c.png") / $(stat -c %s "$out/$c.magick.png") = $(
         awk -v a="$(stat -c %s "$out/$c.png")" -v b="$(stat -c %s "$out/$c.magick.png")" 'BEGIN { printf "%.3f", a / b }')"
     else
