@@ -14,6 +14,7 @@
 
 #include "platform/Error.h"
 #include "platform/picture_io/GifFrames.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
 
 namespace io = platform::picture_io;
@@ -33,7 +34,8 @@ Result Cli(const QStringList& args) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(GLYPH_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(120000)) << "glyphorizer-cli did not finish in 120 s";
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << "glyphorizer-cli " << args.join(' ').toStdString() << " did not finish";
     Result r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
@@ -244,13 +246,13 @@ TEST_F(CliAnimationTest, InterruptedPlayGivesTheCursorBack) {
     QByteArray out;
     QElapsedTimer timer;
     timer.start();
-    while (out.count("\x1b[H") < 6 && timer.elapsed() < 30000) {
+    while (out.count("\x1b[H") < 6 && timer.elapsed() < testing_support::kProcessDeadlineMs) {
         p.waitForReadyRead(1000);
         out += p.readAllStandardOutput();
     }
-    ASSERT_GE(out.count("\x1b[H"), 6) << "the animation did not loop within 30 s";
+    ASSERT_GE(out.count("\x1b[H"), 6) << "the animation did not loop in time";
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(10000)) << "the player did not stop on SIGINT within 10 s";
+    ASSERT_TRUE(p.waitForFinished(testing_support::kDialogDeadlineMs)) << "the player did not stop on SIGINT";
     out += p.readAllStandardOutput();
     EXPECT_TRUE(out.endsWith("\x1b[0m\x1b[?25h"));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);  // ended by the signal, as Ctrl-C ends programs
