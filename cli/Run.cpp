@@ -192,7 +192,7 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
     // The terminal shows each cell in its source colour, with the cells'
     // own backgrounds where the back colour gives them.
     job.ColourCells = s.Ansi;
-    if (s.Ansi) job.Conversion.FontColour.Choice = colour::kMapToSource;
+    if (s.Ansi && !conversion::TwoColours(s.Conversion)) job.Conversion.FontColour.Choice = colour::kMapToSource;
     job.Masks = s.Masks;
     job.Sort = s.Sort;
     job.SubFolders = s.SubFolders;

@@ -28,6 +28,7 @@
 #include "tests/support/Corpus.h"
 #include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "textdoc/RtfReader.h"
 #include "textart/Writers.h"
@@ -885,7 +886,16 @@ TEST_F(CliTest, AFailedWriteToStandardOutputIsExitStatusOne) {
     // Written as a file to the device, it is a failed write of that picture.
     const Result r = Cli({"-w", "20", "-o", "/dev/full", picture});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("No space left on device")) << r.err.toStdString();
+    EXPECT_EQ(r.err, "glyphorizer-cli: /dev/full: No space left on device\n");
+
+    // A disk that fills up while the text goes to it: the text is cut, and
+    // the run says so.
+    testing_support::SmallDisk disk(64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs of our own (needs root)";
+    const Result full = Cli({"-w", "2000", picture}, QStringLiteral("C.UTF-8"), {}, disk.Path("art.txt"));
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err, "glyphorizer-cli: write error: No space left on device\n");
+    EXPECT_LT(QFileInfo(disk.Path("art.txt")).size(), 2000 * 600);
 }
 
 // /dev/stdout names the tool's own standard output, here a pipe, which has

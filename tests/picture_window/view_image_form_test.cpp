@@ -474,7 +474,7 @@ TEST_F(ViewImageFormTest, OnlyAConvertedPictureIsSavedAsADrawingOrAWebPage) {
     engine::TextArt cells;
     cells.Columns = 2;
     cells.Rows = 2;
-    cells.Characters = QStringLiteral("#. <");
+    cells.Characters = U"#. <";
     cells.FontColors = {0x0000FF, 0x00FF00, 0xFF0000, 0};
     cells.Font.Name = QStringLiteral("Courier New");
     cells.Cell = QSize(5, 9);
