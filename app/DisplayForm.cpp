@@ -968,6 +968,15 @@ void TDisplayForm::OutputBoxChange() {
             colour::SelectExactText(BackColorBox, colour::kRandomCanvas);
             BackColorBoxChange();
         }
+        // Two colours are cells' colours, as "Map To Source" is.
+        if (FontColorBox->currentText() == colour::kTwoColors) {
+            colour::SelectExactText(FontColorBox, QStringLiteral("Black"));
+            FontColorBoxChange();
+        }
+        if (BackColorBox->currentText() == colour::kTwoColors) {
+            colour::SelectExactText(BackColorBox, QStringLiteral("White"));
+            BackColorBoxChange();
+        }
     }
     if (companions_.SetBatchOutputKind) companions_.SetBatchOutputKind(text);
 }

@@ -74,7 +74,9 @@ ShapeChooser::ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& f
         if (!glyphs.HasGlyph(font_, c)) continue;
         characters_.push_back(c);
     }
-    glyphs.Prepare(font_, QStringView(characters_.data(), static_cast<qsizetype>(characters_.size())));
+    QString prepared;
+    for (const char32_t c : characters_) prepared += QChar(static_cast<char16_t>(c));
+    glyphs.Prepare(font_, prepared);
 
     // The cell every character is drawn in: the box of "W".
     const platform::GlyphCache::Coverage w = glyphs.Box(font_, u'W');
@@ -92,7 +94,7 @@ ShapeChooser::ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& f
     std::vector<double> image(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch));
     std::vector<std::uint32_t> kept;  // the characters measured, those without a box left out
     for (std::size_t k = 0; k < characters_.size(); ++k) {
-        const platform::GlyphCache::Coverage box = glyphs.Box(font_, characters_[k]);
+        const platform::GlyphCache::Coverage box = glyphs.Box(font_, static_cast<char16_t>(characters_[k]));
         const double paper = reflectance[0];
         for (int y = 0; y < ch; ++y)
             for (int x = 0; x < cw; ++x) {
@@ -125,6 +127,31 @@ ShapeChooser::ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& f
             }
         tones_.push_back(static_cast<float>(tone / static_cast<double>(cells)));
     }
+    Index();
+}
+
+ShapeChooser::ShapeChooser(std::vector<char32_t> characters, std::vector<float> patterns, ShapeGrid grid,
+                           bool lightInk)
+    : grid_(grid), lightInk_(lightInk), characters_(std::move(characters)), patterns_(std::move(patterns)) {
+    for (const char32_t c : characters_) {
+        if (c >= 0x10000) {
+            set_ += QChar(QChar::highSurrogate(c));
+            set_ += QChar(QChar::lowSurrogate(c));
+        } else {
+            set_ += QChar(static_cast<char16_t>(c));
+        }
+    }
+    const std::size_t cells = static_cast<std::size_t>(grid_.Count());
+    for (std::size_t k = 0; k < characters_.size(); ++k) {
+        double tone = 0;
+        for (std::size_t s = 0; s < cells; ++s) tone += patterns_[k * cells + s];
+        tones_.push_back(static_cast<float>(tone / static_cast<double>(cells)));
+    }
+    Index();
+}
+
+void ShapeChooser::Index() {
+    const std::size_t cells = static_cast<std::size_t>(grid_.Count());
     if (!tones_.empty()) {
         darkest_ = *std::min_element(tones_.begin(), tones_.end());
         lightest_ = *std::max_element(tones_.begin(), tones_.end());

@@ -268,6 +268,14 @@ public:
     }
     std::size_t Size() const { return size_; }
     const std::vector<Slot>& Slots() const { return slots_; }
+    // Room for colours colours without growing. A table filled from another
+    // takes the colours in the order of the other's slots, which is the order
+    // of their hash: one too small for them would take them all near its
+    // first slots. With room for the largest table first, the colours it
+    // holds are spread over the whole table before it has to grow.
+    void Reserve(std::size_t colours) {
+        while (slots_.size() < 2 * colours) Grow();
+    }
 
 private:
     // The slot of a key or the free one where it goes: the top bits of the
@@ -340,6 +348,9 @@ std::vector<Counted> CountColours(const QImage& picture) {
         tables.push_back(std::move(table));
     });
     ColourTable whole;
+    std::size_t most = 0;
+    for (const ColourTable& table : tables) most = std::max(most, table.Size());
+    whole.Reserve(most);
     for (ColourTable& table : tables) {
         for (const ColourTable::Slot& s : table.Slots())
             if (s.key != 0) whole[s.key - 1] += s.value;

@@ -78,6 +78,22 @@ void Sink::Text(QStringView text, bool quote) {
     }
 }
 
+void Sink::Text(std::u32string_view cells, bool quote) {
+    // Through UTF-16: the same escapes and encoding as any text, two cells
+    // holding the halves of a pair included.
+    QString text;
+    text.reserve(static_cast<qsizetype>(cells.size()));
+    for (const char32_t c : cells) {
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        } else {
+            text += QChar(static_cast<char16_t>(c > 0xFFFF ? 0xFFFD : c));
+        }
+    }
+    Text(QStringView(text), quote);
+}
+
 QByteArray Decimal(double value) {
     QByteArray text = QByteArray::number(std::round(value * 1000) / 1000, 'f', 3);
     while (text.endsWith('0')) text.chop(1);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/ByteBuffer.h"
@@ -50,6 +51,9 @@ public:
     // quote, for attribute values), encoded as UTF-8. NUL and the other
     // control characters, which neither format may hold, become spaces.
     void Text(QStringView text, bool quote = false);
+    // The same for cells of whole code points (a lone half of a pair becomes
+    // U+FFFD).
+    void Text(std::u32string_view cells, bool quote = false);
     // Writes out what is buffered once enough has gathered.
     void MaybeFlush() { buffer_.MaybeFlush(); }
     void Flush() { buffer_.Flush(); }
@@ -80,3 +84,13 @@ Face FaceOf(const platform::Font& font);
 QByteArray LetterSpacing(int cellWidth, const Face& face);
 
 }  // namespace textart::markup
+
+namespace engine {
+struct TextArt;
+}
+
+namespace textart {
+// The drawing's <svg> element (without the XML declaration), for the drawing
+// itself and for a web page of mosaic symbols, which shows it inline.
+void WriteSvgElement(markup::Sink& sink, const engine::TextArt& art, const QString& title);
+}  // namespace textart

@@ -201,7 +201,7 @@ TEST(ShapeChoice, InkGoesWhereTheCellIsDarkFlatCellsGoByToneMissingGlyphsNever) 
     const auto chosen = [&](std::vector<float> t) { return static_cast<int>(c.Character(c.Best(t.data()))); };
     const auto pattern = [&](int ch) {
         for (int k = 0; k < c.Count(); ++k)
-            if (c.Character(k) == ch) return c.Pattern(k);
+            if (c.Character(k) == static_cast<char32_t>(ch)) return c.Pattern(k);
         return static_cast<const float*>(nullptr);
     };
     const float lo = c.Darkest(), hi = c.Lightest();
@@ -223,7 +223,7 @@ TEST(ShapeChoice, InkGoesWhereTheCellIsDarkFlatCellsGoByToneMissingGlyphsNever) 
     const float mid = (lo + hi) / 2;
     const int flat = chosen({mid, mid, mid, mid});
     for (int k = 0; k < c.Count(); ++k)
-        if (c.Character(k) == flat) {
+        if (c.Character(k) == static_cast<char32_t>(flat)) {
             EXPECT_NEAR(c.Tone(k), mid, (hi - lo) / 4);
         }
     // Whatever the cell, never a character the font lacks.
