@@ -968,19 +968,22 @@ void TDisplayForm::OutputBoxChange() {
             colour::SelectExactText(BackColorBox, colour::kRandomCanvas);
             BackColorBoxChange();
         }
+        // Two colours are cells' colours, as "Map To Source" is.
+        if (FontColorBox->currentText() == colour::kTwoColors) {
+            colour::SelectExactText(FontColorBox, QStringLiteral("Black"));
+            FontColorBoxChange();
+        }
+        if (BackColorBox->currentText() == colour::kTwoColors) {
+            colour::SelectExactText(BackColorBox, QStringLiteral("White"));
+            BackColorBoxChange();
+        }
     }
     if (companions_.SetBatchOutputKind) companions_.SetBatchOutputKind(text);
 }
 
 void TDisplayForm::FontColorBoxChange() { fontRow_->ListChange(); }
 void TDisplayForm::BackColorBoxChange() { backRow_->ListChange(); }
-void TDisplayForm::PaintFontColorPreview() { fontRow_->PaintSolidPreview(); }
-void TDisplayForm::PaintBackColorPreview() { backRow_->PaintSolidPreview(); }
 void TDisplayForm::FontColorImageClick() { fontRow_->PreviewClick(); }
 void TDisplayForm::BackColorImageClick() { backRow_->PreviewClick(); }
-
-void TDisplayForm::ApplyNamedColor(const QString& name, QLineEdit* red, QLineEdit* green, QLineEdit* blue) {
-    colour::ApplyNamedColor(name, red, green, blue);
-}
 
 }  // namespace app

@@ -85,7 +85,7 @@ struct Companions {
         ShowPictureAnimation{};
     // Batch converter.
     std::function<QWidget*()> BatchWindow{};
-    std::function<QString()> BatchSourceFolder{};               // the text of its SourceDirEdit
+    std::function<QString()> BatchSourceFolder{};               // its source folder as shown
     std::function<void(bool textOutput)> SetBatchOutputKind{};  // its output formats follow ours
     // About box: a fresh one each time, owned by this window while it is shown.
     std::function<std::unique_ptr<QDialog>(QWidget* owner)> MakeAboutBox{};
@@ -258,9 +258,6 @@ public:
     void OutputBoxChange();
     void FontColorBoxChange();
     void BackColorBoxChange();
-    void ApplyNamedColor(const QString& name, QLineEdit* red, QLineEdit* green, QLineEdit* blue);
-    void PaintFontColorPreview();
-    void PaintBackColorPreview();
     void FontColorImageClick();
     void BackColorImageClick();
 

@@ -115,7 +115,7 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
         .TextFileToOpen = [text] { return text->CurrentTextFile; },
         .LoadText = [text](const QString& path) { text->LoadText(path); },
         .SetTextDialogFolder = [text](const QString& folder) { text->SetDialogFolder(folder); },
-        .TextFont = [text] { return text->RichEdit->FontValue(); },
+        .TextFont = [text] { return text->TextFont(); },
         .ShowTextResult = [text](const platform::Font& font, platform::Color background, const QString& result,
                                  bool takeFocus) { text->ShowResult(result, font, background, takeFocus); },
         .ShowPictureWindow = [picture] { picture->ShowWindow(); },
@@ -130,7 +130,7 @@ std::unique_ptr<Windows> StartUp(platform::Dialogs& dialogs, const QStringList& 
                 picture->SetConversionAnimation(source, settings, random);
             },
         .BatchWindow = [batchForm]() -> QWidget* { return batchForm; },
-        .BatchSourceFolder = [batchForm] { return batchForm->SourceDirEdit->text(); },
+        .BatchSourceFolder = [batchForm] { return batchForm->SourceFolder(); },
         .SetBatchOutputKind = [batchForm](bool textOutput) { batchForm->SetOutputKind(textOutput); },
         .MakeAboutBox = [](QWidget* owner) -> std::unique_ptr<QDialog> {
             return std::make_unique<about::TAboutForm>(owner);

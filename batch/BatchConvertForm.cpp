@@ -228,6 +228,8 @@ void TBatchConvertForm::SetSourceFolder(const QString& folder) {
     StartBtn->setEnabled(true);
 }
 
+QString TBatchConvertForm::SourceFolder() const { return SourceDirEdit->text(); }
+
 // ---------------------------------------------------------------------------
 // Where the pointer is, and dropped files
 

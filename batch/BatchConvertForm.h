@@ -69,12 +69,15 @@ public:
                       QWidget* parent = nullptr);
     ~TBatchConvertForm() override;
 
-    // The main window's output list: text output offers ".txt" only, picture
-    // output the four picture formats and the pixel formats.
+    // The main window's output list: text output offers the text formats
+    // (".txt"), picture output the picture window's formats and the pixel
+    // formats.
     void SetOutputKind(bool textOutput);
     // A source folder from the command line: shown as the source, and the
     // Convert button enabled (whether the folder exists is the run's check).
     void SetSourceFolder(const QString& folder);
+    // The source folder as shown (a folder from the command line starts the window).
+    QString SourceFolder() const;
 
     // ---- Controls ----
     QLabel* Label3;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The Dialogs service of the command line tool: no windows. Every message box
-// is kept as one line of text, for the tool to write to standard error beside
-// the file it concerns, and answered as a batch run goes on: OK, Yes, Ignore.
+// is kept as one line of text and answered as a batch run goes on: OK, Yes,
+// Ignore. The tool words a picture's failure itself; the boxes that came
+// with a success are written as notes beside the file they concern.
 // File, folder, colour and font dialogs are cancelled.
 #pragma once
 

@@ -75,7 +75,7 @@ Surroundings Surroundings::Read() {
 }
 
 void AdaptToTerminal(Settings& s, const Surroundings& around) {
-    const bool textToTerminal = around.OutputIsTerminal && !s.Info &&
+    const bool textToTerminal = around.OutputIsTerminal && !s.Info && !s.FramesFolder &&
                                 (!s.Output || *s.Output == QLatin1String("-")) &&
                                 (!s.Format || *s.Format == OutputFormat::Txt);
     if (textToTerminal && !s.Gave("letters-per-row")) s.Fit = true;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // glyphorizer-cli: the conversion engine for scripts, servers and terminals.
 //
-//   command line --ParseArguments--> Settings --MakePlan--> pictures and output names
+//   command line --ParseArguments--> Settings --AdaptToTerminal--> what the
+//   terminal decides (fit, background, colours) --MakePlan--> pictures and
+//   output names; a picture through a pipe ("-") is read whole first
 //   Qt's threads for large pictures (StartPictureThreads)
 //   a single JPEG picture: its decoding starts on a thread of its own
 //   QGuiApplication (fonts; the offscreen platform without a display)

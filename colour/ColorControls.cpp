@@ -108,7 +108,7 @@ void ColorRow::ListChange() {
     if (text == kCustom) {
         if (!AnyFieldHasFocus())
             WriteFields(custom_.Red(), custom_.Green(), custom_.Blue());
-    } else if (text == kMapToSource || (kind_ == RowKind::Back && text == kRandomBrush)) {
+    } else if (text == kMapToSource || text == kTwoColors || (kind_ == RowKind::Back && text == kRandomBrush)) {
         if (context_.TextOutput()) {
             Refuse(text);
             return;
@@ -135,7 +135,7 @@ void ColorRow::DrawRandomComponents() {
 
 void ColorRow::PaintPreview(const QString& text) {
     PaintSolidPreview();
-    if (text == kMapToSource) {
+    if (text == kMapToSource || text == kTwoColors) {
         // The preview shows the whole source picture, scaled to its size.
         c_.Preview->GetBitmap().Adopt(context_.SourcePicture().Image());
         c_.PreviewWidget->update();

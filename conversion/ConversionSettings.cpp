@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "conversion/ConversionSettings.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "conversion/NamedColors.h"
 #include "engine/ASCIIToText.h"
+#include "engine/Mosaic.h"
 #include "engine/ShapeChoice.h"
 #include "engine/QorRandom.h"
 #include "platform/Bitmap.h"
@@ -64,6 +68,27 @@ QString Reversed(const QString& charSet) {
     return out;
 }
 
+bool TwoColours(const ConversionSettings& settings) {
+    return settings.FontColour.Choice == colour::kTwoColors || settings.BackColour.Choice == colour::kTwoColors;
+}
+
+namespace {
+
+// The symbols of parts 0 .. 2^parts - 1 (symbolOf), those of more ink first,
+// of equal ink in the order of their parts; 'leave' is left out.
+QString MosaicPreset(int parts, char32_t (*symbolOf)(std::uint32_t), int leave = -1) {
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t p = 0; p < (1u << parts); ++p)
+        if (static_cast<int>(p) != leave) order.push_back(p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](std::uint32_t a, std::uint32_t b) { return std::popcount(a) > std::popcount(b); });
+    std::u32string set;
+    for (const std::uint32_t p : order) set += symbolOf(p);
+    return QString::fromUcs4(set.data(), static_cast<qsizetype>(set.size()));
+}
+
+}  // namespace
+
 QString CharSetUsed(const ConversionSettings& settings) {
     return settings.Invert ? Reversed(settings.CharSet) : settings.CharSet;
 }
@@ -82,6 +107,11 @@ const std::vector<CharSetPreset>& CharSetPresets() {
         // Mono and Liberation Mono: the cell error falls by a third).
         {QStringLiteral("shapes"), QStringLiteral("Shapes"),
          QStringLiteral("QBgRDK$qpE&8G0UAS9db6y%5PXZh2k3V4CwFaInu}jo{[#]e1JYsTxflzviL7ct()?|=<>r^+!/\\*\";~:,'-_.` ")},
+        {QStringLiteral("half-blocks"), QStringLiteral("Half blocks"), MosaicPreset(2, engine::HalfBlockOf)},
+        {QStringLiteral("quadrants"), QStringLiteral("Quadrants"), MosaicPreset(4, engine::QuadrantOf)},
+        {QStringLiteral("sextants"), QStringLiteral("Sextants"), MosaicPreset(6, engine::SextantOf)},
+        {QStringLiteral("braille"), QStringLiteral("Braille"),
+         MosaicPreset(8, [](std::uint32_t dots) { return engine::BrailleOf(dots); }, 255)},
     };
     return presets;
 }
@@ -128,6 +158,7 @@ std::uint32_t PrepareEngine(engine::CQOR_ASCIIToText& engine, const ConversionSe
     // The shape choice takes no order from the set: inverting it means light
     // characters on a dark ground, measured so.
     engine.LightInk = settings.Invert;
+    engine.TwoColours = TwoColours(settings);
     return capture(engine);
 }
 
@@ -165,7 +196,9 @@ ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSett
 JpegLayout LayoutFor(const ConversionSettings& settings) {
     JpegLayout layout{static_cast<std::uint32_t>(std::max(settings.LettersPerRow, 0))};
     const bool area = settings.Sample == engine::Sampling::Area;
-    const bool shape = settings.Choice == engine::CharacterChoice::Shape;
+    // Two colours sample sub-cells as the shape choice does (two across for
+    // every mosaic set and for the glyphs' patterns).
+    const bool shape = settings.Choice == engine::CharacterChoice::Shape || TwoColours(settings);
     if (!area && !shape) return layout;
     layout.WholeRows = true;
     if (area) layout.SubColumns = layout.Columns * (shape ? static_cast<std::uint32_t>(engine::kShapeGrid.Across) : 1u);

@@ -132,6 +132,10 @@ struct ConversionSettings {
     static QString DefaultCharSet();  // "#WKDGLftji+;:,. "
 };
 
+// Whether either colour row shows "Two Colors": each cell in two colours of
+// its own (the engine's TwoColours), whatever the other row shows.
+bool TwoColours(const ConversionSettings& settings);
+
 // The character set the engine gets: CharSet, reversed with Invert (whole
 // characters, so a pair of 16-bit halves stays in its order).
 QString CharSetUsed(const ConversionSettings& settings);
@@ -139,9 +143,15 @@ QString Reversed(const QString& charSet);
 
 // Ready-made character sets, each ordered by the ink of the default font
 // ("Shapes" is made for the shape choice, where the order does not matter).
+// The mosaic symbols after them (engine/Mosaic.h), the most ink first, are
+// for the shape choice and two colours: "Half blocks" (upper and lower half,
+// full block, space), "Quadrants" (all 16), "Sextants" (all 64, the sextant
+// block's 60 among them) and "Braille" (255 of the 256 patterns: the eight
+// dots, a split its blank pattern makes in two colours, are left out so
+// the set fits the character set's field).
 struct CharSetPreset {
-    QString Name;  // "default", "long", "short", "blocks", "shapes"
-    QString Caption;  // "Default", "Long", "Short", "Blocks", "Shapes"
+    QString Name;  // "default", "long", "short", "blocks", "shapes", "half-blocks", "quadrants", "sextants", "braille"
+    QString Caption;  // "Default", "Long", "Short", "Blocks", "Shapes", "Half blocks", ...
     QString CharSet;
 };
 const std::vector<CharSetPreset>& CharSetPresets();

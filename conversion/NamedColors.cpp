@@ -87,12 +87,12 @@ QStringList Names(bool standard) {
 
 QStringList FontColorItems() {
     return QStringList{kCustom, kMapToSource, kRandomize, kStandardSeparator} + Names(true) +
-           QStringList{kFontExtraSeparator} + Names(false);
+           QStringList{kFontExtraSeparator} + Names(false) + QStringList{kTwoColors};
 }
 
 QStringList BackColorItems() {
     return QStringList{kCustom, kMapToSource, kRandomCanvas, kRandomBrush, kStandardSeparator} + Names(true) +
-           QStringList{kBackExtraSeparator} + Names(false);
+           QStringList{kBackExtraSeparator} + Names(false) + QStringList{kTwoColors};
 }
 
 const NamedColor* FindNamedColor(const QString& name) {

@@ -9,6 +9,9 @@
 //   back list (74 items): Custom, Map To Source, Random Canvas, Random Brush,
 //                         "----Standard Colors----", standard..., "-------Extra Colors-----", extra...
 //
+// and after them, in both lists, "Two Colors": each cell's two parts (a
+// character's ink and the rest) in their own colours (engine TwoColours).
+//
 // The mode names are what the window, the Convert command and the batch run
 // compare a list's text with (exactly, letter case included). No mode name and
 // no separator is a named colour.
@@ -37,6 +40,7 @@ inline const QString kMapToSource = QStringLiteral("Map To Source");
 inline const QString kRandomize = QStringLiteral("Randomize");          // font list only
 inline const QString kRandomCanvas = QStringLiteral("Random Canvas");   // back list only
 inline const QString kRandomBrush = QStringLiteral("Random Brush");     // back list only
+inline const QString kTwoColors = QStringLiteral("Two Colors");         // both lists, at their ends
 
 // "Randomize", "Random Canvas" and "Random Brush": entries whose colours come
 // from the random source, not from the row's component fields (a conversion

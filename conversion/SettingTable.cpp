@@ -9,12 +9,13 @@ namespace conversion {
 namespace {
 
 const QStringList& FontColourModes() {
-    static const QStringList modes = {colour::kMapToSource, colour::kRandomize};
+    static const QStringList modes = {colour::kMapToSource, colour::kRandomize, colour::kTwoColors};
     return modes;
 }
 
 const QStringList& BackColourModes() {
-    static const QStringList modes = {colour::kMapToSource, colour::kRandomCanvas, colour::kRandomBrush};
+    static const QStringList modes = {colour::kMapToSource, colour::kRandomCanvas, colour::kRandomBrush,
+                                      colour::kTwoColors};
     return modes;
 }
 
@@ -48,11 +49,11 @@ constexpr Setting kSettings[] = {
      .High = kFontSizeRange.High, .Unit = "points", .Whole = [](S& s) -> int& { return s.FontSize; }},
     {.Name = "FontColour", .Section = "Conversion", .Option = "font-color", .Short = 0, .Value = "C",
      .Label = nullptr,
-     .Help = "a colour name (\"Steel Blue\"), #RRGGBB, #RGB, R,G,B,\n\"Map To Source\" or \"Randomize\" (default {default})",
+     .Help = "a colour name (\"Steel Blue\"), #RRGGBB, #RGB, R,G,B,\n\"Map To Source\" or \"Randomize\" (default {default});\n\"Two Colors\" (in either colour): each cell's character\nink and the rest in the mean colours of the picture\nunder them, the character the split that fits best\n(with --sample area and a preset of mosaic symbols:\n\"Half blocks\", \"Sextants\"...)",
      .Kind = K::Colour, .Choices = FontColourModes, .Colour = [](S& s) -> ColourSetting& { return s.FontColour; }},
     {.Name = "BackColour", .Section = "Conversion", .Option = "back-color", .Short = 0, .Value = "C",
      .Label = nullptr,
-     .Help = "a colour name, #RRGGBB, #RGB, R,G,B, \"Map To Source\",\n\"Random Canvas\" or \"Random Brush\" (default {default})",
+     .Help = "a colour name, #RRGGBB, #RGB, R,G,B, \"Map To Source\",\n\"Random Canvas\" or \"Random Brush\" (default {default});\n\"Two Colors\" as for --font-color",
      .Kind = K::Colour, .Choices = BackColourModes, .Colour = [](S& s) -> ColourSetting& { return s.BackColour; }},
 
     // Tone (engine/Tone.h), and the order of the characters

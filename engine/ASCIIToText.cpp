@@ -76,6 +76,7 @@ void CQOR_ASCIIToText::Reset() {
     Sample = Sampling::Point;
     Choice = CharacterChoice::Brightness;
     LightInk = false;
+    TwoColours = false;
 }
 
 EngineError CQOR_ASCIIToText::LoadCharSet() {
@@ -166,6 +167,10 @@ EngineError CQOR_ASCIIToText::ConvertToText() {
 EngineError CQOR_ASCIIToText::ConvertStages() {
     AbortRequested = false;
     Art = TextArt{};
+    cellCodes_.clear();
+    inkColours_.clear();
+    backColours_.clear();
+    mosaicShapes_ = false;
     Columns = CharsPerRow;
     std::uint32_t columns = 0, rows = 0;
     // More rows than any buffer could hold.
@@ -179,7 +184,8 @@ EngineError CQOR_ASCIIToText::ConvertStages() {
         static_cast<std::uint64_t>(std::max(SourceWidth, 0)) * static_cast<std::uint64_t>(SourceHeight);
     const bool blended = blended_.Count != 0;
     if (sourceCount == 0) return kNoBuffer;
-    if (Sample != Sampling::Point || Choice != CharacterChoice::Brightness) return ModeStages();
+    if (Sample != Sampling::Point || Choice != CharacterChoice::Brightness || TwoColours || WideMosaicSet())
+        return ModeStages();
     // Point sampling reads the picture's own pixels.
     if (captureWidth_ != 0) return kNoBuffer;
     if (blended ? blendedColumns_ != Columns || blended_.Count != static_cast<std::uint64_t>(SourceHeight) * Columns
@@ -282,6 +288,13 @@ InkOrdering CQOR_ASCIIToText::OrderByInk(QStringView set, const platform::Font& 
     return result;
 }
 
+bool CQOR_ASCIIToText::WideMosaicSet() const {
+    const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
+    const std::u32string codes = CodePoints(CharTable.data(), length);
+    return std::any_of(codes.begin(), codes.end(), [](char32_t c) { return c >= 0x10000; }) &&
+           MosaicSet(codes).Valid();
+}
+
 QString CQOR_ASCIIToText::TextString() const {
     if (Text.Data == nullptr) return QString();
     return QString::fromUtf16(Text.Data);
@@ -302,6 +315,10 @@ void CQOR_ASCIIToText::ReleaseAll() {
     GreyPixels.Release();
     Text.Release();
     Art = TextArt{};
+    cellCodes_.clear();
+    inkColours_.clear();
+    backColours_.clear();
+    mosaicShapes_ = false;
     Picture.reset();
     Font.reset();
 }
@@ -314,7 +331,7 @@ std::vector<std::uint8_t> CQOR_ASCIIToText::SourceRowsRead(std::int32_t width, s
                                                            const platform::Font& font) const {
     // Area sampling reads every row, and so does the shape choice, which
     // samples each cell's sub-cells.
-    if (Sample != Sampling::Point || Choice != CharacterChoice::Brightness)
+    if (Sample != Sampling::Point || Choice != CharacterChoice::Brightness || TwoColours || WideMosaicSet())
         return std::vector<std::uint8_t>(height, width > 0 ? 1 : 0);
     std::vector<std::uint8_t> read(height, 0);
     std::uint32_t columns = 0, rows = 0;

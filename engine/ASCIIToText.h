@@ -56,6 +56,7 @@
 #include "engine/Buffers.h"
 #include "engine/EngineError.h"
 #include "engine/Modes.h"
+#include "engine/Mosaic.h"
 #include "engine/QorRandom.h"
 #include "engine/Resample.h"
 #include "engine/ShapeChoice.h"
@@ -194,6 +195,13 @@ public:
     Sampling Sample = Sampling::Point;
     CharacterChoice Choice = CharacterChoice::Brightness;
     bool LightInk = false;
+    // Two colours a cell: each cell is split into a character's ink and the
+    // rest, each part in the mean colour of the picture under it, and the
+    // character is the one whose split leaves the least colour error
+    // (engine/Mosaic.h for sets of mosaic symbols; the shape choice's glyph
+    // patterns for any other set). The colour modes are not used then: the
+    // cells' colours are the parts'. Reset sets false.
+    bool TwoColours = false;
 
     platform::TextMeasurer Measure;
     // A stop request from another thread (the live preview's worker is told to
@@ -224,8 +232,11 @@ private:
     void DescribeCells(int cellWidth, int cellHeight, bool sourceBrush, bool randomBrush, bool sourceFontColor);
     // ConvertToText's stages; they may throw std::bad_alloc.
     EngineError ConvertStages();
-    // The stages with area sampling or the shape choice.
+    // The stages with area sampling, the shape choice or two colours.
     EngineError ModeStages();
+    // The set is one of mosaic symbols with some beyond 16 bits (sextants):
+    // its ramp steps through whole symbols, in the stages of the modes.
+    bool WideMosaicSet() const;
     bool StopRequested() const { return StopFlag != nullptr && StopFlag->load(std::memory_order_relaxed); }
     // Three draws of Random: blue, green, red.
     platform::Color RandomColor();
@@ -240,6 +251,13 @@ private:
     // The glyph patterns of the last shape choice, kept for the next
     // conversion in the same font and set.
     std::unique_ptr<ShapeChooser> shapes_;
+    // The last conversion's cells where it chose by whole code points (a set
+    // of mosaic symbols, or two colours): every cell's character, and with two
+    // colours its parts' colours; empty otherwise. mosaicShapes_: its
+    // characters are mosaic symbols, drawn as exact shapes.
+    std::u32string cellCodes_;
+    std::vector<platform::Color> inkColours_, backColours_;
+    bool mosaicShapes_ = false;
     // Rendered glyphs, kept across Reset and conversions.
     platform::GlyphCache glyphs_;
 };

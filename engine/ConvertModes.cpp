@@ -14,6 +14,7 @@
 // first character, samples the picture twice. A stop leaves no text.
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -26,14 +27,35 @@ namespace engine {
 EngineError CQOR_ASCIIToText::ModeStages() {
     const bool area = Sample == Sampling::Area;
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
+    // A set of mosaic symbols only is chosen from by their exact shapes, in
+    // whole code points (a sextant is a pair of 16-bit halves).
+    const MosaicSet mosaic(CodePoints(CharTable.data(), length));
+    const bool byShapes = mosaic.Valid() && (Choice == CharacterChoice::Shape || TwoColours);
+    // The ramp of a mosaic set with symbols beyond 16 bits steps through
+    // whole symbols, not through the halves of their pairs.
+    const bool wideRamp = mosaic.Valid() && !byShapes && WideMosaicSet();
+    std::optional<ShapeChooser> mosaicChooser;
     const ShapeChooser* chooser = nullptr;
-    if (Choice == CharacterChoice::Shape) {
+    if (byShapes) {
+        if (!TwoColours) {
+            std::vector<char32_t> codes;
+            for (int k = 0; k < mosaic.Count(); ++k) codes.push_back(mosaic.Code(k));
+            mosaicChooser.emplace(std::move(codes), mosaic.Patterns(LightInk), mosaic.Grid(), LightInk);
+            chooser = &*mosaicChooser;
+        }
+    } else if (Choice == CharacterChoice::Shape || TwoColours) {
         const QStringView set(CharTable.data(), length);
         if (!shapes_ || !shapes_->MadeFor(*Font, set, kShapeGrid, LightInk))
             shapes_ = std::make_unique<ShapeChooser>(glyphs_, *Font, set, kShapeGrid, LightInk);
         // A set of which the font draws nothing falls back on the ramp.
         if (shapes_->Count() > 0) chooser = shapes_.get();
     }
+    // Two colours: split by the mosaic symbols, or by the glyphs' patterns
+    // (their ink a part of each sub-cell); without either, the ramp with
+    // each cell in its own colour.
+    const ShapeChooser* glyphSplits = TwoColours && !byShapes ? chooser : nullptr;
+    const bool twoColours = TwoColours && (byShapes || glyphSplits != nullptr);
+    const bool wholeCodes = byShapes || twoColours || wideRamp;
 
     // What is there to sample: the picture's pixels, or fewer standing for
     // them (area sampling only); never a capture blended across for points.
@@ -42,7 +64,8 @@ EngineError CQOR_ASCIIToText::ModeStages() {
     if (blended_.Count != 0 || SourcePixels.Count != static_cast<std::uint64_t>(pw) * ph) return kNoBuffer;
     if (!area && captureWidth_ != 0) return kNoBuffer;
 
-    const ShapeGrid grid = chooser != nullptr ? chooser->Grid() : ShapeGrid{1, 1};
+    const ShapeGrid grid = byShapes ? mosaic.Grid() : chooser != nullptr ? chooser->Grid() : ShapeGrid{1, 1};
+    const bool subSampled = chooser != nullptr || twoColours;
     const auto gx = static_cast<std::uint32_t>(grid.Across), gy = static_cast<std::uint32_t>(grid.Down);
     const std::size_t subCells = static_cast<std::size_t>(grid.Count());
     const std::uint64_t cells = static_cast<std::uint64_t>(Columns) * Rows;
@@ -69,11 +92,12 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         std::vector<LinearMean> means;
         std::vector<BGRA_PIXEL> subPixels;
         std::vector<float> targets;  // each cell's sub-cell greys in linear light, cell by cell
+        std::vector<float> colours;  // two colours: each cell's sub-cells' linear red, green, blue
     };
     const auto makeWorker = [&](Worker& w) {
         if (area) return;
         w.cell.emplace(SourcePixels.Data, pw, ph, Columns, Rows);
-        if (chooser != nullptr)
+        if (subSampled)
             w.sub.emplace(SourcePixels.Data, pw, ph, static_cast<std::uint32_t>(subColumns),
                           static_cast<std::uint32_t>(subRows));
     };
@@ -82,6 +106,7 @@ EngineError CQOR_ASCIIToText::ModeStages() {
     const auto sampleBand = [&](Worker& w, std::uint32_t r, std::uint32_t end) {
         const std::size_t n = end - r, first = static_cast<std::size_t>(r) * Columns;
         if (chooser != nullptr) w.targets.resize(n * Columns * subCells);
+        if (twoColours) w.colours.resize(n * Columns * subCells * 3);
         if (area) {
             w.means.resize(n * gy * subColumns);
             areaSampler->Run(r * gy, end * gy, w.means.data(), w.scratch);
@@ -90,11 +115,13 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                 for (std::size_t j = 0; j < Columns; ++j) {
                     float red = 0, green = 0, blue = 0, grey = 0;
                     float* t = chooser != nullptr ? w.targets.data() + (i * Columns + j) * subCells : nullptr;
+                    float* rgb = twoColours ? w.colours.data() + (i * Columns + j) * subCells * 3 : nullptr;
                     for (std::size_t y = 0; y < gy; ++y)
                         for (std::size_t x = 0; x < gx; ++x) {
                             const LinearMean& m = w.means[(i * gy + y) * subColumns + j * gx + x];
                             red += m.Red, green += m.Green, blue += m.Blue, grey += m.Grey;
                             if (t != nullptr) *t++ = m.Grey;
+                            if (rgb != nullptr) *rgb++ = m.Red, *rgb++ = m.Green, *rgb++ = m.Blue;
                         }
                     const std::uint8_t g = EncodeSrgb(grey * share);
                     ScaledPixels.Data[first + i * Columns + j] =
@@ -105,16 +132,19 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         }
         w.cell->RunBand(ScaledPixels.Data + first, r, end);
         ConvertToGrey(ScaledPixels.Data + first, GreyPixels.Data + first, n * Columns);
-        if (chooser == nullptr) return;
+        if (!subSampled) return;
         w.subPixels.resize(n * gy * subColumns);
         w.sub->RunBand(w.subPixels.data(), r * gy, end * gy);
         for (std::size_t i = 0; i < n; ++i)
             for (std::size_t j = 0; j < Columns; ++j) {
-                float* t = w.targets.data() + (i * Columns + j) * subCells;
+                float* t = chooser != nullptr ? w.targets.data() + (i * Columns + j) * subCells : nullptr;
+                float* rgb = twoColours ? w.colours.data() + (i * Columns + j) * subCells * 3 : nullptr;
                 for (std::size_t y = 0; y < gy; ++y)
                     for (std::size_t x = 0; x < gx; ++x) {
                         const BGRA_PIXEL p = w.subPixels[(i * gy + y) * subColumns + j * gx + x];
-                        *t++ = DecodeSrgb(GreyValue(p.Red, p.Green, p.Blue));
+                        if (t != nullptr) *t++ = DecodeSrgb(GreyValue(p.Red, p.Green, p.Blue));
+                        if (rgb != nullptr)
+                            *rgb++ = DecodeSrgb(p.Red), *rgb++ = DecodeSrgb(p.Green), *rgb++ = DecodeSrgb(p.Blue);
                     }
             }
     };
@@ -158,7 +188,30 @@ EngineError CQOR_ASCIIToText::ModeStages() {
     const ToneTable table = MakeToneTable(Tone, twoPasses ? &histogram : nullptr);
 
     bool finished = true;
-    if (chooser == nullptr) {
+    if (wholeCodes) cellCodes_.assign(static_cast<std::size_t>(cells), U'\0');
+    if (twoColours) {
+        // Every split of the set tried on each cell's sub-cell colours; the
+        // parts' means are the cell's two colours.
+        inkColours_.assign(static_cast<std::size_t>(cells), platform::Color{});
+        backColours_.assign(static_cast<std::size_t>(cells), platform::Color{});
+        const auto pack = [](const float* c) { return PackColor(EncodeSrgb(c[0]), EncodeSrgb(c[1]), EncodeSrgb(c[2]), 0); };
+        finished = forEachBand(false, [&](Worker& w, std::uint32_t r, std::uint32_t end) {
+            const float* c = w.colours.data();
+            for (std::size_t k = static_cast<std::size_t>(r) * Columns; k < static_cast<std::size_t>(end) * Columns;
+                 ++k, c += subCells * 3) {
+                const TwoColourSplit split = byShapes ? mosaic.BestSplit(c) : BestGlyphSplit(*glyphSplits, c, LightInk);
+                cellCodes_[k] = byShapes ? mosaic.Code(split.Symbol) : glyphSplits->Character(split.Symbol);
+                inkColours_[k] = pack(split.Ink);
+                backColours_[k] = pack(split.Back);
+            }
+        });
+    } else if (wideRamp) {
+        const auto count = static_cast<std::uint32_t>(mosaic.Count());
+        finished = forEachBand(false, [&](Worker&, std::uint32_t r, std::uint32_t end) {
+            for (std::size_t k = static_cast<std::size_t>(r) * Columns; k < static_cast<std::size_t>(end) * Columns; ++k)
+                cellCodes_[k] = mosaic.Code(static_cast<int>(table[GreyPixels.Data[k].Red] * count / 256));
+        });
+    } else if (chooser == nullptr) {
         // The ramp, as the plain conversion maps grey values.
         if (Tone.IsDefault()) {
             const GreyToText mapper(CharTable.data(), length);
@@ -194,8 +247,10 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         const bool dither = Tone.Dither;
         std::vector<float> current(dither ? Columns + 2 : 0, 0.0f), next(dither ? Columns + 2 : 0, 0.0f);
         finished = forEachBand(dither, [&](Worker& w, std::uint32_t r, std::uint32_t end) {
-            float cell[64];
-            char16_t* out = Text.Data + static_cast<std::size_t>(r) * (static_cast<std::size_t>(Columns) + 2);
+            float cell[64], last[64];
+            int lastChoice = -1;  // of the cell before, whose sub-cells are in last
+            char16_t* out = byShapes ? nullptr
+                                     : Text.Data + static_cast<std::size_t>(r) * (static_cast<std::size_t>(Columns) + 2);
             for (std::uint32_t i = r; i < end; ++i) {
                 const float* t = w.targets.data() + static_cast<std::size_t>(i - r) * Columns * subCells;
                 for (std::uint32_t j = 0; j < Columns; ++j, t += subCells) {
@@ -206,8 +261,16 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                         cell[s] = std::clamp(low + v * span + carried, 0.0f, 1.0f);
                         mean += cell[s];
                     }
-                    const int k = chooser->Best(cell);
-                    *out++ = chooser->Character(k);
+                    // A grid finer than the picture has runs of cells alike:
+                    // the same sub-cells make the same choice.
+                    const std::size_t bytes = subCells * sizeof(float);
+                    if (lastChoice < 0 || std::memcmp(cell, last, bytes) != 0) {
+                        lastChoice = chooser->Best(cell);
+                        std::memcpy(last, cell, bytes);
+                    }
+                    const int k = lastChoice;
+                    if (byShapes) cellCodes_[static_cast<std::size_t>(i) * Columns + j] = chooser->Character(k);
+                    else *out++ = static_cast<char16_t>(chooser->Character(k));
                     if (dither) {
                         const float error = mean / static_cast<float>(subCells) - chooser->Tone(k);
                         current[j + 2] += error * (7.0f / 16);
@@ -216,8 +279,10 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                         next[j + 2] += error * (1.0f / 16);
                     }
                 }
-                *out++ = 13;
-                *out++ = 10;
+                if (!byShapes) {
+                    *out++ = 13;
+                    *out++ = 10;
+                }
                 if (dither) {
                     std::swap(current, next);
                     std::fill(next.begin(), next.end(), 0.0f);
@@ -227,7 +292,35 @@ EngineError CQOR_ASCIIToText::ModeStages() {
     }
     if (!finished) {
         Text.Data[0] = 0;  // bands may have finished in any order: no text
+        cellCodes_.clear();
+        inkColours_.clear();
+        backColours_.clear();
         return kStopped;
+    }
+    if (wholeCodes) {
+        // The text of whole code points: a character beyond 16 bits as its
+        // pair, so rows may differ in length.
+        std::uint64_t units = static_cast<std::uint64_t>(Rows) * 2 + 1;
+        for (const char32_t c : cellCodes_) units += c >= 0x10000 ? 2 : 1;
+        Text.Release();
+        if (!Text.Allocate(units)) {
+            cellCodes_.clear();
+            inkColours_.clear();
+            backColours_.clear();
+            return kNoBuffer;
+        }
+        char16_t* out = Text.Data;
+        for (std::size_t k = 0; k < cellCodes_.size(); ++k) {
+            const char32_t c = cellCodes_[k];
+            if (c >= 0x10000) {
+                *out++ = QChar::highSurrogate(c);
+                *out++ = QChar::lowSurrogate(c);
+            } else {
+                *out++ = static_cast<char16_t>(c);
+            }
+            if ((k + 1) % Columns == 0) *out++ = 13, *out++ = 10;
+        }
+        mosaicShapes_ = byShapes;
     }
     Text.Data[Text.Count - 1] = 0;
     if (AbortRequested) return kStopped;

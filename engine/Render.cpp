@@ -97,8 +97,11 @@ EngineError CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool source
     }
     if (width == 0 || height == 0) return kEmptyPicture;
 
-    const bool randomBrush = BackColorMode == 3;
-    const bool sourceBrush = BackColorMode != 0 && BackColorMode != 2 && !randomBrush;
+    // Two colours give every cell its own pair; the colour modes are not used.
+    const bool twoColours = !inkColours_.empty();
+    const bool randomBrush = BackColorMode == 3 && !twoColours;
+    const bool sourceBrush = BackColorMode != 0 && BackColorMode != 2 && !randomBrush && !twoColours;
+    sourceFontColor = sourceFontColor && !twoColours;
     // Source colours for the characters need the resampled pixels as much as
     // source colours for the background do.
     if ((sourceBrush || sourceFontColor) && ScaledPixels.Count < cells) return kNoSourceColours;
@@ -111,20 +114,47 @@ EngineError CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool source
     }
     if (picture == nullptr) return kSuccess;
 
+    if (Art.MosaicShapes) {
+        // Mosaic symbols are exact shapes of their cells, drawn without a font.
+        QImage& image = picture->MutableImage();
+        const std::size_t stride = static_cast<std::size_t>(image.bytesPerLine()) / 4;
+        for (std::uint32_t r = 0; r < Rows; ++r) {
+            if (StopRequested()) return kStopped;
+            std::uint32_t* row = reinterpret_cast<std::uint32_t*>(image.bits()) +
+                                 static_cast<std::size_t>(r) * static_cast<std::size_t>(cellHeight) * stride;
+            for (std::uint32_t c = 0; c < Columns; ++c) {
+                const std::size_t k = Art.Index(r, c);
+                DrawMosaicCell(row + static_cast<std::size_t>(c) * static_cast<std::size_t>(cellWidth), stride, cellWidth,
+                               cellHeight, MosaicShapeOf(Art.Characters[k]), platform::ToRgb32(Art.FontColorAt(k)),
+                               platform::ToRgb32(Art.BrushColorAt(k)));
+            }
+        }
+        picture->SetBrushColor(Art.BrushColorAt(cells - 1));
+        picture->CanvasFont().FontColor = Art.FontColorAt(cells - 1);
+        return kSuccess;
+    }
+
     // The cells go to the canvas a stretch of a row at a time.
     platform::Canvas canvas(*picture, glyphs_, Drawing);
-    const char16_t* characters = reinterpret_cast<const char16_t*>(Art.Characters.constData());
     constexpr std::uint32_t kStretch = 1024;
     const std::uint32_t stretch = std::min(Columns, kStretch);
     const std::vector<platform::Color> backs(Art.BrushColors.empty() ? stretch : 0, BackColor);
     const std::vector<platform::Color> fonts(Art.FontColors.empty() ? stretch : 0, Font->FontColor);
+    // The canvas draws 16-bit units; a cell holds one unless the conversion
+    // chose by whole code points, whose characters beyond 16 bits are not
+    // in the canvas's faces (they are drawn as U+FFFD, as a lone half is).
+    std::vector<char16_t> characters(stretch);
     for (std::uint32_t r = 0; r < Rows; ++r) {
         if (StopRequested()) return kStopped;
         const int y = static_cast<int>(r) * cellHeight;
         for (std::uint32_t first = 0; first < Columns; first += stretch) {
             const std::size_t k = Art.Index(r, first);
             const std::uint32_t n = std::min(stretch, Columns - first);
-            canvas.TextOutRow(static_cast<int>(first) * cellWidth, y, cellWidth, characters + k,
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const char32_t c = Art.Characters[k + i];
+                characters[i] = c >= 0x10000 ? char16_t{0xFFFD} : static_cast<char16_t>(c);
+            }
+            canvas.TextOutRow(static_cast<int>(first) * cellWidth, y, cellWidth, characters.data(),
                               Art.BrushColors.empty() ? backs.data() : Art.BrushColors.data() + k,
                               Art.FontColors.empty() ? fonts.data() : Art.FontColors.data() + k, static_cast<int>(n));
         }
@@ -136,11 +166,19 @@ void CQOR_ASCIIToText::DescribeCells(int cellWidth, int cellHeight, bool sourceB
                                      bool sourceFontColor) {
     const std::size_t cells = static_cast<std::size_t>(Columns) * Rows;
     Art = TextArt{};
-    Art.Characters.resize(static_cast<qsizetype>(cells));
-    char16_t* characters = reinterpret_cast<char16_t*>(Art.Characters.data());
-    for (std::uint32_t r = 0; r < Rows; ++r)
-        std::copy_n(Text.Data + static_cast<std::size_t>(r) * (Columns + std::size_t{2}), Columns,
-                    characters + static_cast<std::size_t>(r) * Columns);
+    if (cellCodes_.size() == cells) {
+        Art.Characters = cellCodes_;
+        Art.MosaicShapes = mosaicShapes_;
+    } else {
+        Art.Characters.resize(cells);
+        for (std::uint32_t r = 0; r < Rows; ++r)
+            std::copy_n(Text.Data + static_cast<std::size_t>(r) * (Columns + std::size_t{2}), Columns,
+                        Art.Characters.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(r) * Columns));
+    }
+    if (inkColours_.size() == cells) {
+        Art.FontColors = inkColours_;
+        Art.BrushColors = backColours_;
+    }
     // Per cell, as the renderers set them before each cell: a random brush
     // first (three draws), then the source colours.
     if (randomBrush) {

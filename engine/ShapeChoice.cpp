@@ -74,7 +74,9 @@ ShapeChooser::ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& f
         if (!glyphs.HasGlyph(font_, c)) continue;
         characters_.push_back(c);
     }
-    glyphs.Prepare(font_, QStringView(characters_.data(), static_cast<qsizetype>(characters_.size())));
+    QString prepared;
+    for (const char32_t c : characters_) prepared += QChar(static_cast<char16_t>(c));
+    glyphs.Prepare(font_, prepared);
 
     // The cell every character is drawn in: the box of "W".
     const platform::GlyphCache::Coverage w = glyphs.Box(font_, u'W');
@@ -92,7 +94,7 @@ ShapeChooser::ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& f
     std::vector<double> image(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch));
     std::vector<std::uint32_t> kept;  // the characters measured, those without a box left out
     for (std::size_t k = 0; k < characters_.size(); ++k) {
-        const platform::GlyphCache::Coverage box = glyphs.Box(font_, characters_[k]);
+        const platform::GlyphCache::Coverage box = glyphs.Box(font_, static_cast<char16_t>(characters_[k]));
         const double paper = reflectance[0];
         for (int y = 0; y < ch; ++y)
             for (int x = 0; x < cw; ++x) {
@@ -125,6 +127,31 @@ ShapeChooser::ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& f
             }
         tones_.push_back(static_cast<float>(tone / static_cast<double>(cells)));
     }
+    Index();
+}
+
+ShapeChooser::ShapeChooser(std::vector<char32_t> characters, std::vector<float> patterns, ShapeGrid grid,
+                           bool lightInk)
+    : grid_(grid), lightInk_(lightInk), characters_(std::move(characters)), patterns_(std::move(patterns)) {
+    for (const char32_t c : characters_) {
+        if (c >= 0x10000) {
+            set_ += QChar(QChar::highSurrogate(c));
+            set_ += QChar(QChar::lowSurrogate(c));
+        } else {
+            set_ += QChar(static_cast<char16_t>(c));
+        }
+    }
+    const std::size_t cells = static_cast<std::size_t>(grid_.Count());
+    for (std::size_t k = 0; k < characters_.size(); ++k) {
+        double tone = 0;
+        for (std::size_t s = 0; s < cells; ++s) tone += patterns_[k * cells + s];
+        tones_.push_back(static_cast<float>(tone / static_cast<double>(cells)));
+    }
+    Index();
+}
+
+void ShapeChooser::Index() {
+    const std::size_t cells = static_cast<std::size_t>(grid_.Count());
     if (!tones_.empty()) {
         darkest_ = *std::min_element(tones_.begin(), tones_.end());
         lightest_ = *std::max_element(tones_.begin(), tones_.end());
@@ -150,31 +177,37 @@ bool ShapeChooser::MadeFor(const platform::Font& font, QStringView set, ShapeGri
     return key == font_ && set == set_ && grid == grid_ && lightInk == lightInk_;
 }
 
+// Wider vectors where the processor has them: the same arithmetic, so the same
+// choice, in half the time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 int ShapeChooser::Best(const float* target) const {
     if (characters_.empty()) return -1;
     // |t - p|^2 = |t|^2 - 2 t.p + |p|^2; |t|^2 is the same for every
-    // character, so the least |p|^2 - 2 t.p wins. The scores are made four
+    // character, so the least |p|^2 - 2 t.p wins. The scores are made eight
     // characters at a time (the compiler's vectors, on any processor), the
     // least of them found without a branch a character, then the first
     // character that has it; the padding's scores never win.
-    using Four = float __attribute__((vector_size(16)));
+    using Eight = float __attribute__((vector_size(32)));
     constexpr std::size_t kMaxStride = 512;
-    alignas(16) float score[kMaxStride];
+    alignas(32) float score[kMaxStride];
     const std::size_t n = stride_, cells = static_cast<std::size_t>(grid_.Count());
-    Four least = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                  std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    for (std::size_t k = 0; k < n; k += 4) {
-        Four v;
+    constexpr float kMax = std::numeric_limits<float>::max();
+    Eight least = {kMax, kMax, kMax, kMax, kMax, kMax, kMax, kMax};
+    for (std::size_t k = 0; k < n; k += 8) {
+        Eight v;
         std::memcpy(&v, lengths_.data() + k, sizeof v);
         for (std::size_t s = 0; s < cells; ++s) {
-            Four p;
+            Eight p;
             std::memcpy(&p, bySubCell_.data() + s * n + k, sizeof p);
             v += (-2.0f * target[s]) * p;
         }
         std::memcpy(score + k, &v, sizeof v);
         least = v < least ? v : least;
     }
-    const float lowest = std::min(std::min(least[0], least[1]), std::min(least[2], least[3]));
+    float lowest = least[0];
+    for (int i = 1; i < 8; ++i) lowest = std::min(lowest, least[i]);
     std::size_t best = 0;
     while (best + 1 < characters_.size() && score[best] != lowest) ++best;
     return static_cast<int>(best);

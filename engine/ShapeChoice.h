@@ -53,13 +53,18 @@ public:
     ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& font, QStringView set, ShapeGrid grid,
                  bool lightInk);
 
+    // A chooser of given patterns (Count x grid cells, row-major, each the
+    // character's reflectance a sub-cell) for characters that need no font,
+    // such as mosaic symbols drawn as exact shapes.
+    ShapeChooser(std::vector<char32_t> characters, std::vector<float> patterns, ShapeGrid grid, bool lightInk);
+
     // Whether this chooser was made for these (the font's colour aside).
     bool MadeFor(const platform::Font& font, QStringView set, ShapeGrid grid, bool lightInk) const;
 
     ShapeGrid Grid() const { return grid_; }
     // The characters that can be chosen, in set order.
     int Count() const { return static_cast<int>(characters_.size()); }
-    char16_t Character(int k) const { return characters_[static_cast<std::size_t>(k)]; }
+    char32_t Character(int k) const { return characters_[static_cast<std::size_t>(k)]; }
     // Character k's pattern: Grid().Count() linear reflectances, row-major.
     const float* Pattern(int k) const { return patterns_.data() + static_cast<std::size_t>(k) * grid_.Count(); }
     // The mean of character k's pattern: its tone.
@@ -74,11 +79,14 @@ public:
     int Best(const float* target) const;
 
 private:
+    // Tones, range and the tables of Best, from the patterns.
+    void Index();
+
     platform::Font font_;
     QString set_;
     ShapeGrid grid_;
     bool lightInk_;
-    std::vector<char16_t> characters_;
+    std::vector<char32_t> characters_;
     std::vector<float> patterns_;  // Count() x grid cells
     std::vector<float> tones_;
     float darkest_ = 0, lightest_ = 1;

@@ -526,7 +526,9 @@ void TViewImageForm::SaveAnimation(const QString& path) {
                                                                : conversion::ConversionStep::Convert,
                 conversion::OutputKind::Picture, outcome.Error));
             break;
-        case batch::SourceStep::Write: dialogs_.ShowError(outcome.Reason); break;
+        case batch::SourceStep::Write:
+            dialogs_.ShowError(outcome.Refusal.isEmpty() ? outcome.Reason : outcome.Refusal);
+            break;
     }
     if (outcome.Ok() && !outcome.Damage.isEmpty())
         dialogs_.Message(platform::MessageKind::Warning,

@@ -17,8 +17,6 @@ namespace platform {
 
 namespace {
 
-constexpr qsizetype kBufferBytes = qsizetype{1} << 20;
-
 QByteArray FolderOf(const QByteArray& file) {
     const qsizetype slash = file.lastIndexOf('/');
     if (slash < 0) return QByteArrayLiteral(".");
@@ -53,7 +51,10 @@ int DescriptorNamed(const QByteArray& path) {
 
 }  // namespace
 
-OutputFile::OutputFile(const QString& path) : path_(path) {}
+OutputFile::OutputFile(const QString& path)
+    : path_(path), buffer_([this](const char* bytes, std::size_t n) {
+          if (reason_.isEmpty()) WriteOut(bytes, static_cast<qint64>(n));
+      }) {}
 
 OutputFile::~OutputFile() { Discard(); }
 
@@ -132,11 +133,9 @@ qint64 OutputFile::readData(char*, qint64) { return -1; }
 
 qint64 OutputFile::writeData(const char* data, qint64 size) {
     if (fd_ < 0 || !reason_.isEmpty()) return -1;
-    if (buffer_.size() + size > kBufferBytes && !Flush()) return -1;
-    if (size >= kBufferBytes) return WriteOut(data, size) ? size : -1;
-    if (buffer_.capacity() < kBufferBytes) buffer_.reserve(kBufferBytes);
-    buffer_.append(data, static_cast<qsizetype>(size));
-    return size;
+    buffer_.Put(data, static_cast<std::size_t>(size));
+    buffer_.MaybeFlush();
+    return reason_.isEmpty() ? size : -1;
 }
 
 bool OutputFile::WriteOut(const char* data, qint64 size) {
@@ -154,10 +153,8 @@ bool OutputFile::WriteOut(const char* data, qint64 size) {
 }
 
 bool OutputFile::Flush() {
-    if (buffer_.isEmpty()) return true;
-    const bool ok = WriteOut(buffer_.constData(), buffer_.size());
-    buffer_.clear();
-    return ok;
+    buffer_.Flush();
+    return reason_.isEmpty();
 }
 
 bool OutputFile::Commit() {
@@ -193,7 +190,7 @@ void OutputFile::Discard() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
     if (!temporary_.isEmpty()) ::unlink(temporary_.constData());
     temporary_.clear();
-    buffer_.clear();
+    buffer_.Clear();
     if (isOpen()) QIODevice::close();
 }
 

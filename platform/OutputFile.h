@@ -21,15 +21,23 @@
 // also for a user the system would let replace it, so a read-only file keeps
 // its content. A symbolic link is followed: the file it names is replaced.
 //
-// Writes are buffered; the object is a QIODevice for writers that take one
-// (QTextStream, the RTF writer), and a failed write makes every later write
-// and Commit fail with the first reason.
+// Writes are gathered in a ByteBuffer and go to the file a piece at a time;
+// the object is a QIODevice for writers that take one (QTextStream, the RTF
+// writer), and a failed write makes every later write and Commit fail with
+// the first reason.
+//
+// Qt's own QSaveFile does the same in outline but was not enough: on a full
+// disk it reports success over a truncated file (a short write it does not
+// notice), and run as root it replaces a device file such as /dev/null with
+// a regular file holding the output.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+
+#include "platform/ByteBuffer.h"
 
 namespace platform {
 
@@ -67,8 +75,8 @@ private:
     QString path_;
     QByteArray target_;     // the file that is replaced, links followed (local 8-bit)
     QByteArray temporary_;  // the temporary file's name once it has one
-    QByteArray buffer_;
     QString reason_;
+    ByteBuffer buffer_;
     int fd_ = -1;
     bool direct_ = false;   // a device or pipe, written in place
     bool unnamed_ = false;  // made without a name (O_TMPFILE)

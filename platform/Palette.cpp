@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -267,11 +268,21 @@ public:
     }
     std::size_t Size() const { return size_; }
     const std::vector<Slot>& Slots() const { return slots_; }
+    // Room for colours colours without growing. A table filled from another
+    // takes the colours in the order of the other's slots, which is the order
+    // of their hash: one too small for them would take them all near its
+    // first slots. With room for the largest table first, the colours it
+    // holds are spread over the whole table before it has to grow.
+    void Reserve(std::size_t colours) {
+        while (slots_.size() < 2 * colours) Grow();
+    }
 
 private:
+    // The slot of a key or the free one where it goes: the top bits of the
+    // key's multiplicative hash, then the next slots.
     std::size_t Position(std::uint32_t key) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>(key * 2654435761u) & mask;
+        std::size_t at = (key * 2654435761u) >> shift_;
         while (slots_[at].key != key && slots_[at].key != 0) at = (at + 1) & mask;
         return at;
     }
@@ -279,11 +290,13 @@ private:
     void Grow() {
         std::vector<Slot> old(std::max<std::size_t>(1024, slots_.size() * 2));
         old.swap(slots_);
+        shift_ = 32 - std::countr_zero(slots_.size());
         for (const Slot& s : old)
             if (s.key != 0) Place(s.key) = s;
     }
 
     std::vector<Slot> slots_;
+    int shift_ = 32;
     std::size_t size_ = 0;
 };
 
@@ -335,6 +348,9 @@ std::vector<Counted> CountColours(const QImage& picture) {
         tables.push_back(std::move(table));
     });
     ColourTable whole;
+    std::size_t most = 0;
+    for (const ColourTable& table : tables) most = std::max(most, table.Size());
+    whole.Reserve(most);
     for (ColourTable& table : tables) {
         for (const ColourTable::Slot& s : table.Slots())
             if (s.key != 0) whole[s.key - 1] += s.value;

@@ -219,6 +219,8 @@ void TViewTextForm::SetDialogFolder(const QString& folder) {
     SaveDlg.InitialDir = folder;
 }
 
+const platform::Font& TViewTextForm::TextFont() const { return RichEdit->FontValue(); }
+
 bool TViewTextForm::LoadText(const QString& path) {
     if (!QFileInfo(path).isFile()) return false;
     platform::ScopedScreenCursor wait(platform::ScreenCursor::Wait);

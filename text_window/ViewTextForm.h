@@ -57,6 +57,8 @@ public:
     void OpenFromCommandLine(const QString& path, bool plainText);
     // The starting folder of the open and save dialogs.
     void SetDialogFolder(const QString& folder);
+    // The font the text is shown in, which a text conversion starts from.
+    const platform::Font& TextFont() const;
 
     // False, and nothing else, when no file is at the path.
     bool LoadText(const QString& path);

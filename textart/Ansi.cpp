@@ -90,7 +90,7 @@ QByteArray ColorEscapeParameters(platform::Color color, ColorDepth depth, bool b
 QString AnsiText(const engine::TextArt& art, ColorDepth depth) {
     QString out;
     // An empty character set leaves NUL in the cells: there is no text.
-    if (art.Empty() || art.Characters.contains(QChar(u'\0'))) return out;
+    if (art.Empty() || art.Characters.find(U'\0') != std::u32string::npos) return out;
     const bool brushes = !art.BrushColors.empty();
     out.reserve(static_cast<qsizetype>(art.Rows) * (art.Columns * (brushes ? 8 : 4) + 8));
     for (std::uint32_t r = 0; r < art.Rows; ++r) {
@@ -109,7 +109,13 @@ QString AnsiText(const engine::TextArt& art, ColorDepth depth) {
                     lastBrush = code;
                 }
             }
-            out += art.Characters[static_cast<qsizetype>(k)];
+            const char32_t character = art.Characters[k];
+            if (character >= 0x10000) {
+                out += QChar(QChar::highSurrogate(character));
+                out += QChar(QChar::lowSurrogate(character));
+            } else {
+                out += QChar(static_cast<char16_t>(character));
+            }
         }
         out += QStringLiteral("\x1b[0m\n");
     }

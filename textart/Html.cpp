@@ -78,6 +78,15 @@ void PairStyle(Sink& sink, platform::Color font, platform::Color brush, const en
 }  // namespace
 
 void WriteHtml(QIODevice& out, const engine::TextArt& art, const QString& title) {
+    if (art.MosaicShapes) {
+        // Mosaic symbols are drawn as exact shapes: the drawing, inline.
+        Sink sink(out);
+        Head(sink, title, art.BackColor);
+        sink << "svg{display:block}\n</style>\n</head>\n<body>";
+        WriteSvgElement(sink, art, title);
+        sink << "</body>\n</html>\n";
+        return;
+    }
     const markup::Face face = markup::FaceOf(art.Font);
     const platform::Color plainFont = art.Font.FontColor, plainBrush = art.BackColor;
 
@@ -140,10 +149,10 @@ void WriteHtml(QIODevice& out, const engine::TextArt& art, const QString& title)
     }
     sink << "</style>\n</head>\n<body><pre>\n";  // the parser drops a line break right after <pre>
 
-    const QStringView characters(art.Characters);
+    const std::u32string_view characters(art.Characters);
     forEachRun([&](std::uint32_t r, std::uint32_t c, std::uint32_t end, platform::Color font, platform::Color brush) {
         if (c == 0 && r > 0) sink << '\n';
-        const QStringView text = characters.mid(static_cast<qsizetype>(art.Index(r, c)), end - c);
+        const std::u32string_view text = characters.substr(art.Index(r, c), end - c);
         if (font == plainFont && brush == plainBrush) {
             sink.Text(text);
         } else {

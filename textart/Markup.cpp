@@ -19,69 +19,79 @@ Sink& Sink::operator<<(long long number) {
         digits[n++] = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0);
-    Room(25);
-    if (negative) *at_++ = '-';
-    while (n > 0) *at_++ = digits[--n];
+    char* at = buffer_.Room(25);
+    if (negative) *at++ = '-';
+    while (n > 0) *at++ = digits[--n];
+    buffer_.SetEnd(at);
     return *this;
 }
 
 Sink& Sink::Color(platform::Color color) {
     static constexpr char kHex[] = "0123456789abcdef";
     const std::uint8_t parts[3] = {platform::RedOf(color), platform::GreenOf(color), platform::BlueOf(color)};
-    Room(7);
-    *at_++ = '#';
+    char* at = buffer_.Room(7);
+    *at++ = '#';
     for (const std::uint8_t part : parts) {
-        *at_++ = kHex[part >> 4];
-        *at_++ = kHex[part & 15];
+        *at++ = kHex[part >> 4];
+        *at++ = kHex[part & 15];
     }
+    buffer_.SetEnd(at);
     return *this;
 }
 
 void Sink::Text(QStringView text, bool quote) {
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        Room(6);  // "&quot;", the longest a character becomes
-        char32_t c = text[i].unicode();
-        if (c < 0x80) {
-            if (c == u'&') at_ = std::copy_n("&amp;", 5, at_);
-            else if (c == u'<') at_ = std::copy_n("&lt;", 4, at_);
-            else if (c == u'>') at_ = std::copy_n("&gt;", 4, at_);
-            else if (c == u'"' && quote) at_ = std::copy_n("&quot;", 6, at_);
-            else if (c < 0x20 || c == 0x7F) *at_++ = ' ';
-            else *at_++ = static_cast<char>(c);
-            continue;
+    qsizetype i = 0;
+    while (i < n) {
+        // In pieces, so the room asked for stays bounded: a unit becomes at
+        // most 6 bytes ("&quot;"; a pair of units 4).
+        const qsizetype end = std::min(n, i + 65536);
+        char* at = buffer_.Room(static_cast<std::size_t>(end - i) * 6);
+        for (; i < end; ++i) {
+            char32_t c = text[i].unicode();
+            if (c < 0x80) {
+                if (c == u'&') at = std::copy_n("&amp;", 5, at);
+                else if (c == u'<') at = std::copy_n("&lt;", 4, at);
+                else if (c == u'>') at = std::copy_n("&gt;", 4, at);
+                else if (c == u'"' && quote) at = std::copy_n("&quot;", 6, at);
+                else if (c < 0x20 || c == 0x7F) *at++ = ' ';
+                else *at++ = static_cast<char>(c);
+                continue;
+            }
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[++i].unicode());
+            else if (QChar::isSurrogate(c))
+                c = 0xFFFD;  // half a pair stands for no character
+            if (c < 0x800) {
+                *at++ = static_cast<char>(0xC0 | (c >> 6));
+            } else if (c < 0x10000) {
+                *at++ = static_cast<char>(0xE0 | (c >> 12));
+                *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            } else {
+                *at++ = static_cast<char>(0xF0 | (c >> 18));
+                *at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            }
+            *at++ = static_cast<char>(0x80 | (c & 0x3F));
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(static_cast<char16_t>(c), text[++i].unicode());
-        else if (QChar::isSurrogate(c))
-            c = 0xFFFD;  // half a pair stands for no character
-        if (c < 0x800) {
-            *at_++ = static_cast<char>(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            *at_++ = static_cast<char>(0xE0 | (c >> 12));
-            *at_++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        buffer_.SetEnd(at);
+    }
+}
+
+void Sink::Text(std::u32string_view cells, bool quote) {
+    // Through UTF-16: the same escapes and encoding as any text, two cells
+    // holding the halves of a pair included.
+    QString text;
+    text.reserve(static_cast<qsizetype>(cells.size()));
+    for (const char32_t c : cells) {
+        if (c >= 0x10000 && c <= 0x10FFFF) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
         } else {
-            *at_++ = static_cast<char>(0xF0 | (c >> 18));
-            *at_++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *at_++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += QChar(static_cast<char16_t>(c > 0xFFFF ? 0xFFFD : c));
         }
-        *at_++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-}
-
-void Sink::Put(const char* bytes, std::size_t n) {
-    Room(n);
-    if (n > kSize) {  // more than the buffer holds: written out as it is
-        out_.write(bytes, static_cast<qint64>(n));
-        return;
-    }
-    at_ = std::copy_n(bytes, n, at_);
-}
-
-void Sink::Flush() {
-    if (at_ == buffer_.get()) return;
-    out_.write(buffer_.get(), at_ - buffer_.get());
-    at_ = buffer_.get();
+    Text(QStringView(text), quote);
 }
 
 QByteArray Decimal(double value) {

@@ -8,9 +8,10 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
-#include <memory>
+#include <string>
 #include <string_view>
 
+#include "platform/ByteBuffer.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 
@@ -18,29 +19,29 @@ namespace textart::markup {
 
 class Sink {
 public:
-    explicit Sink(QIODevice& out) : out_(out), buffer_(new char[kSize]), at_(buffer_.get()) {}
+    explicit Sink(QIODevice& out)
+        : buffer_([&out](const char* bytes, std::size_t n) { out.write(bytes, static_cast<qint64>(n)); }) {}
     ~Sink() { Flush(); }
     Sink(const Sink&) = delete;
     Sink& operator=(const Sink&) = delete;
 
     Sink& operator<<(char c) {
-        Room(1);
-        *at_++ = c;
+        buffer_.Put(c);
         return *this;
     }
     // A literal: its length is known here, so no strlen per call. A drawing
     // of Map To Source cells writes a dozen of these a cell.
     template <std::size_t N>
     Sink& operator<<(const char (&text)[N]) {
-        Put(text, N - 1);
+        buffer_.Put(text, N - 1);
         return *this;
     }
     Sink& operator<<(const QByteArray& bytes) {
-        Put(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        buffer_.Put(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return *this;
     }
     Sink& operator<<(std::string_view text) {
-        Put(text.data(), text.size());
+        buffer_.Put(text.data(), text.size());
         return *this;
     }
     Sink& operator<<(long long number);
@@ -50,24 +51,15 @@ public:
     // quote, for attribute values), encoded as UTF-8. NUL and the other
     // control characters, which neither format may hold, become spaces.
     void Text(QStringView text, bool quote = false);
+    // The same for cells of whole code points (a lone half of a pair becomes
+    // U+FFFD).
+    void Text(std::u32string_view cells, bool quote = false);
     // Writes out what is buffered once enough has gathered.
-    void MaybeFlush() {
-        if (at_ - buffer_.get() >= kFlushAt) Flush();
-    }
-    void Flush();
+    void MaybeFlush() { buffer_.MaybeFlush(); }
+    void Flush() { buffer_.Flush(); }
 
 private:
-    static constexpr std::ptrdiff_t kFlushAt = 1 << 20;
-    static constexpr std::size_t kSize = kFlushAt + 4096;
-    // Makes room for n more bytes, writing out what is buffered if need be.
-    void Room(std::size_t n) {
-        if (static_cast<std::size_t>(buffer_.get() + kSize - at_) < n) Flush();
-    }
-    void Put(const char* bytes, std::size_t n);
-
-    QIODevice& out_;
-    std::unique_ptr<char[]> buffer_;
-    char* at_;
+    platform::ByteBuffer buffer_;
 };
 
 // A number of pixels with at most three decimals, without trailing zeros.
@@ -92,3 +84,13 @@ Face FaceOf(const platform::Font& font);
 QByteArray LetterSpacing(int cellWidth, const Face& face);
 
 }  // namespace textart::markup
+
+namespace engine {
+struct TextArt;
+}
+
+namespace textart {
+// The drawing's <svg> element (without the XML declaration), for the drawing
+// itself and for a web page of mosaic symbols, which shows it inline.
+void WriteSvgElement(markup::Sink& sink, const engine::TextArt& art, const QString& title);
+}  // namespace textart

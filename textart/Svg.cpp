@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <string_view>
 
+#include "engine/Mosaic.h"
 #include "textart/Markup.h"
 #include "textart/Writers.h"
 
@@ -27,13 +28,50 @@ void FamilyAttribute(markup::Sink& sink, const QString& family) {
 }  // namespace
 
 void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) {
-    const markup::Face face = markup::FaceOf(art.Font);
+    markup::Sink sink(out);
+    sink << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    WriteSvgElement(sink, art, title);
+}
+
+namespace {
+
+// A mosaic result's ink: each cell's parts as rectangles (dots as circles)
+// in its ink colour, a row a group moved down to it.
+void MosaicInk(markup::Sink& sink, const engine::TextArt& art) {
+    const int cw = art.Cell.width(), ch = art.Cell.height();
+    sink << "<g shape-rendering=\"crispEdges\">\n";
+    for (std::uint32_t r = 0; r < art.Rows; ++r) {
+        sink << "<g transform=\"translate(0 " << static_cast<long long>(ch) * r << ")\">";
+        for (std::uint32_t c = 0; c < art.Columns; ++c) {
+            const std::size_t k = art.Index(r, c);
+            const engine::MosaicShape shape = engine::MosaicShapeOf(art.Characters[k]);
+            const platform::Color ink = art.FontColorAt(k);
+            if (shape.Ink == 0 || ink == art.BrushColorAt(k)) continue;
+            const long long x = static_cast<long long>(cw) * c;
+            for (const engine::MosaicRect& part : engine::MosaicRects(shape, cw, ch)) {
+                sink << "<rect x=\"" << x + part.X << "\" y=\"" << static_cast<long long>(part.Y) << "\" width=\""
+                     << static_cast<long long>(part.Width) << "\" height=\"" << static_cast<long long>(part.Height)
+                     << "\" fill=\"";
+                sink.Color(ink) << "\"/>";
+            }
+            for (const engine::MosaicDot& dot : engine::MosaicDots(shape, cw, ch)) {
+                sink << "<circle cx=\"" << markup::Decimal(static_cast<double>(x) + dot.X) << "\" cy=\""
+                     << markup::Decimal(dot.Y) << "\" r=\"" << markup::Decimal(dot.Radius) << "\" fill=\"";
+                sink.Color(ink) << "\"/>";
+            }
+        }
+        sink << "</g>\n";
+        sink.MaybeFlush();
+    }
+    sink << "</g>\n";
+}
+
+}  // namespace
+
+void WriteSvgElement(markup::Sink& sink, const engine::TextArt& art, const QString& title) {
     const long long cw = art.Cell.width(), ch = art.Cell.height();
     const long long width = cw * art.Columns, height = ch * art.Rows;
-
-    markup::Sink sink(out);
-    sink << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
+    sink << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\""
          << width << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << ' ' << height << "\">\n<title>";
     sink.Text(title.isEmpty() ? kUntitled : title);
     sink << "</title>\n<rect width=\"" << width << "\" height=\"" << height << "\" fill=\"";
@@ -64,7 +102,13 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
         }
         sink << "</g>\n";
     }
+    if (art.MosaicShapes) {
+        MosaicInk(sink, art);
+        sink << "</svg>\n";
+        return;
+    }
 
+    const markup::Face face = markup::FaceOf(art.Font);
     sink << "<g ";
     FamilyAttribute(sink, face.Family);
     sink << " font-size=\"" << static_cast<long long>(art.Font.PixelSize()) << "\" letter-spacing=\""
@@ -81,7 +125,7 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
     else if (art.Font.Underline) decoration = " text-decoration=\"underline\"";
     else if (art.Font.StrikeOut) decoration = " text-decoration=\"line-through\"";
 
-    const QStringView characters(art.Characters);
+    const std::u32string_view characters(art.Characters);
     for (std::uint32_t r = 0; r < art.Rows; ++r) {
         sink << "<text y=\"" << ch * r + face.Ascent << "\">";
         std::uint32_t c = 0;
@@ -96,7 +140,7 @@ void WriteSvg(QIODevice& out, const engine::TextArt& art, const QString& title) 
                 sink.Color(font) << '"';
             }
             sink << '>';
-            sink.Text(characters.mid(static_cast<qsizetype>(k), end - c), true);
+            sink.Text(characters.substr(k, end - c), true);
             sink << "</tspan>";
             c = end;
         }

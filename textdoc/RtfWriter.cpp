@@ -18,14 +18,16 @@ namespace textdoc {
 
 namespace {
 
-constexpr qsizetype kFlushAt = 1 << 20;
 // The most bytes one UTF-16 code unit can become ("\u-12345\'hh"), with room
 // for the terminating zero that sprintf writes.
 constexpr qsizetype kMaxPerUnit = 16;
 
 }  // namespace
 
-RtfWriter::RtfWriter() = default;
+RtfWriter::RtfWriter()
+    : buffer_([this](const char* bytes, std::size_t n) {
+          if (out_ != nullptr) out_->write(bytes, static_cast<qint64>(n));
+      }) {}
 RtfWriter::~RtfWriter() = default;
 
 void RtfWriter::Declare(const RtfStyle& style) {
@@ -47,27 +49,13 @@ void RtfWriter::DeclareColor(QRgb color) {
 
 int RtfWriter::ColorIndex(QRgb color) const { return colorIndex_.value(color & 0xFFFFFF, 0); }
 
-void RtfWriter::Reserve(qsizetype bytes) {
-    if (buffer_.size() < used_ + bytes) buffer_.resize(std::max(used_ + bytes, kFlushAt + kFlushAt / 2));
-}
-
-void RtfWriter::Put(const char* bytes) {
-    const auto n = static_cast<qsizetype>(std::strlen(bytes));
-    Reserve(n);
-    std::memcpy(buffer_.data() + used_, bytes, static_cast<size_t>(n));
-    used_ += n;
-}
+void RtfWriter::Put(const char* bytes) { buffer_.Put(bytes, std::strlen(bytes)); }
 
 void RtfWriter::PutNumber(long long value) { Put(QByteArray::number(value).constData()); }
 
-void RtfWriter::Flush() {
-    if (out_ != nullptr && used_ > 0) out_->write(buffer_.constData(), used_);
-    used_ = 0;
-}
-
 void RtfWriter::Begin(QIODevice& out) {
     out_ = &out;
-    used_ = 0;
+    buffer_.Clear();
     styled_ = false;
     if (fontNames_.isEmpty()) Declare(RtfStyle{});
     Put("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl");
@@ -158,8 +146,7 @@ void RtfWriter::Text(QStringView text) {
     while (i < n) {
         // In pieces, so that the buffer never needs more than a bounded reserve.
         const qsizetype end = std::min(n, i + 65536);
-        Reserve((end - i) * kMaxPerUnit);
-        char* o = buffer_.data() + used_;
+        char* o = buffer_.Room(static_cast<std::size_t>(end - i) * kMaxPerUnit);
         while (i < end) {
             // The common case: a stretch of plain characters, copied as they are.
             const qsizetype plain = CopyPlainRtf(s + i, s + end, o);
@@ -191,19 +178,19 @@ void RtfWriter::Text(QStringView text) {
             }
             // NUL and object marks have no place in rich text.
         }
-        used_ = o - buffer_.data();
-        if (used_ >= kFlushAt) Flush();
+        buffer_.SetEnd(o);
+        buffer_.MaybeFlush();
     }
 }
 
 void RtfWriter::Paragraph() {
     Put("\\par\n");
-    if (used_ >= kFlushAt) Flush();
+    buffer_.MaybeFlush();
 }
 
 void RtfWriter::Finish() {
     Put("}\n");
-    Flush();
+    buffer_.Flush();
     out_ = nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/ByteBuffer.h"
 #include "platform/Font.h"
 
 class QIODevice;
@@ -76,8 +77,6 @@ private:
     int ColorIndex(QRgb color) const;
     void Put(const char* bytes);
     void PutNumber(long long value);
-    void Reserve(qsizetype bytes);
-    void Flush();
 
     QList<QString> fontNames_;
     QList<bool> fontFixed_;
@@ -85,8 +84,7 @@ private:
     QList<QRgb> colors_;
     QHash<QRgb, int> colorIndex_;
     QIODevice* out_ = nullptr;
-    QByteArray buffer_;
-    qsizetype used_ = 0;
+    platform::ByteBuffer buffer_;
     bool styled_ = false;
     RtfStyle current_;
     int currentFont_ = 0;

@@ -206,14 +206,12 @@ QImage GifFrames::Next(int& delayMs) {
     }
     pixels_ += framePixels;
     if (count_ > 0 && pixels_ > kMaxPixels) throw tooMany(count_ + 1);
+    // Indices beyond the palette, and every index of a frame without one,
+    // are black, as they always were here.
     const ColorMapObject* map = image.ColorMap != nullptr ? image.ColorMap : gif_->SColorMap;
-    if (map == nullptr)
-        return failed(QStringLiteral("The file %1 could not be read as a GIF picture: frame %2 has no colour table.")
-                          .arg(Quoted(path_))
-                          .arg(count_ + 1));
     std::array<QRgb, 256> colours;
     colours.fill(qRgb(0, 0, 0));
-    for (int i = 0; i < std::min(map->ColorCount, 256); ++i)
+    for (int i = 0; map != nullptr && i < std::min(map->ColorCount, 256); ++i)
         colours[static_cast<std::size_t>(i)] = qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
 
     // The part of the frame on the canvas, and what disposal 3 puts back.

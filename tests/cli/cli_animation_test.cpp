@@ -14,6 +14,7 @@
 
 #include "platform/Error.h"
 #include "platform/picture_io/GifFrames.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
 
 namespace io = platform::picture_io;
@@ -33,7 +34,8 @@ Result Cli(const QStringList& args) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(GLYPH_CLI), args);
-    EXPECT_TRUE(p.waitForFinished(120000)) << "glyphorizer-cli did not finish in 120 s";
+    EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
+        << "glyphorizer-cli " << args.join(' ').toStdString() << " did not finish";
     Result r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
@@ -181,6 +183,13 @@ TEST_F(CliAnimationTest, FramesGoIntoNumberedFilesOfTheirOwn) {
     ASSERT_EQ(Cli({"-w", "12", "--frames", Path("text"), Path("still.gif")}).code, 0);
     EXPECT_TRUE(QFileInfo::exists(Path("text/still-0001.txt")));
     EXPECT_FALSE(QFileInfo::exists(Path("text/still-0002.txt")));
+
+    // Two pictures of one name: the second's frames get a name of their own.
+    QDir().mkpath(Path("other"));
+    fixtures::WriteGif(Path("other/still.gif"), fixtures::Photo(20, 20, 9));
+    ASSERT_EQ(Cli({"-w", "12", "--frames", Path("two"), Path("still.gif"), Path("other/still.gif")}).code, 0);
+    EXPECT_EQ(QDir(Path("two")).entryList(QDir::Files), (QStringList{"still-0001.txt", "still_2-0001.txt"}));
+    EXPECT_EQ(fixtures::ReadBytes(Path("two/still-0001.txt")), fixtures::ReadBytes(Path("text/still-0001.txt")));
 }
 
 TEST_F(CliAnimationTest, ACutAnimationKeepsTheFramesThatDecodedWithANote) {
@@ -244,13 +253,13 @@ TEST_F(CliAnimationTest, InterruptedPlayGivesTheCursorBack) {
     QByteArray out;
     QElapsedTimer timer;
     timer.start();
-    while (out.count("\x1b[H") < 6 && timer.elapsed() < 30000) {
+    while (out.count("\x1b[H") < 6 && timer.elapsed() < testing_support::kProcessDeadlineMs) {
         p.waitForReadyRead(1000);
         out += p.readAllStandardOutput();
     }
-    ASSERT_GE(out.count("\x1b[H"), 6) << "the animation did not loop within 30 s";
+    ASSERT_GE(out.count("\x1b[H"), 6) << "the animation did not loop in time";
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(10000)) << "the player did not stop on SIGINT within 10 s";
+    ASSERT_TRUE(p.waitForFinished(testing_support::kDialogDeadlineMs)) << "the player did not stop on SIGINT";
     out += p.readAllStandardOutput();
     EXPECT_TRUE(out.endsWith("\x1b[0m\x1b[?25h"));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);  // ended by the signal, as Ctrl-C ends programs

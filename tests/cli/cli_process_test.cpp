@@ -14,6 +14,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <optional>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "conversion/ConversionSettings.h"
@@ -26,6 +28,7 @@
 #include "tests/support/Corpus.h"
 #include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "textdoc/RtfReader.h"
 #include "textart/Writers.h"
@@ -72,15 +75,26 @@ Result Cli(const QStringList& args, const QString& locale = QStringLiteral("C.UT
 
 using fixtures::Photo;
 
+// A user and group number no account has, and so no process but ours: a
+// limit on processes counts every process of the user.
+QString UnusedUser() {
+    static const QString user = [] {
+        uid_t uid = 61000 + static_cast<uid_t>(getpid() % 2000);
+        while (getpwuid(uid) != nullptr || getgrgid(uid) != nullptr) ++uid;
+        return QString::number(uid);
+    }();
+    return user;
+}
+
 // The tool through prlimit with the limit given (none: without prlimit), as
-// nobody when asked: limits on processes and file permissions bind an
-// unprivileged user only. home: the run's home folder.
-Result LimitedCli(const QString& limit, bool asNobody, const QStringList& args, const QString& home) {
+// an unprivileged user when asked (UnusedUser): limits on processes and file
+// permissions bind such a user only. home: the run's home folder.
+Result LimitedCli(const QString& limit, bool unprivileged, const QStringList& args, const QString& home) {
     QStringList command;
     if (!limit.isEmpty()) command << QStandardPaths::findExecutable(QStringLiteral("prlimit")) << limit;
-    if (asNobody)
-        command << QStandardPaths::findExecutable(QStringLiteral("setpriv")) << "--reuid=nobody" << "--regid=nogroup"
-                << "--clear-groups";
+    if (unprivileged)
+        command << QStandardPaths::findExecutable(QStringLiteral("setpriv")) << "--reuid=" + UnusedUser()
+                << "--regid=" + UnusedUser() << "--clear-groups";
     command << QStringLiteral(GLYPH_CLI) << args;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -88,6 +102,12 @@ Result LimitedCli(const QString& limit, bool asNobody, const QStringList& args, 
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), home);
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // A sanitizer's leak check at exit needs a thread, which a limit on
+    // processes may deny.
+    if (limit.startsWith(QLatin1String("--nproc"))) {
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), asan + (asan.isEmpty() ? "" : ":") + "detect_leaks=0");
+    }
     p.setProcessEnvironment(env);
     p.start(command.takeFirst(), command);
     EXPECT_TRUE(p.waitForFinished(testing_support::kProcessDeadlineMs))
@@ -99,12 +119,12 @@ Result LimitedCli(const QString& limit, bool asNobody, const QStringList& args, 
     return r;
 }
 
-bool CanRunAsNobody() {
+bool CanRunUnprivileged() {
     return geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("prlimit")).isEmpty() &&
            !QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty();
 }
 
-// A folder nobody may enter and write in, removed afterwards.
+// A folder anybody may enter and write in, removed afterwards.
 struct SharedFolder {
     QTemporaryDir dir{QStringLiteral("/tmp/glyph-shared-XXXXXX")};
     SharedFolder() { Open(dir.path()); }
@@ -409,16 +429,19 @@ TEST_F(CliTest, BmpFilesThatLeavePixelsOutGiveTheSameTextEveryRun) {
 }
 
 // The tool under limits on threads and memory. A limit on processes binds
-// only an unprivileged user, so those runs are nobody's (the limit counts the
-// user's threads). With fewer threads than asked for, Qt's and the tool's own,
-// the results are those of a free run; with none, one line says why.
+// only an unprivileged user, so those runs are an unused user's (the limit
+// counts the user's threads). With fewer threads than asked for, Qt's and
+// the tool's own, the results are those of a free run; with none, one line
+// says why.
 TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
-    if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody under a limit";
-    // Nobody must reach the pictures and write the results.
+    if (!CanRunUnprivileged())
+        GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as another user under a limit";
+    // That user must reach the pictures and write the results.
     const SharedFolder sharedFolder;
     const QTemporaryDir& shared = sharedFolder.dir;
     ASSERT_TRUE(shared.isValid());
-    const QString jpeg = shared.filePath(QStringLiteral("in/photo.jpg")), png = shared.filePath(QStringLiteral("in/photo.png"));
+    const QString jpeg = shared.filePath(QStringLiteral("in/photo.jpg")),
+                  png = shared.filePath(QStringLiteral("in/photo.png"));
     QDir().mkpath(shared.filePath(QStringLiteral("in")));
     fixtures::WriteJpegWithLayout(jpeg, Photo(1600, 1200, 61), {3, 2, 2});
     ASSERT_TRUE(Photo(1600, 1200, 62).save(png));
@@ -426,14 +449,17 @@ TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
         QDir().mkpath(shared.filePath(out));
         SharedFolder::Open(shared.filePath(out));
     }
-    const auto limited = [&](const QString& limit, bool asNobody, const QStringList& args) {
-        return LimitedCli(limit, asNobody, args, shared.path());
+    const auto limited = [&](const QString& limit, bool unprivileged, const QStringList& args) {
+        return LimitedCli(limit, unprivileged, args, shared.path());
     };
     if (limited(QStringLiteral("--nproc=64"), true, {"--version"}).code != 0)
-        GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
+        GTEST_SKIP() << "an unprivileged user cannot run the tool from " << GLYPH_CLI;
 
     const Result jpegText = Cli({"-w", "80", jpeg}), pngText = Cli({"-w", "80", png});
-    ASSERT_EQ(Cli({"-w", "60", "-j", "1", "-o", shared.filePath(QStringLiteral("free/")), shared.filePath(QStringLiteral("in"))}).code, 0);
+    ASSERT_EQ(Cli({"-w", "60", "-j", "1", "-o", shared.filePath(QStringLiteral("free/")),
+                   shared.filePath(QStringLiteral("in"))})
+                  .code,
+              0);
     ASSERT_EQ(Cli({"-w", "300", "-o", shared.filePath(QStringLiteral("free/big.png")), png}).code, 0);
     // The process and one thread: Qt's pool has it, the tool's own threads
     // (the early JPEG decoding, the workers, the PNG bands) none.
@@ -446,8 +472,9 @@ TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
         const Result b = limited(l, true, {"-w", "80", png});
         EXPECT_EQ(b.code, 0) << b.err.toStdString();
         EXPECT_EQ(b.out, pngText.out);
-        const Result c = limited(l, true, {"-w", "60", "-j", "8", "-o", shared.filePath(QStringLiteral("limited/")),
-                                            shared.filePath(QStringLiteral("in"))});
+        const Result c = limited(l, true,
+                                 {"-w", "60", "-j", "8", "-o", shared.filePath(QStringLiteral("limited/")),
+                                  shared.filePath(QStringLiteral("in"))});
         EXPECT_EQ(c.code, 0) << c.err.toStdString();
         const Result d = limited(l, true, {"-w", "300", "-o", shared.filePath(QStringLiteral("limited/big.png")), png});
         EXPECT_EQ(d.code, 0) << d.err.toStdString();
@@ -473,7 +500,7 @@ TEST_F(CliTest, FewerThreadsThanAskedForGiveTheSameResultsAndNoneOneLine) {
 // Folders and files the user may not read: one line each with the system's
 // reason and exit status 1, the readable pictures converted all the same.
 TEST_F(CliTest, UnreadableFoldersAndFilesAreNamedWithTheSystemsReason) {
-    if (!CanRunAsNobody()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as nobody";
+    if (!CanRunUnprivileged()) GTEST_SKIP() << "needs root, prlimit and setpriv to run the tool as another user";
     const SharedFolder shared;
     const QImage photo = Photo(120, 90, 71);
     for (const char* name : {"top/ok/a.png", "top/shut/b.png", "shut/c.png", "unlisted/d.png"}) {
@@ -486,8 +513,11 @@ TEST_F(CliTest, UnreadableFoldersAndFilesAreNamedWithTheSystemsReason) {
     for (const char* folder : {"top/shut", "shut"}) QFile::setPermissions(shared.Path(QLatin1String(folder)), {});
     // Listed but not entered: the names are there, the files out of reach.
     QFile::setPermissions(shared.Path(QStringLiteral("unlisted")), QFileDevice::ReadOwner | QFileDevice::ReadOther);
-    const auto asNobody = [&](const QStringList& args) { return LimitedCli(QString(), true, args, shared.Path(QString())); };
-    if (asNobody({"--version"}).code != 0) GTEST_SKIP() << "nobody cannot run the tool from " << GLYPH_CLI;
+    const auto unprivileged = [&](const QStringList& args) {
+        return LimitedCli(QString(), true, args, shared.Path(QString()));
+    };
+    if (unprivileged({"--version"}).code != 0)
+        GTEST_SKIP() << "an unprivileged user cannot run the tool from " << GLYPH_CLI;
 
     const struct {
         QStringList args;
@@ -502,7 +532,7 @@ TEST_F(CliTest, UnreadableFoldersAndFilesAreNamedWithTheSystemsReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
-        const Result r = asNobody(QStringList{"-w", "40"} + c.args);
+        const Result r = unprivileged(QStringList{"-w", "40"} + c.args);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.errLines(), QList<QByteArray>{c.line}) << r.err.toStdString();
     }
@@ -856,7 +886,16 @@ TEST_F(CliTest, AFailedWriteToStandardOutputIsExitStatusOne) {
     // Written as a file to the device, it is a failed write of that picture.
     const Result r = Cli({"-w", "20", "-o", "/dev/full", picture});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("No space left on device")) << r.err.toStdString();
+    EXPECT_EQ(r.err, "glyphorizer-cli: /dev/full: No space left on device\n");
+
+    // A disk that fills up while the text goes to it: the text is cut, and
+    // the run says so.
+    testing_support::SmallDisk disk(64);
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs of our own (needs root)";
+    const Result full = Cli({"-w", "2000", picture}, QStringLiteral("C.UTF-8"), {}, disk.Path("art.txt"));
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err, "glyphorizer-cli: write error: No space left on device\n");
+    EXPECT_LT(QFileInfo(disk.Path("art.txt")).size(), 2000 * 600);
 }
 
 // /dev/stdout names the tool's own standard output, here a pipe, which has

@@ -112,7 +112,8 @@ TEST(Options, ToneOptionsPresetsAndTheirErrors) {
         {{"--gamma", "0.09"}, "--gamma: '0.09' is not accepted; it takes a number from 0.1 to 10"},
         {{"--gamma", "nan"}, "--gamma: 'nan' is not accepted; it takes a number from 0.1 to 10"},
         {{"--preset", "tiny"},
-         "--preset: 'tiny' is not accepted; it takes one of \"default\", \"long\", \"short\", \"blocks\", \"shapes\""},
+         "--preset: 'tiny' is not accepted; it takes one of \"default\", \"long\", \"short\", \"blocks\", \"shapes\", "
+         "\"half-blocks\", \"quadrants\", \"sextants\", \"braille\""},
         {{"--invert=yes"}, "--invert takes no value"},
         {{"--sample", "mean"}, "--sample: 'mean' is not accepted; it takes one of \"Point\", \"Area\""},
         {{"--choose", ""}, "--choose: '' is not accepted; it takes one of \"Brightness\", \"Shape\""},
@@ -232,6 +233,8 @@ TEST(Terminal, AdaptsWhatTheCommandLineLeftOpen) {
     EXPECT_EQ(s.Conversion.LettersPerRow, 200);
     EXPECT_FALSE(s.Conversion.Invert);
     s = adapted({"--info"}, terminal);
+    EXPECT_FALSE(s.Fit);
+    s = adapted({"--frames", "out/"}, terminal);  // files, not the terminal
     EXPECT_FALSE(s.Fit);
 
     cli::Surroundings pipe = terminal;

@@ -2,6 +2,7 @@
 // The conversion settings and the engine driven from them: what a front end
 // gets back for text and picture results, where random colours come from, and
 // where a failure stops the conversion.
+#include <bit>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/NamedColors.h"
 #include "engine/ASCIIToText.h"
+#include "engine/Mosaic.h"
 #include "platform/Bitmap.h"
 #include "platform/Font.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -302,6 +304,53 @@ TEST(ConversionSettingsTest, ToneAndInversionReachTheEngineAndTheirDefaultsChang
     EXPECT_EQ(f.engine.TextString().left(10), QStringLiteral("++++++++++"));
 }
 
+TEST(ConversionSettingsTest, MosaicPresetsHoldEverySplitOnceTheMostInkFirst) {
+    struct Case {
+        const char* name;
+        const char* caption;
+        std::u32string symbols;  // the set's code points in its order
+    };
+    const Case cases[] = {
+        {"half-blocks", "Half blocks", U"\u2588\u2580\u2584 "},
+        {"quadrants", "Quadrants",
+         U"\u2588\u259B\u259C\u2599\u259F\u2580\u258C\u259E\u259A\u2590\u2584\u2598\u259D\u2596\u2597 "},
+    };
+    for (const Case& c : cases) {
+        const conversion::CharSetPreset* p = conversion::FindPreset(QLatin1String(c.name));
+        ASSERT_NE(p, nullptr) << c.name;
+        EXPECT_EQ(p->Caption, QLatin1String(c.caption));
+        EXPECT_EQ(p->CharSet.toStdU32String(), c.symbols) << c.name;
+    }
+    // Sextants: the 60 of the sextant block and the four block elements it
+    // leaves out; braille every pattern but the eight dots, so it fits the
+    // set's field. Each set is of mosaic symbols only, each once, the most
+    // ink first, and within its length.
+    const std::u32string sex = conversion::FindPreset(QStringLiteral("Sextants"))->CharSet.toStdU32String();
+    ASSERT_EQ(sex.size(), 64u);
+    EXPECT_EQ(sex.front(), U'\u2588');
+    EXPECT_EQ(sex.back(), U' ');
+    EXPECT_EQ(std::count_if(sex.begin(), sex.end(), [](char32_t c) { return c >= 0x1FB00 && c <= 0x1FB3B; }), 60);
+    for (const char32_t c : std::u32string_view(U"\u258C\u2590")) EXPECT_NE(sex.find(c), std::u32string::npos);
+    const QString brailleText = conversion::FindPreset(QStringLiteral("braille"))->CharSet;
+    const std::u32string braille = brailleText.toStdU32String();
+    ASSERT_EQ(braille.size(), 255u);
+    EXPECT_LE(brailleText.size(), conversion::kMaxCharSetLength);
+    EXPECT_EQ(braille.front(), U'\u287F');  // seven dots, the eighth left out
+    EXPECT_EQ(braille.back(), U'\u2800');
+    EXPECT_EQ(braille.find(U'\u28FF'), std::u32string::npos);
+    for (const char* name : {"half-blocks", "quadrants", "sextants", "braille"}) {
+        const std::u32string set = conversion::FindPreset(QLatin1String(name))->CharSet.toStdU32String();
+        const engine::MosaicSet mosaic(set);
+        ASSERT_TRUE(mosaic.Valid()) << name;
+        EXPECT_EQ(mosaic.Count(), static_cast<int>(set.size())) << name << ": a symbol twice";
+        const auto ink = [](char32_t c) {
+            const engine::MosaicShape s = engine::MosaicShapeOf(c);
+            return static_cast<double>(std::popcount(s.Ink)) / (s.Across * s.Down);
+        };
+        for (std::size_t i = 1; i < set.size(); ++i) EXPECT_GE(ink(set[i - 1]), ink(set[i])) << name << " at " << i;
+    }
+}
+
 TEST(ConversionSettingsTest, ReversedKeepsEveryCharacterWhole) {
     EXPECT_EQ(conversion::Reversed(QStringLiteral("ab\U0001F600c")), QStringLiteral("c\U0001F600ba"));
     EXPECT_EQ(conversion::Reversed(QString()), QString());
@@ -314,7 +363,8 @@ TEST(ConversionSettingsTest, PresetsAreInTheInkOrderOfTheDefaultFont) {
     const auto& presets = conversion::CharSetPresets();
     QStringList names;
     for (const auto& p : presets) names << p.Name;
-    ASSERT_EQ(names, (QStringList{"default", "long", "short", "blocks", "shapes"}));
+    ASSERT_EQ(names, (QStringList{"default", "long", "short", "blocks", "shapes", "half-blocks", "quadrants",
+                                  "sextants", "braille"}));
     EXPECT_EQ(presets[0].CharSet, ConversionSettings::DefaultCharSet());
     EXPECT_GE(presets[1].CharSet.size(), 65);
     EXPECT_LE(presets[1].CharSet.size(), 75);
@@ -332,7 +382,8 @@ TEST(ConversionSettingsTest, PresetsAreInTheInkOrderOfTheDefaultFont) {
 
     testing_support::ScriptedDialogs dialogs;
     engine::CQOR_ASCIIToText e(dialogs);
-    for (size_t i = 1; i < presets.size(); ++i) {
+    // The font's presets; the mosaic symbols' follow them (their own test).
+    for (size_t i = 1; i < 5; ++i) {
         ConversionSettings s;
         s.CharSet = presets[i].CharSet;
         const engine::InkOrdering o = conversion::OrderByInk(e, s);

@@ -43,7 +43,7 @@ TEST(NamedColors, TableRowsAndGroups) {
 TEST(NamedColors, LookupIsExactAndSkipsModesAndSeparators) {
     for (const QString& name : {QStringLiteral("gray"), QStringLiteral("Gray "), QStringLiteral(" Gray"),
                                 QStringLiteral(""), colour::kCustom, colour::kMapToSource, colour::kRandomize,
-                                colour::kRandomCanvas, colour::kRandomBrush, colour::kStandardSeparator,
+                                colour::kRandomCanvas, colour::kRandomBrush, colour::kTwoColors, colour::kStandardSeparator,
                                 colour::kFontExtraSeparator, colour::kBackExtraSeparator})
         EXPECT_EQ(FindNamedColor(name), nullptr) << name.toStdString();
 }
@@ -51,8 +51,11 @@ TEST(NamedColors, LookupIsExactAndSkipsModesAndSeparators) {
 TEST(NamedColors, BothListsInOrder) {
     const QStringList font = colour::FontColorItems();
     const QStringList back = colour::BackColorItems();
-    ASSERT_EQ(font.size(), 73);
-    ASSERT_EQ(back.size(), 74);
+    // The description's 73 and 74 entries, then "Two Colors" at each end.
+    ASSERT_EQ(font.size(), 74);
+    ASSERT_EQ(back.size(), 75);
+    EXPECT_EQ(font.last(), QStringLiteral("Two Colors"));
+    EXPECT_EQ(back.last(), QStringLiteral("Two Colors"));
     EXPECT_EQ(font.mid(0, 4), (QStringList{"Custom", "Map To Source", "Randomize", "----Standard Colors----"}));
     EXPECT_EQ(back.mid(0, 5), (QStringList{"Custom", "Map To Source", "Random Canvas", "Random Brush",
                                            "----Standard Colors----"}));

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -175,6 +176,15 @@ TEST(AreaEngine, ResetRestoresThePlainConversionAndAPhotoGivesTheSameTextAsBefor
     EXPECT_NE(m.Convert(photo, 120, engine::Sampling::Area, engine::CharacterChoice::Brightness), plain);
     EXPECT_NE(m.Convert(photo, 120, engine::Sampling::Point, engine::CharacterChoice::Shape), plain);
     EXPECT_EQ(m.Convert(photo, 120, engine::Sampling::Point, engine::CharacterChoice::Brightness), plain);
+
+    // A stop asked for ends either mode with 128 and no text.
+    const std::atomic<bool> stop{true};
+    m.engine.StopFlag = &stop;
+    m.engine.Sample = engine::Sampling::Area;
+    m.engine.Choice = engine::CharacterChoice::Shape;
+    EXPECT_EQ(m.engine.ConvertToText(), 128u);
+    EXPECT_TRUE(m.engine.TextString().isEmpty());
+    m.engine.StopFlag = nullptr;
 }
 
 TEST(ShapeChoice, InkGoesWhereTheCellIsDarkFlatCellsGoByToneMissingGlyphsNever) {
@@ -191,7 +201,7 @@ TEST(ShapeChoice, InkGoesWhereTheCellIsDarkFlatCellsGoByToneMissingGlyphsNever) 
     const auto chosen = [&](std::vector<float> t) { return static_cast<int>(c.Character(c.Best(t.data()))); };
     const auto pattern = [&](int ch) {
         for (int k = 0; k < c.Count(); ++k)
-            if (c.Character(k) == ch) return c.Pattern(k);
+            if (c.Character(k) == static_cast<char32_t>(ch)) return c.Pattern(k);
         return static_cast<const float*>(nullptr);
     };
     const float lo = c.Darkest(), hi = c.Lightest();
@@ -213,7 +223,7 @@ TEST(ShapeChoice, InkGoesWhereTheCellIsDarkFlatCellsGoByToneMissingGlyphsNever) 
     const float mid = (lo + hi) / 2;
     const int flat = chosen({mid, mid, mid, mid});
     for (int k = 0; k < c.Count(); ++k)
-        if (c.Character(k) == flat) {
+        if (c.Character(k) == static_cast<char32_t>(flat)) {
             EXPECT_NEAR(c.Tone(k), mid, (hi - lo) / 4);
         }
     // Whatever the cell, never a character the font lacks.

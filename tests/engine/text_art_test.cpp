@@ -64,7 +64,7 @@ TEST(TextArt, DrawnAndDescribedCellsAgreeInEveryMode) {
             // A space cell shows only its brush: check those cells' pixels.
             for (std::uint32_t r = 0; r < a.Rows; ++r)
                 for (std::uint32_t c = 0; c < a.Columns; ++c) {
-                    if (a.Characters[static_cast<qsizetype>(a.Index(r, c))] != u' ') continue;
+                    if (a.Characters[a.Index(r, c)] != U' ') continue;
                     EXPECT_EQ(drawn.At(static_cast<int>(c) * 4 + 2, static_cast<int>(r) * 6 + 3),
                               Shown(a.BrushColorAt(a.Index(r, c))));
                 }
@@ -97,6 +97,6 @@ TEST(TextArt, AnEmptyCharacterSetLeavesNulCellsAndNoText) {
     e.engine.CharSet.clear();
     e.engine.LoadCharSet();
     ASSERT_EQ(e.engine.DescribeImage(), 0u);
-    EXPECT_EQ(e.engine.Art.Characters, QString(static_cast<qsizetype>(e.engine.Columns) * e.engine.Rows, QChar(u'\0')));
+    EXPECT_EQ(e.engine.Art.Characters, std::u32string(static_cast<std::size_t>(e.engine.Columns) * e.engine.Rows, U'\0'));
     EXPECT_TRUE(e.engine.Art.Text().isEmpty());
 }

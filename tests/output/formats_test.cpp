@@ -41,7 +41,7 @@ engine::TextArt Cells() {
     engine::TextArt art;
     art.Columns = 2;
     art.Rows = 2;
-    art.Characters = QStringLiteral("#W. ");
+    art.Characters = U"#W. ";
     art.Font.Name = QStringLiteral("Courier New");
     art.Font.Size = 9;
     art.Cell = QSize(7, 12);
@@ -123,7 +123,7 @@ TEST(OutputFormats, HelpIsBrokenIntoLines) {
 // locale's set; for a terminal: LF rows, with colour escapes when asked.
 TEST(OutputFormats, TextOfTheCells) {
     engine::TextArt cells = Cells();
-    cells.Characters = QStringLiteral("#\u00e9. ");
+    cells.Characters = U"#\u00e9. ";
     output::Result result;
     result.Cells = &cells;
     result.Locale = textdoc::LocaleEncoder("ISO-8859-1");

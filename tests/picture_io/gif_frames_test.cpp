@@ -18,6 +18,7 @@
 #include "platform/picture_io/Decoders.h"
 #include "platform/picture_io/GifFrames.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
 
 namespace io = platform::picture_io;
@@ -148,7 +149,7 @@ TEST_F(GifFramesTest, FramesComposeAsImageMagickCoalescesThem) {
         const QString pattern = Path(QStringLiteral("a%1-%d.png").arg(n++));
         QProcess magick;
         magick.start(convert, {gif, QStringLiteral("-coalesce"), QStringLiteral("PNG32:") + pattern});
-        ASSERT_TRUE(magick.waitForFinished(30000)) << "ImageMagick did not finish in 30 s";
+        ASSERT_TRUE(magick.waitForFinished(testing_support::kProcessDeadlineMs)) << "ImageMagick did not finish";
         ASSERT_EQ(magick.exitCode(), 0) << magick.readAllStandardError().toStdString();
         const std::vector<QImage> ours = Decode(gif);
         ASSERT_EQ(ours.size(), a.Frames.size());

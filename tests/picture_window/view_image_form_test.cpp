@@ -29,6 +29,7 @@
 #include "conversion/LoadImage.h"
 #include "engine/ASCIIToText.h"
 #include "platform/PictureHolder.h"
+#include "tests/support/Deadlines.h"
 #include "tests/support/ImageCompare.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/PictureFixtures.h"
@@ -136,7 +137,7 @@ TEST_F(ViewImageFormTest, MenusHoldTheirItemsWithShortcuts) {
     EXPECT_TRUE(file[2]->isSeparator());
     EXPECT_EQ(file[3], form_->CloseWindow1);
     EXPECT_EQ(form_->MnuEdit->title(), QStringLiteral("&Edit"));
-    // The description's items, then, after a separator, the animation's.
+    // Copy and Paste, then, after a separator, the animation's item.
     const QList<QAction*> edit = form_->MnuEdit->actions();
     ASSERT_EQ(edit.size(), 4);
     EXPECT_EQ(edit.mid(0, 2), (QList<QAction*>{form_->MnuCopy, form_->MnuPaste}));
@@ -473,7 +474,7 @@ TEST_F(ViewImageFormTest, OnlyAConvertedPictureIsSavedAsADrawingOrAWebPage) {
     engine::TextArt cells;
     cells.Columns = 2;
     cells.Rows = 2;
-    cells.Characters = QStringLiteral("#. <");
+    cells.Characters = U"#. <";
     cells.FontColors = {0x0000FF, 0x00FF00, 0xFF0000, 0};
     cells.Font.Name = QStringLiteral("Courier New");
     cells.Cell = QSize(5, 9);
@@ -658,9 +659,11 @@ TEST_F(ViewImageFormTest, AnAnimatedConversionPlaysAndSavesEveryFrame) {
 
     // The frames follow one another; the window's picture stays the first.
     const auto onScreen = [this] { return Rgb32(form_->FinalImage->GetBitmap().Image()); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() != firstFrame; }, 5000)) << "no second frame within 5 s";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() != firstFrame; }, testing_support::kDialogDeadlineMs))
+        << "no second frame in time";
     EXPECT_EQ(Shown(), firstFrame);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == firstFrame; }, 5000)) << "the animation did not loop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen() == firstFrame; }, testing_support::kDialogDeadlineMs))
+        << "the animation did not loop in time";
 
     // Paused, the frame stays.
     form_->MnuPlayAnimation->trigger();

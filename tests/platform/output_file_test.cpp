@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <functional>
+#include <vector>
 
+#include "platform/ByteBuffer.h"
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
 #include "tests/support/SmallDisk.h"
@@ -183,3 +186,43 @@ TEST(OutputFileTest, AFullDiskFreedAgainTakesTheFileAndANameOfTheLongestLength) 
 }
 
 }  // namespace
+
+// The buffer every large writer gathers its bytes in: the bytes come out
+// whole and in order, in pieces of about a mebibyte, and a room larger than
+// the buffer is still given.
+TEST(ByteBuffer, HandsOnEveryByteInOrderInLargePieces) {
+    using platform::ByteBuffer;
+    QByteArray out;
+    std::vector<std::size_t> pieces;
+    ByteBuffer buffer([&](const char* bytes, std::size_t n) {
+        out.append(bytes, static_cast<qsizetype>(n));
+        pieces.push_back(n);
+    });
+    QByteArray expected;
+    for (int i = 0; i < 300000; ++i) {  // small writes, as a writer makes them
+        const QByteArray word = QByteArray::number(i) + ' ';
+        buffer.Put(word.constData(), static_cast<std::size_t>(word.size()));
+        expected += word;
+        buffer.MaybeFlush();
+    }
+    const QByteArray large(3 * ByteBuffer::kPiece, 'x');  // passed on as it is
+    buffer.Put(large.constData(), static_cast<std::size_t>(large.size()));
+    expected += large;
+    const std::size_t room = 2 * ByteBuffer::kPiece;  // more than the buffer holds
+    char* at = buffer.Room(room);
+    std::memset(at, 'y', room);
+    buffer.SetEnd(at + room);
+    expected += QByteArray(static_cast<qsizetype>(room), 'y');
+    buffer.Put('z');
+    expected += 'z';
+    buffer.Flush();
+    EXPECT_EQ(out, expected);
+    ASSERT_GE(pieces.size(), 4u);
+    EXPECT_GE(pieces[0], ByteBuffer::kPiece);  // the small writes, gathered
+    EXPECT_LE(pieces[0], ByteBuffer::kPiece + ByteBuffer::kSlack);
+
+    buffer.Put("dropped", 7);
+    buffer.Clear();
+    buffer.Flush();
+    EXPECT_EQ(out, expected);
+}

@@ -27,7 +27,7 @@ TextArt Grid(const QStringList& rows) {
     TextArt art;
     art.Rows = static_cast<std::uint32_t>(rows.size());
     art.Columns = static_cast<std::uint32_t>(rows.value(0).size());
-    art.Characters = rows.join(QString());
+    art.Characters = rows.join(QString()).toStdU32String();
     art.Font.Name = QStringLiteral("Courier New");
     art.Font.Size = 6;
     art.Font.FontColor = kBlack;
@@ -311,7 +311,7 @@ TEST(Svg, ADrawingOfManyBufferLoadsParsesBackWhole) {
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(rects, 1 + qsizetype{kColumns * kRows});  // the background, then every cell's brush
     EXPECT_EQ(spans, qsizetype{kColumns * kRows});
-    EXPECT_TRUE(text == art.Characters);
+    EXPECT_TRUE(text.toStdU32String() == art.Characters);
 }
 
 // ---- Rich text ----
