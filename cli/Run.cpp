@@ -241,7 +241,15 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
         item.Source = item.Placeholder ? QString() : source.Path;
         item.Given = item.Placeholder ? QString() : source.Given;
         item.Shown = SourceName(item.Given, item.Placeholder);
-        if (outputIsFolder) {
+        if (s.FramesFolder) {
+            // Each picture's frames are named after a name of its own there,
+            // so two pictures of one name do not write over each other's.
+            const QString named = item.Placeholder ? QStringLiteral("placeholder")
+                                  : source.Given == QLatin1String("-") ? QStringLiteral("stdin")
+                                                                       : QFileInfo(source.Given).completeBaseName();
+            item.OutputPath = names.Unused(job.FramesFolder + named + output::Extension(job.Format));
+            names.Record(item.OutputPath);
+        } else if (outputIsFolder) {
             // A piped picture is named for standard input, not for its temporary file.
             const QString named = source.Given == QLatin1String("-") ? QStringLiteral("stdin") : source.Given;
             item.OutputPath = names.Unused(job.OutputPath(named, i, count));
