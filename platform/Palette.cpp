@@ -202,10 +202,10 @@ QVector<QRgb> PaletteOf(liq_result* result) {
 // spin while they wait for more: on a busy machine that costs many times the
 // work itself (an 8-bit bitmap of 1,000 letters: 4.7 s instead of 0.5 s), its
 // sums depend on how many threads share them, and a thread OpenMP cannot
-// start ends the program. While one of these lives, the
-// OpenMP work started from this thread runs on this thread alone. The calls
-// are looked up where libimagequant's OpenMP library already is, so nothing
-// here is built against one.
+// start ends the program. While one of these lives, the OpenMP work started
+// from this thread runs on this thread alone. The calls are looked up where
+// libimagequant's OpenMP library already is, so nothing here is built
+// against one.
 class OpenMpOnThisThread {
 public:
     OpenMpOnThisThread()
