@@ -112,7 +112,11 @@ private:
     std::vector<char32_t> codes_;
     std::vector<std::uint32_t> masks_;
     std::vector<bool> dots_;
+    // 1 / the number of sub-cells of each symbol's ink and of its rest (0 for none).
+    std::vector<float> inkShare_, restShare_;
     ShapeGrid grid_{1, 1};
+    // BestSplit tables the sums of every subset of grids this small.
+    static constexpr int kTabled = 8;
 };
 
 // The two-colour choice over a shape chooser's characters, for a set that is

@@ -202,10 +202,10 @@ QVector<QRgb> PaletteOf(liq_result* result) {
 // spin while they wait for more: on a busy machine that costs many times the
 // work itself (an 8-bit bitmap of 1,000 letters: 4.7 s instead of 0.5 s), its
 // sums depend on how many threads share them, and a thread OpenMP cannot
-// start ends the program. While one of these lives, the
-// OpenMP work started from this thread runs on this thread alone. The calls
-// are looked up where libimagequant's OpenMP library already is, so nothing
-// here is built against one.
+// start ends the program. While one of these lives, the OpenMP work started
+// from this thread runs on this thread alone. The calls are looked up where
+// libimagequant's OpenMP library already is, so nothing here is built
+// against one.
 class OpenMpOnThisThread {
 public:
     OpenMpOnThisThread()
@@ -470,9 +470,10 @@ bool QuantiseFast(const QImage& picture, int maxColours, QImage& out) {
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     // libimagequant's time grows with the colours it is given: its most careful
     // search for the few thousand colours of a picture in fixed colours over a
-    // gradient, a quicker one for the hundreds of thousands of a photo's.
+    // gradient, a quick one for the hundreds of thousands of a photo's (which
+    // the steps of k-means then refine in full precision).
     const bool many = colours.size() > (1u << 18);
-    const int speed = colours.size() <= (1u << 16) ? 1 : many ? 7 : 4;
+    const int speed = colours.size() <= (1u << 16) ? 1 : many ? 8 : 4;
     if (!attr || liq_set_max_colors(attr.get(), maxColours) != LIQ_OK || liq_set_speed(attr.get(), speed) != LIQ_OK)
         return false;
     std::unique_ptr<liq_histogram, LiqDeleter> histogram(liq_histogram_create(attr.get()));
