@@ -479,12 +479,25 @@ bool QuantiseFast(const QImage& picture, int maxColours, QImage& out) {
     std::unique_ptr<liq_histogram, LiqDeleter> histogram(liq_histogram_create(attr.get()));
     if (!histogram) return false;
     {
-        std::vector<liq_histogram_entry> entries(colours.size());
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            entries[i] = {{static_cast<unsigned char>(colours[i].rgb >> 16),
-                           static_cast<unsigned char>(colours[i].rgb >> 8),
-                           static_cast<unsigned char>(colours[i].rgb), 255},
-                          colours[i].count};
+        // At its quick speed libimagequant drops the lowest bit of every
+        // component before it starts: it is handed the colours that way, a
+        // fraction as many, since taking them in is most of its time.
+        ColourTable coarse;
+        if (many)
+            for (const Counted& c : colours) coarse[c.rgb & 0xFEFEFEu] += c.count;
+        std::vector<liq_histogram_entry> entries;
+        entries.reserve(many ? coarse.Size() : colours.size());
+        const auto add = [&entries](std::uint32_t rgb, std::uint32_t count) {
+            entries.push_back({{static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                                static_cast<unsigned char>(rgb), 255},
+                               count});
+        };
+        if (many) {
+            for (const ColourTable::Slot& slot : coarse.Slots())
+                if (slot.key != 0) add(slot.key - 1, slot.value);
+        } else {
+            for (const Counted& c : colours) add(c.rgb, c.count);
+        }
         if (liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(), static_cast<int>(entries.size()), 0) !=
             LIQ_OK)
             return false;

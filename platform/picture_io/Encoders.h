@@ -25,9 +25,9 @@ void SavePng(const Bitmap& picture, const QString& path);
 // An animated GIF, written frame by frame as the frames are made, so an
 // animation of any length holds the last frame and the one being written.
 // Every frame has a palette of its own: its colours exactly when it has at
-// most 256, else those of the fast reduction (as SaveGif); where a frame and
-// the one before hold their colours exactly, only the rectangle that changed
-// is written. Nothing is in place before Commit; a failure throws
+// most 256, else those of the fast reduction (as SaveGif); where the file
+// shows the last frame exactly and the rectangle that changed has at most 256
+// colours, only that rectangle is written. Nothing is in place before Commit; a failure throws
 // platform::Error (a FileWriteError for the file itself) and leaves no file
 // behind.
 class GifAnimationWriter {

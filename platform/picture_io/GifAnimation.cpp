@@ -77,10 +77,11 @@ void GifAnimationWriter::Add(const Bitmap& picture, int delayMs) {
                         .arg(e.size.width())
                         .arg(e.size.height()));
 
-    // Where the frame and the one before are both of at most 256 colours,
-    // only the rectangle that changed is written (the rest stays as the last
-    // frame left it): what the file shows is the same, and most frames of a
-    // character picture change in a small part. Otherwise the whole frame.
+    // Where the file shows the last frame exactly and the rectangle that
+    // changed since has at most 256 colours, only that rectangle is written
+    // (the rest stays as the last frame left it): what the file shows is the
+    // same, and most frames of a character picture change in a small part.
+    // Otherwise the whole frame.
     QImage rgb = picture.Image().convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull()) throw Error(QStringLiteral("Out of memory: the GIF frame could not be made."));
     QRect area = rgb.rect();
