@@ -199,7 +199,11 @@ JpegLayout LayoutFor(const ConversionSettings& settings) {
     // Two colours sample sub-cells as the shape choice does (two across for
     // every mosaic set and for the glyphs' patterns).
     const bool shape = settings.Choice == engine::CharacterChoice::Shape || TwoColours(settings);
-    if (!area && !shape) return layout;
+    // The engine's table holds the set's first 256 units.
+    const QString set = CharSetUsed(settings).left(256);
+    const bool wideRamp = engine::WideMosaicSet(engine::CodePoints(reinterpret_cast<const char16_t*>(set.utf16()),
+                                                                   static_cast<std::size_t>(set.size())));
+    if (!area && !shape && !wideRamp) return layout;
     layout.WholeRows = true;
     if (area) layout.SubColumns = layout.Columns * (shape ? static_cast<std::uint32_t>(engine::kShapeGrid.Across) : 1u);
     return layout;

@@ -130,4 +130,9 @@ TwoColourSplit BestGlyphSplit(const ShapeChooser& chooser, const float* colours,
 // The code points of a UTF-16 set, a pair of halves as one, a lone half as itself.
 std::u32string CodePoints(const char16_t* units, std::size_t n);
 
+// A set of mosaic symbols only, some beyond 16 bits (the sextants): the
+// ramp steps through its whole symbols, not through the halves of pairs,
+// and reads the picture as the other modes do.
+bool WideMosaicSet(std::u32string_view set);
+
 }  // namespace engine

@@ -239,6 +239,24 @@ TEST_F(CliTest, JpegPicturesGiveTheTextOfTheLoadedPicture) {
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, all);
 
+    // Sextants on their ramp and in two colours read the JPEG as they read
+    // the same pixels from another file.
+    {
+        testing_support::ScriptedDialogs dialogs;
+        platform::PictureHolder holder;
+        ASSERT_EQ(conversion::LoadImage(holder, paths.first(), false, dialogs), 0u);
+        const QString png = Path(QStringLiteral("baseline.png"));
+        ASSERT_TRUE(holder.GetBitmap().Image().save(png));
+        for (const QStringList& options : {QStringList{"--preset", "sextants"},
+                                           QStringList{"--preset", "sextants", "--font-color", "Two Colors"}}) {
+            const Result fromJpeg = Cli(QStringList{"-w", "40"} + options + QStringList{paths.first()});
+            const Result fromPng = Cli(QStringList{"-w", "40"} + options + QStringList{png});
+            EXPECT_EQ(fromJpeg.code, 0) << options.join(' ').toStdString() << ": " << fromJpeg.err.toStdString();
+            EXPECT_FALSE(fromJpeg.out.isEmpty());
+            EXPECT_EQ(fromJpeg.out, fromPng.out) << options.join(' ').toStdString();
+        }
+    }
+
     // A JPEG the loader does not read as one (no JFIF mark, another extension)
     // fails as the loader fails.
     const QString misnamed = Path(QStringLiteral("exif.png"));
