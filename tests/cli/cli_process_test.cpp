@@ -864,6 +864,29 @@ TEST_F(CliTest, FitTakesTheTerminalsWidthAndCellShapeUnlessGivenOtherwise) {
     EXPECT_EQ(rows(r.out).value(0).size(), 80);
 }
 
+// Two colours in the terminal: a picture of an orange upper and a blue lower
+// half in half blocks gives the upper half block, orange on blue (or the
+// lower one, blue on orange), at 24 bits, the symbols' code points in UTF-8;
+// --ansi keeps "Two Colors" in either colour row.
+TEST_F(CliTest, AnsiTwoColoursWriteBothColoursOfEveryCell) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(qRgb(250, 128, 0));
+    for (int y = 8; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) img.setPixel(x, y, qRgb(0, 64, 255));
+    const QString path = Save("halves.png", img);
+    for (const char* row : {"--font-color", "--back-color"}) {
+        const Result r = Cli({"--ansi", "--color-depth", "24", "-w", "8", "-r", "0.25", "--preset", "half-blocks",
+                              "--sample", "area", row, "Two Colors", path},
+                             QStringLiteral("C.UTF-8"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        ASSERT_EQ(r.out.count('\n'), 1) << "one row of cells: " << r.out.toStdString();
+        const QByteArray first = r.out.split('\n').value(0);
+        EXPECT_TRUE(first == "\x1b[38;2;250;128;0m\x1b[48;2;0;64;255m" + QByteArray("\u2580").repeated(8) + "\x1b[0m" ||
+                    first == "\x1b[38;2;0;64;255m\x1b[48;2;250;128;0m" + QByteArray("\u2584").repeated(8) + "\x1b[0m")
+            << row << ": " << first.toStdString();
+    }
+}
+
 TEST_F(CliTest, AnsiColourDepthsAndCellBackgrounds) {
     QImage img(16, 8, QImage::Format_RGB32);
     img.fill(qRgb(250, 128, 0));
