@@ -101,7 +101,15 @@ Result LimitedCli(const QString& limit, bool unprivileged, const QStringList& ar
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), home);
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // The other user's own runtime folder inside home, so that Qt makes none
+    // in /tmp.
+    const QString runtime = home + QStringLiteral("/runtime");
+    if (unprivileged && QDir().mkpath(runtime)) {
+        const uid_t uid = UnusedUser().toUInt();
+        EXPECT_EQ(chown(QFile::encodeName(runtime).constData(), uid, uid), 0);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    }
     // A sanitizer's leak check at exit needs a thread, which a limit on
     // processes may deny.
     if (limit.startsWith(QLatin1String("--nproc"))) {
