@@ -177,6 +177,10 @@ std::u32string CodePoints(const char16_t* units, std::size_t n) {
     return out;
 }
 
+bool WideMosaicSet(std::u32string_view set) {
+    return std::any_of(set.begin(), set.end(), [](char32_t c) { return c >= 0x10000; }) && MosaicSet(set).Valid();
+}
+
 MosaicSet::MosaicSet(std::u32string_view set) {
     std::vector<MosaicShape> shapes;
     int across = 1, down = 1;
