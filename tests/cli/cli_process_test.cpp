@@ -263,8 +263,9 @@ TEST_F(CliTest, JpegPicturesGiveTheTextOfTheLoadedPicture) {
             EXPECT_EQ(fromJpeg.code, 0) << options.join(' ').toStdString() << ": " << fromJpeg.err.toStdString();
             EXPECT_EQ(fromJpeg.out.count('\n'), fromPng.out.count('\n'));
             EXPECT_GT(fromJpeg.out.size(), 40 * 4);
-            if (!options.contains(QStringLiteral("Two Colors")))
+            if (!options.contains(QStringLiteral("Two Colors"))) {
                 EXPECT_EQ(fromJpeg.out, fromPng.out) << options.join(' ').toStdString();
+            }
         }
     }
 
