@@ -409,7 +409,7 @@ def main():
                     help="a mode of ours to score, with its options (with --colour: default"
                     " ours-ansi='--ansi --font-color \"Map To Source\"', and where --help names"
                     " \"Two Colors\", ours-sextants and ours-half: two colours a cell in those"
-                    " presets, sampled by area)")
+                    " presets)")
     ap.add_argument("--cell-colour", default="0,0,0",
                     help="R,G,B of cells that set no colour (with --colour; default black, a terminal's)")
     args = ap.parse_args()
@@ -431,7 +431,7 @@ def main():
         glyphs = Glyphs(path)
         if args.colour:
             modes = args.ours or ["ours-ansi=--ansi --font-color 'Map To Source'"] + (
-                [f"ours-{name}=--ansi --color-depth 24 --preset {preset} --sample area --font-color 'Two Colors'"
+                [f"ours-{name}=--ansi --color-depth 24 --preset {preset} --font-color 'Two Colors'"
                  for name, preset in (("sextants", "sextants"), ("half", "half-blocks"))]
                 if "Two Colors" in helptext else [])
             tools = {}

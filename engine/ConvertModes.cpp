@@ -36,7 +36,6 @@ constexpr float kByte = 1.0f / 255;
 }  // namespace
 
 EngineError CQOR_ASCIIToText::ModeStages() {
-    const bool area = Sample == Sampling::Area;
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
     // A set of mosaic symbols only is chosen from by their exact shapes, in
     // whole code points (a sextant is a pair of 16-bit halves).
@@ -67,6 +66,9 @@ EngineError CQOR_ASCIIToText::ModeStages() {
     const ShapeChooser* glyphSplits = TwoColours && !byShapes ? chooser : nullptr;
     const bool twoColours = TwoColours && (byShapes || glyphSplits != nullptr);
     const bool wholeCodes = byShapes || twoColours || wideRamp;
+    // A part's colour is the mean of the picture under it: two colours
+    // sample by area whatever the sampling asks.
+    const bool area = Sample == Sampling::Area || twoColours;
 
     // What is there to sample: the picture's pixels, or fewer standing for
     // them (area sampling only); never a capture blended across for points.
