@@ -3,11 +3,11 @@
 // preview's worker after a pause, and its newest result goes to the text or
 // picture window the way a Convert result does.
 #include <QApplication>
-#include <QMenuBar>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRandomGenerator>
 #include <QTimer>
 

@@ -77,9 +77,10 @@ struct BatchJob {
     bool ColourCells = false;
 
     // Every frame of a source into a file of its own in this folder (ends
-    // with "/"): the source's name with the frame's number, "walk-0001.png",
-    // in Format; a still picture gives one. Empty: one result per source,
-    // which for an animated source and the GIF format is an animated GIF.
+    // with "/"): the output's name (else the source's) with the frame's
+    // number, "walk-0001.png", in Format; a still picture gives one. Empty:
+    // one result per source, which for an animated source and the GIF format
+    // is an animated GIF.
     QString FramesFolder;
 
     // The conversion settings with the output kind of Format.

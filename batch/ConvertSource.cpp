@@ -128,11 +128,15 @@ bool Converted(engine::CQOR_ASCIIToText& e, const conversion::ConversionSettings
     return true;
 }
 
-// The name of frame number n (from 1) of source in the job's frames folder.
-QString FramePath(const BatchJob& job, const Source& source, int n) {
-    const QString base = source.Placeholder ? QStringLiteral("placeholder") : QFileInfo(source.Path).completeBaseName();
-    return job.FramesFolder + base + QStringLiteral("-%1").arg(n, 4, 10, QLatin1Char('0')) +
-           output::Extension(job.Format);
+// The name of frame number n (from 1): the output's name, else the source's
+// in the job's frames folder, with the frame's number.
+QString FramePath(const BatchJob& job, const Source& source, const QString& named, int n) {
+    QString base = named;
+    if (base.isEmpty())
+        base = job.FramesFolder + (source.Placeholder ? QStringLiteral("placeholder") : QFileInfo(source.Path).completeBaseName());
+    else
+        base = QFileInfo(named).path() + QLatin1Char('/') + QFileInfo(named).completeBaseName();
+    return base + QStringLiteral("-%1").arg(n, 4, 10, QLatin1Char('0')) + output::Extension(job.Format);
 }
 
 }  // namespace
@@ -212,7 +216,7 @@ SourceOutcome ConvertSource(engine::CQOR_ASCIIToText& e, const BatchJob& job, co
     }
     if (!job.FramesFolder.isEmpty()) {
         for (;;) {
-            const QString path = FramePath(job, source, outcome.Frames);
+            const QString path = FramePath(job, source, output, outcome.Frames);
             WriteResult(e, job, source, path, hooks, outcome);
             if (outcome.FailedAt != SourceStep::None) return outcome;
             outcome.Written = path;

@@ -407,7 +407,9 @@ def main():
                     help="score coloured terminal text (CIEDE2000 of 2 x 2 sub-cell means)")
     ap.add_argument("--ours", action="append", default=[], metavar="NAME=OPTIONS",
                     help="a mode of ours to score, with its options (with --colour: default"
-                    " ours-ansi='--ansi --font-color \"Map To Source\"')")
+                    " ours-ansi='--ansi --font-color \"Map To Source\"', and where --help names"
+                    " \"Two Colors\", ours-sextants and ours-half: two colours a cell in those"
+                    " presets)")
     ap.add_argument("--cell-colour", default="0,0,0",
                     help="R,G,B of cells that set no colour (with --colour; default black, a terminal's)")
     args = ap.parse_args()
@@ -428,7 +430,10 @@ def main():
         path, face = FONTS[font]
         glyphs = Glyphs(path)
         if args.colour:
-            modes = args.ours or ["ours-ansi=--ansi --font-color 'Map To Source'"]
+            modes = args.ours or ["ours-ansi=--ansi --font-color 'Map To Source'"] + (
+                [f"ours-{name}=--ansi --color-depth 24 --preset {preset} --font-color 'Two Colors'"
+                 for name, preset in (("sextants", "sextants"), ("half", "half-blocks"))]
+                if "Two Colors" in helptext else [])
             tools = {}
         else:
             modes = args.ours

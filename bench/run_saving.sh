@@ -5,6 +5,7 @@
 #   map1000    "Map To Source", 1,000 letters per row (5000 x 3735 pixels)
 #   map3000    "Map To Source", 3,000 letters per row (15000 x 11250 pixels)
 #   black1000  black on white, 1,000 letters per row
+#   black3000  black on white, 3,000 letters per row
 # The formats of a case run in turn, round after round, so each round's
 # ratio to BMP is taken on the same machine state; printed are the median
 # wall time, the median of those ratios, the median processor time (user and
@@ -27,7 +28,7 @@ cd "$(dirname "$0")/.."
 rounds=${1:-3}
 shift || true
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(map1000 map3000 black1000)
+[ ${#cases[@]} -gt 0 ] || cases=(map1000 map3000 black1000 black3000)
 
 cmake -S . -B build >/dev/null
 cmake --build build -j2 --target glyphorizer-cli make_bench_pictures cell_difference >/dev/null
@@ -55,7 +56,8 @@ for c in "${cases[@]}"; do
     map1000) args=(-w 1000 --size 6 --font-color "Map To Source") ;;
     map3000) args=(-w 3000 --size 6 --font-color "Map To Source") ;;
     black1000) args=(-w 1000 --size 6) ;;
-    *) echo "unknown case $c (map1000, map3000, black1000)" >&2; exit 2 ;;
+    black3000) args=(-w 3000 --size 6) ;;
+    *) echo "unknown case $c (map1000, map3000, black1000, black3000)" >&2; exit 2 ;;
   esac
   formats=(bmp jpg gif png)
   olds=()
@@ -78,7 +80,11 @@ for c in "${cases[@]}"; do
   echo "png largest pixel difference from the BMP: $(build/bench/cell_difference "$out/$c.png" "$out/$c.bmp" 1 1 |
     sed 's/.*largest \([0-9.]*\).*/\1/')"
   if command -v convert >/dev/null; then
-    if convert "$out/$c.bmp" -quality 95 "$out/$c.magick.png" 2>"$out/magick.err"; then
+    # Debian's policy for ImageMagick refuses pictures of 3,000 letters; this one lets it have them.
+    mkdir -p "$out/magick"
+    printf '<policymap>%s</policymap>\n' "$(for r in memory:8GiB map:8GiB area:2GP disk:16GiB width:64KP height:64KP; do
+      printf '<policy domain="resource" name="%s" value="%s"/>' "${r%%:*}" "${r#*:}"; done)" >"$out/magick/policy.xml"
+    if MAGICK_CONFIGURE_PATH="$out/magick" convert "$out/$c.bmp" -quality 95 "$out/$c.magick.png" 2>"$out/magick.err"; then
       echo "png bytes against ImageMagick's level 9 of the same pixels: $(stat -c %s "$out/$c.png") / $(stat -c %s "$out/$c.magick.png") = $(
         awk -v a="$(stat -c %s "$out/$c.png")" -v b="$(stat -c %s "$out/$c.magick.png")" 'BEGIN { printf "%.3f", a / b }')"
     else

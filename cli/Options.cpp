@@ -97,7 +97,9 @@ std::vector<Option> ToolOptions() {
         {tone, QStringLiteral("order-by-ink"), QChar(), {},
          QStringLiteral("order the characters by the ink the font gives them"), {}, false, sw(&Settings::OrderByInk)},
         {output, QStringLiteral("format"), QLatin1Char('f'), QStringLiteral("F"),
-         QStringLiteral("the format (default: the extension of -o, else txt):\n") + output::FormatHelp(52),
+         QStringLiteral("the format (default: the extension of -o, else %1):\n")
+                 .arg(output::Extension(output::Format::Txt).mid(1)) +
+             output::FormatHelp(52),
          output::NamedFormats(), false, [](Settings& s, const QString& v) { s.Format = FormatNamed(v); }},
         {output, QStringLiteral("pixel-format"), QChar(), QStringLiteral("N"),
          QStringLiteral("%1 bits per pixel of pictures (default %2)")

@@ -241,7 +241,15 @@ Plan MakePlan(const Settings& s, batch::BatchJob& job, const QHash<QString, QStr
         item.Source = item.Placeholder ? QString() : source.Path;
         item.Given = item.Placeholder ? QString() : source.Given;
         item.Shown = SourceName(item.Given, item.Placeholder);
-        if (outputIsFolder) {
+        if (s.FramesFolder) {
+            // Each picture's frames are named after a name of its own there,
+            // so two pictures of one name do not write over each other's.
+            const QString named = item.Placeholder ? QStringLiteral("placeholder")
+                                  : source.Given == QLatin1String("-") ? QStringLiteral("stdin")
+                                                                       : QFileInfo(source.Given).completeBaseName();
+            item.OutputPath = names.Unused(job.FramesFolder + named + output::Extension(job.Format));
+            names.Record(item.OutputPath);
+        } else if (outputIsFolder) {
             // A piped picture is named for standard input, not for its temporary file.
             const QString named = source.Given == QLatin1String("-") ? QStringLiteral("stdin") : source.Given;
             item.OutputPath = names.Unused(job.OutputPath(named, i, count));
@@ -313,12 +321,17 @@ namespace {
 
 constexpr char kShowCursor[] = "\x1b[0m\x1b[?25h";
 
+// What SIGINT and SIGTERM did before playing (a piped picture's file is
+// removed there), for the end by that signal.
+using SignalHandler = void (*)(int);
+SignalHandler beforeInterrupt = SIG_DFL, beforeTerminate = SIG_DFL;
+
 // Ctrl-C (or a kill) while playing: the cursor and colours back, then the
-// usual end by that signal.
+// end by that signal as it was before.
 extern "C" void RestoreTerminal(int signal) {
     const ssize_t written = write(STDOUT_FILENO, kShowCursor, sizeof kShowCursor - 1);
     (void)written;
-    std::signal(signal, SIG_DFL);
+    std::signal(signal, signal == SIGINT ? beforeInterrupt : beforeTerminate);
     std::raise(signal);
 }
 
@@ -327,8 +340,9 @@ extern "C" void RestoreTerminal(int signal) {
 int PlayItem(const Job& job, const Item& item) {
     using Clock = std::chrono::steady_clock;
     PictureConverter converter(job);
-    std::signal(SIGINT, RestoreTerminal);
-    std::signal(SIGTERM, RestoreTerminal);
+    const auto before = [](SignalHandler h) { return h == SIG_ERR || h == nullptr ? SIG_DFL : h; };
+    beforeInterrupt = before(std::signal(SIGINT, RestoreTerminal));
+    beforeTerminate = before(std::signal(SIGTERM, RestoreTerminal));
     bool written = WriteStandardOutput("\x1b[?25l\x1b[2J");
     Clock::time_point due = Clock::now();
     ItemResult result;
@@ -352,8 +366,8 @@ int PlayItem(const Job& job, const Item& item) {
     std::this_thread::sleep_until(due);
     WriteStandardOutput(kShowCursor);
     FlushStandardOutput();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, beforeInterrupt);
+    std::signal(SIGTERM, beforeTerminate);
     for (const Said& e : result.Errors) WriteError(MessageLine(e.Subject, e.Text));
     for (const Said& note : result.Notes) WriteError(MessageLine(note.Subject, QStringLiteral("note: ") + note.Text));
     return result.Ok ? 0 : 1;

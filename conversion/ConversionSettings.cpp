@@ -195,11 +195,15 @@ ConversionOutcome RunConversion(engine::CQOR_ASCIIToText& engine, ConversionSett
 
 JpegLayout LayoutFor(const ConversionSettings& settings) {
     JpegLayout layout{static_cast<std::uint32_t>(std::max(settings.LettersPerRow, 0))};
-    const bool area = settings.Sample == engine::Sampling::Area;
-    // Two colours sample sub-cells as the shape choice does (two across for
-    // every mosaic set and for the glyphs' patterns).
+    // Two colours sample sub-cells by area, as the shape choice samples them
+    // (two across for every mosaic set and for the glyphs' patterns).
+    const bool area = settings.Sample == engine::Sampling::Area || TwoColours(settings);
     const bool shape = settings.Choice == engine::CharacterChoice::Shape || TwoColours(settings);
-    if (!area && !shape) return layout;
+    // The engine's table holds the set's first 256 units.
+    const QString set = CharSetUsed(settings).left(256);
+    const bool wideRamp = engine::WideMosaicSet(engine::CodePoints(reinterpret_cast<const char16_t*>(set.utf16()),
+                                                                   static_cast<std::size_t>(set.size())));
+    if (!area && !shape && !wideRamp) return layout;
     layout.WholeRows = true;
     if (area) layout.SubColumns = layout.Columns * (shape ? static_cast<std::uint32_t>(engine::kShapeGrid.Across) : 1u);
     return layout;

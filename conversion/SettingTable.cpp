@@ -49,7 +49,7 @@ constexpr Setting kSettings[] = {
      .High = kFontSizeRange.High, .Unit = "points", .Whole = [](S& s) -> int& { return s.FontSize; }},
     {.Name = "FontColour", .Section = "Conversion", .Option = "font-color", .Short = 0, .Value = "C",
      .Label = nullptr,
-     .Help = "a colour name (\"Steel Blue\"), #RRGGBB, #RGB, R,G,B,\n\"Map To Source\" or \"Randomize\" (default {default});\n\"Two Colors\" (in either colour): each cell's character\nink and the rest in the mean colours of the picture\nunder them, the character the split that fits best\n(with --sample area and a preset of mosaic symbols:\n\"Half blocks\", \"Sextants\"...)",
+     .Help = "a colour name (\"Steel Blue\"), #RRGGBB, #RGB, R,G,B,\n\"Map To Source\" or \"Randomize\" (default {default});\n\"Two Colors\" (in either colour): each cell's character\nink and the rest in the mean colours of the picture\nunder them, the character the split that fits best\n(with a preset of mosaic symbols: --preset half-blocks,\nquadrants, sextants or braille)",
      .Kind = K::Colour, .Choices = FontColourModes, .Colour = [](S& s) -> ColourSetting& { return s.FontColour; }},
     {.Name = "BackColour", .Section = "Conversion", .Option = "back-color", .Short = 0, .Value = "C",
      .Label = nullptr,

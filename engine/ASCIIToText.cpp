@@ -296,9 +296,7 @@ InkOrdering CQOR_ASCIIToText::OrderByInk(QStringView set, const platform::Font& 
 
 bool CQOR_ASCIIToText::WideMosaicSet() const {
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
-    const std::u32string codes = CodePoints(CharTable.data(), length);
-    return std::any_of(codes.begin(), codes.end(), [](char32_t c) { return c >= 0x10000; }) &&
-           MosaicSet(codes).Valid();
+    return engine::WideMosaicSet(CodePoints(CharTable.data(), length));
 }
 
 QString CQOR_ASCIIToText::TextString() const {

@@ -204,7 +204,8 @@ public:
     CharacterChoice Choice = CharacterChoice::Brightness;
     bool LightInk = false;
     // Two colours a cell: each cell is split into a character's ink and the
-    // rest, each part in the mean colour of the picture under it, and the
+    // rest, each part in the mean colour (of sRGB values) of its sub-cells,
+    // sampled by area whatever Sample says, and the
     // character is the one whose split leaves the least colour error
     // (engine/Mosaic.h for sets of mosaic symbols; the shape choice's glyph
     // patterns for any other set). The colour modes are not used then: the

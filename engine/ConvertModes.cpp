@@ -25,8 +25,17 @@
 
 namespace engine {
 
+namespace {
+
+// Two colours work on sRGB values 0..1: of means and splits taken in linear
+// light, in sRGB and in OKLab, the sRGB ones looked most like the pictures
+// (mean CIEDE2000 of sub-cell means, photographs and drawings at 80 and 160
+// columns); a sub-cell's own mean is still the linear one of its pixels.
+constexpr float kByte = 1.0f / 255;
+
+}  // namespace
+
 EngineError CQOR_ASCIIToText::ModeStages() {
-    const bool area = Sample == Sampling::Area;
     const std::uint32_t length = static_cast<std::uint32_t>(std::min<qsizetype>(CharSet.size(), 256));
     // A set of mosaic symbols only is chosen from by their exact shapes, in
     // whole code points (a sextant is a pair of 16-bit halves).
@@ -60,6 +69,9 @@ EngineError CQOR_ASCIIToText::ModeStages() {
     const ShapeChooser* glyphSplits = TwoColours && !byShapes ? chooser : nullptr;
     const bool twoColours = TwoColours && (byShapes || glyphSplits != nullptr);
     const bool wholeCodes = byShapes || twoColours || wideRamp;
+    // A part's colour is the mean of the picture under it: two colours
+    // sample by area whatever the sampling asks.
+    const bool area = Sample == Sampling::Area || twoColours;
 
     // What is there to sample: the picture's pixels, or fewer standing for
     // them (area sampling only); never a capture blended across for points.
@@ -125,7 +137,9 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                             const LinearMean& m = w.means[(i * gy + y) * subColumns + j * gx + x];
                             red += m.Red, green += m.Green, blue += m.Blue, grey += m.Grey;
                             if (t != nullptr) *t++ = m.Grey;
-                            if (rgb != nullptr) *rgb++ = m.Red, *rgb++ = m.Green, *rgb++ = m.Blue;
+                            if (rgb != nullptr)
+                                *rgb++ = kByte * EncodeSrgb(m.Red), *rgb++ = kByte * EncodeSrgb(m.Green),
+                                *rgb++ = kByte * EncodeSrgb(m.Blue);
                         }
                     const std::uint8_t g = EncodeSrgb(grey * share);
                     ScaledPixels.Data[first + i * Columns + j] =
@@ -148,7 +162,7 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                         const BGRA_PIXEL p = w.subPixels[(i * gy + y) * subColumns + j * gx + x];
                         if (t != nullptr) *t++ = DecodeSrgb(GreyValue(p.Red, p.Green, p.Blue));
                         if (rgb != nullptr)
-                            *rgb++ = DecodeSrgb(p.Red), *rgb++ = DecodeSrgb(p.Green), *rgb++ = DecodeSrgb(p.Blue);
+                            *rgb++ = kByte * p.Red, *rgb++ = kByte * p.Green, *rgb++ = kByte * p.Blue;
                     }
             }
     };
@@ -198,7 +212,8 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         // parts' means are the cell's two colours.
         inkColours_.assign(static_cast<std::size_t>(cells), platform::Color{});
         backColours_.assign(static_cast<std::size_t>(cells), platform::Color{});
-        const auto pack = [](const float* c) { return PackColor(EncodeSrgb(c[0]), EncodeSrgb(c[1]), EncodeSrgb(c[2]), 0); };
+        const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        const auto pack = [&](const float* c) { return PackColor(byte(c[0]), byte(c[1]), byte(c[2]), 0); };
         finished = forEachBand(false, [&](Worker& w, std::uint32_t r, std::uint32_t end) {
             const float* c = w.colours.data();
             for (std::size_t k = static_cast<std::size_t>(r) * Columns; k < static_cast<std::size_t>(end) * Columns;

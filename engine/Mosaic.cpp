@@ -22,6 +22,25 @@ constexpr double kDotRadius = 0.4;
 // a circle of that radius in a square part, about a half.
 constexpr float kDotShare = 0.5f;
 
+// For each grid of up to eight sub-cells and each subset of them: 1 / the
+// subset's count and 1 / the rest's (0 for none).
+struct Shares {
+    float Ink[256], Rest[256];
+};
+struct ShareTables {
+    Shares ByCount[9];
+    ShareTables() {
+        for (int n = 0; n <= 8; ++n)
+            for (std::uint32_t m = 0; m < 256; ++m) {
+                const int inked = std::popcount(m), rest = n - inked;
+                ByCount[n].Ink[m] = inked > 0 ? 1.0f / static_cast<float>(inked) : 0.0f;
+                ByCount[n].Rest[m] = rest > 0 ? 1.0f / static_cast<float>(rest) : 0.0f;
+            }
+    }
+    const Shares& operator[](int n) const { return ByCount[n]; }
+};
+const ShareTables kShares;
+
 }  // namespace
 
 char32_t SextantOf(std::uint32_t parts) {
@@ -158,6 +177,10 @@ std::u32string CodePoints(const char16_t* units, std::size_t n) {
     return out;
 }
 
+bool WideMosaicSet(std::u32string_view set) {
+    return std::any_of(set.begin(), set.end(), [](char32_t c) { return c >= 0x10000; }) && MosaicSet(set).Valid();
+}
+
 MosaicSet::MosaicSet(std::u32string_view set) {
     std::vector<MosaicShape> shapes;
     int across = 1, down = 1;
@@ -185,6 +208,9 @@ MosaicSet::MosaicSet(std::u32string_view set) {
             }
         masks_.push_back(mask);
         dots_.push_back(shape.Dots);
+        const int inked = std::popcount(mask), rest = across * down - inked;
+        inkShare_.push_back(inked > 0 ? 1.0f / static_cast<float>(inked) : 0.0f);
+        restShare_.push_back(rest > 0 ? 1.0f / static_cast<float>(rest) : 0.0f);
     }
 }
 
@@ -206,11 +232,40 @@ TwoColourSplit MosaicSet::BestSplit(const float* colours) const {
     // With the parts' means, a part's squared error is the sum of its
     // sub-cells' squares less |sum|^2 / count; the squares are the same for
     // every symbol, so the symbol with the most |ink sum|^2 / ink count +
-    // |rest sum|^2 / rest count wins.
+    // |rest sum|^2 / rest count wins. On grids of at most eight sub-cells
+    // the sums of every subset are made first, each from a smaller one.
     float total[3] = {0, 0, 0};
     for (int s = 0; s < n; ++s)
         for (int c = 0; c < 3; ++c) total[c] += colours[s * 3 + c];
+    const bool table = n <= kTabled;
+    // The subsets' sums by channel, each half of the table the one before
+    // plus one more sub-cell, and every subset's gain.
+    float red[1 << kTabled], green[1 << kTabled], blue[1 << kTabled], gains[1 << kTabled];
+    if (table) {
+        red[0] = green[0] = blue[0] = 0;
+        for (int s = 0; s < n; ++s) {
+            const std::uint32_t half = 1u << s;
+            const float r = colours[s * 3], g = colours[s * 3 + 1], b = colours[s * 3 + 2];
+            for (std::uint32_t m = 0; m < half; ++m) {
+                red[half + m] = red[m] + r;
+                green[half + m] = green[m] + g;
+                blue[half + m] = blue[m] + b;
+            }
+        }
+        const std::uint32_t subsets = 1u << n;
+        const float* inkShare = kShares[n].Ink;
+        const float* restShare = kShares[n].Rest;
+        for (std::uint32_t m = 0; m < subsets; ++m) {
+            const float b0 = total[0] - red[m], b1 = total[1] - green[m], b2 = total[2] - blue[m];
+            gains[m] = (red[m] * red[m] + green[m] * green[m] + blue[m] * blue[m]) * inkShare[m] +
+                       (b0 * b0 + b1 * b1 + b2 * b2) * restShare[m];
+        }
+    }
     const auto inkSum = [&](std::uint32_t mask, float out[3]) {
+        if (table) {
+            out[0] = red[mask], out[1] = green[mask], out[2] = blue[mask];
+            return;
+        }
         out[0] = out[1] = out[2] = 0;
         for (int s = 0; s < n; ++s)
             if (mask >> s & 1)
@@ -218,15 +273,15 @@ TwoColourSplit MosaicSet::BestSplit(const float* colours) const {
     };
     float best = -1;
     for (std::size_t k = 0; k < codes_.size(); ++k) {
-        const std::uint32_t mask = masks_[k];
-        const int inked = std::popcount(mask), rest = n - inked;
-        float ink[3];
-        inkSum(mask, ink);
-        float gain = 0;
-        if (inked > 0) gain += (ink[0] * ink[0] + ink[1] * ink[1] + ink[2] * ink[2]) / static_cast<float>(inked);
-        if (rest > 0) {
+        float gain;
+        if (table) {
+            gain = gains[masks_[k]];
+        } else {
+            float ink[3];
+            inkSum(masks_[k], ink);
             const float b0 = total[0] - ink[0], b1 = total[1] - ink[1], b2 = total[2] - ink[2];
-            gain += (b0 * b0 + b1 * b1 + b2 * b2) / static_cast<float>(rest);
+            gain = (ink[0] * ink[0] + ink[1] * ink[1] + ink[2] * ink[2]) * inkShare_[k] +
+                   (b0 * b0 + b1 * b1 + b2 * b2) * restShare_[k];
         }
         if (gain > best) {
             best = gain;

@@ -74,11 +74,12 @@ struct MosaicDot {
 std::vector<MosaicRect> MosaicRects(const MosaicShape& shape, int w, int h);
 std::vector<MosaicDot> MosaicDots(const MosaicShape& shape, int w, int h);
 
-// The split of a cell into two colours: the symbol and the mean linear
-// colours of its ink part and of the rest.
+// The split of a cell into two colours: the symbol and the mean colours of
+// its ink part and of the rest, in the colours' own scale (the engine gives
+// sRGB values 0..1).
 struct TwoColourSplit {
     int Symbol = -1;
-    float Ink[3] = {0, 0, 0}, Back[3] = {0, 0, 0};  // linear red, green, blue
+    float Ink[3] = {0, 0, 0}, Back[3] = {0, 0, 0};  // red, green, blue
 };
 
 class MosaicSet {
@@ -103,26 +104,35 @@ public:
     std::vector<float> Patterns(bool lightInk) const;
 
     // The two-colour choice over every symbol of the set: colours holds the
-    // Grid().Count() sub-cells' linear red, green, blue; the symbol whose
-    // parts, each in its sub-cells' mean, leave the least squared error in
-    // linear light; of equal ones the first in set order.
+    // Grid().Count() sub-cells' red, green, blue; the symbol whose parts,
+    // each in its sub-cells' mean, leave the least squared error; of equal
+    // ones the first in set order.
     TwoColourSplit BestSplit(const float* colours) const;
 
 private:
     std::vector<char32_t> codes_;
     std::vector<std::uint32_t> masks_;
     std::vector<bool> dots_;
+    // 1 / the number of sub-cells of each symbol's ink and of its rest (0 for none).
+    std::vector<float> inkShare_, restShare_;
     ShapeGrid grid_{1, 1};
+    // BestSplit tables the sums of every subset of grids this small.
+    static constexpr int kTabled = 8;
 };
 
 // The two-colour choice over a shape chooser's characters, for a set that is
 // no mosaic: a character's ink share of a sub-cell is what its pattern lacks
 // of white (lightInk: what it has), each part takes the mean of its
 // sub-cells weighted by its share, and the character whose blend of the two
-// is nearest the sub-cells in linear light wins.
+// is nearest the sub-cells in least squares wins.
 TwoColourSplit BestGlyphSplit(const ShapeChooser& chooser, const float* colours, bool lightInk);
 
 // The code points of a UTF-16 set, a pair of halves as one, a lone half as itself.
 std::u32string CodePoints(const char16_t* units, std::size_t n);
+
+// A set of mosaic symbols only, some beyond 16 bits (the sextants): the
+// ramp steps through its whole symbols, not through the halves of pairs,
+// and reads the picture as the other modes do.
+bool WideMosaicSet(std::u32string_view set);
 
 }  // namespace engine

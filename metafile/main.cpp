@@ -21,6 +21,8 @@
 
 #include "metafile/Draw.h"
 #include "platform/Error.h"
+#include "platform/PictureThreads.h"
+#include "platform/picture_io/Internal.h"
 #include "platform/picture_io/Isolated.h"
 
 namespace {
@@ -53,6 +55,13 @@ int main(int argc, char** argv) {
     close(devNull);
 
     const QString path = QFile::decodeName(argv[2]);
+    // QPainter draws large pictures on Qt's threads.
+    QString reason;
+    if (platform::StartPictureThreads(reason) == 0) {
+        const QString message = QStringLiteral("The metafile %1 could not be drawn: a thread could not be started (%2).")
+                                    .arg(platform::picture_io::detail::Quoted(path), reason);
+        return platform::picture_io::detail::SendError(answer, message) ? 0 : 1;
+    }
     bool sent = false;
     try {
         QImage picture;

@@ -9,7 +9,8 @@
 //   places in the save dialogs ------>  SaveFilter, FormatOfFilter, FilterExtensions
 //                                       (the picture and the text window), ListedExtensions
 //                                       (the batch window's format lists)
-//   the tool's help ----------------->  FormatHelp (--help), the completion (at build time)
+//   names, help --------------------->  NamedFormats, FormatHelp (the tool's -f in its table
+//                                       of options: --help, the man page, the completion)
 //   writer -------------------------->  Write: the picture window, the text window,
 //                                       the batch run and the tool
 //

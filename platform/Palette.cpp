@@ -202,10 +202,10 @@ QVector<QRgb> PaletteOf(liq_result* result) {
 // spin while they wait for more: on a busy machine that costs many times the
 // work itself (an 8-bit bitmap of 1,000 letters: 4.7 s instead of 0.5 s), its
 // sums depend on how many threads share them, and a thread OpenMP cannot
-// start ends the program. While one of these lives, the
-// OpenMP work started from this thread runs on this thread alone. The calls
-// are looked up where libimagequant's OpenMP library already is, so nothing
-// here is built against one.
+// start ends the program. While one of these lives, the OpenMP work started
+// from this thread runs on this thread alone. The calls are looked up where
+// libimagequant's OpenMP library already is, so nothing here is built
+// against one.
 class OpenMpOnThisThread {
 public:
     OpenMpOnThisThread()
@@ -268,6 +268,14 @@ public:
     }
     std::size_t Size() const { return size_; }
     const std::vector<Slot>& Slots() const { return slots_; }
+    // Room for colours colours without growing. A table filled from another
+    // takes the colours in the order of the other's slots, which is the order
+    // of their hash: one too small for them would take them all near its
+    // first slots. With room for the largest table first, the colours it
+    // holds are spread over the whole table before it has to grow.
+    void Reserve(std::size_t colours) {
+        while (slots_.size() < 2 * colours) Grow();
+    }
 
 private:
     // The slot of a key or the free one where it goes: the top bits of the
@@ -340,6 +348,9 @@ std::vector<Counted> CountColours(const QImage& picture) {
         tables.push_back(std::move(table));
     });
     ColourTable whole;
+    std::size_t most = 0;
+    for (const ColourTable& table : tables) most = std::max(most, table.Size());
+    whole.Reserve(most);
     for (ColourTable& table : tables) {
         for (const ColourTable::Slot& s : table.Slots())
             if (s.key != 0) whole[s.key - 1] += s.value;
@@ -459,20 +470,34 @@ bool QuantiseFast(const QImage& picture, int maxColours, QImage& out) {
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     // libimagequant's time grows with the colours it is given: its most careful
     // search for the few thousand colours of a picture in fixed colours over a
-    // gradient, a quicker one for the hundreds of thousands of a photo's.
+    // gradient, a quick one for the hundreds of thousands of a photo's (which
+    // the steps of k-means then refine in full precision).
     const bool many = colours.size() > (1u << 18);
-    const int speed = colours.size() <= (1u << 16) ? 1 : many ? 7 : 4;
+    const int speed = colours.size() <= (1u << 16) ? 1 : many ? 8 : 4;
     if (!attr || liq_set_max_colors(attr.get(), maxColours) != LIQ_OK || liq_set_speed(attr.get(), speed) != LIQ_OK)
         return false;
     std::unique_ptr<liq_histogram, LiqDeleter> histogram(liq_histogram_create(attr.get()));
     if (!histogram) return false;
     {
-        std::vector<liq_histogram_entry> entries(colours.size());
-        for (std::size_t i = 0; i < colours.size(); ++i)
-            entries[i] = {{static_cast<unsigned char>(colours[i].rgb >> 16),
-                           static_cast<unsigned char>(colours[i].rgb >> 8),
-                           static_cast<unsigned char>(colours[i].rgb), 255},
-                          colours[i].count};
+        // At its quick speed libimagequant drops the lowest bit of every
+        // component before it starts: it is handed the colours that way, a
+        // fraction as many, since taking them in is most of its time.
+        ColourTable coarse;
+        if (many)
+            for (const Counted& c : colours) coarse[c.rgb & 0xFEFEFEu] += c.count;
+        std::vector<liq_histogram_entry> entries;
+        entries.reserve(many ? coarse.Size() : colours.size());
+        const auto add = [&entries](std::uint32_t rgb, std::uint32_t count) {
+            entries.push_back({{static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                                static_cast<unsigned char>(rgb), 255},
+                               count});
+        };
+        if (many) {
+            for (const ColourTable::Slot& slot : coarse.Slots())
+                if (slot.key != 0) add(slot.key - 1, slot.value);
+        } else {
+            for (const Counted& c : colours) add(c.rgb, c.count);
+        }
         if (liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(), static_cast<int>(entries.size()), 0) !=
             LIQ_OK)
             return false;

@@ -77,6 +77,10 @@ int StartPictureThreads(QString& reason) {
         for (std::thread& t : probes) t.join();
     }
     if (possible == 0) return 0;
+    // Where the system gives fewer than asked for, Qt keeps half: the rest
+    // stay for the program's own threads and for the helper programs it
+    // starts (a limit on processes counts threads and processes alike).
+    if (possible < wanted) possible = std::max(1, possible / 2);
 
     // Then the pool's own, kept once started. The roll is shared with the
     // pool's tasks: one whose thread did not start must find it alive should

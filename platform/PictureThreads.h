@@ -13,10 +13,10 @@
 
 namespace platform {
 
-// Starts and keeps the pool's threads (at most one per processor; fewer
-// where the system gives fewer). Returns how many run; 0 when the system
-// gives none, reason then saying why: Qt's picture work cannot run at all.
-// Call it once, first thing.
+// Starts and keeps the pool's threads: one per processor, or where the
+// system gives fewer, half of those it gives (at least one). Returns how
+// many run; 0 when the system gives none, reason then saying why: Qt's
+// picture work cannot run at all. Call it once, first thing.
 int StartPictureThreads(QString& reason);
 
 }  // namespace platform

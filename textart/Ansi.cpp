@@ -42,6 +42,44 @@ int Code(platform::Color c, ColorDepth depth) {
     return static_cast<int>(c.Bgr & 0xFFFFFF);
 }
 
+// Appends a number's decimal digits.
+char* Digits(char* at, int v) {
+    char reversed[12];
+    int n = 0;
+    do {
+        reversed[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) *at++ = reversed[--n];
+    return at;
+}
+
+// The escape "ESC [ parameters m" of ColorEscapeParameters, written without
+// a string of its own: a terminal result writes one or two a cell.
+void AppendEscape(QString& out, platform::Color color, ColorDepth depth, bool background, int code) {
+    char text[32] = {'\x1b', '['};
+    char* at = text + 2;
+    switch (depth) {
+        case ColorDepth::Colors256:
+            at = std::copy_n(background ? "48;5;" : "38;5;", 5, at);
+            at = Digits(at, code);
+            break;
+        case ColorDepth::Colors16:
+            at = Digits(at, code < 8 ? (background ? 40 : 30) + code : (background ? 100 : 90) + code - 8);
+            break;
+        case ColorDepth::TrueColor:
+            at = std::copy_n(background ? "48;2;" : "38;2;", 5, at);
+            at = Digits(at, platform::RedOf(color));
+            *at++ = ';';
+            at = Digits(at, platform::GreenOf(color));
+            *at++ = ';';
+            at = Digits(at, platform::BlueOf(color));
+            break;
+    }
+    *at++ = 'm';
+    out += QLatin1String(text, static_cast<qsizetype>(at - text));
+}
+
 }  // namespace
 
 int NearestXterm256(int red, int green, int blue) {
@@ -99,13 +137,13 @@ QString AnsiText(const engine::TextArt& art, ColorDepth depth) {
             const std::size_t k = art.Index(r, c);
             const platform::Color font = art.FontColorAt(k);
             if (const int code = Code(font, depth); code != lastFont) {
-                out += QLatin1String("\x1b[") + QLatin1String(ColorEscapeParameters(font, depth, false)) + u'm';
+                AppendEscape(out, font, depth, false, code);
                 lastFont = code;
             }
             if (brushes) {
                 const platform::Color brush = art.BrushColors[k];
                 if (const int code = Code(brush, depth); code != lastBrush) {
-                    out += QLatin1String("\x1b[") + QLatin1String(ColorEscapeParameters(brush, depth, true)) + u'm';
+                    AppendEscape(out, brush, depth, true, code);
                     lastBrush = code;
                 }
             }

@@ -23,11 +23,13 @@ QImage SaveGif(const Bitmap& picture, const QString& path);
 void SavePng(const Bitmap& picture, const QString& path);
 
 // An animated GIF, written frame by frame as the frames are made, so an
-// animation of any length holds one frame at a time. Every frame covers the
-// whole picture with a palette of its own: its colours exactly when it has
-// at most 256, else those of the fast reduction (as SaveGif). Nothing is in
-// place before Commit; a failure throws platform::Error (a FileWriteError for
-// the file itself) and leaves no file behind.
+// animation of any length holds the last frame and the one being written.
+// Every frame has a palette of its own: its colours exactly when it has at
+// most 256, else those of the fast reduction (as SaveGif); where the file
+// shows the last frame exactly and the rectangle that changed has at most 256
+// colours, only that rectangle is written. Nothing is in place before Commit; a failure throws
+// platform::Error (a FileWriteError for the file itself) and leaves no file
+// behind.
 class GifAnimationWriter {
 public:
     // loops: the NETSCAPE2.0 loop count to write; -1 none (shown once), 0

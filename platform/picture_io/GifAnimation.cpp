@@ -3,10 +3,12 @@
 // and written into an OutputFile as it comes, so the file is put in place
 // whole or not at all.
 #include <QByteArray>
+#include <QRect>
 #include <algorithm>
 
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
+#include "platform/Palette.h"
 #include "platform/picture_io/Encoders.h"
 #include "platform/picture_io/GifEncoder.h"
 
@@ -51,6 +53,7 @@ public:
     OutputFile file;
     int loops;
     QSize size;
+    QImage previous;  // the last frame as the file shows it, when it holds it exactly
 };
 
 GifAnimationWriter::GifAnimationWriter(const QString& path, int loops)
@@ -74,15 +77,47 @@ void GifAnimationWriter::Add(const Bitmap& picture, int delayMs) {
                         .arg(e.size.width())
                         .arg(e.size.height()));
 
-    const QImage frame = GifFramePicture(picture.Image());
+    // Where the file shows the last frame exactly and the rectangle that
+    // changed since has at most 256 colours, only that rectangle is written
+    // (the rest stays as the last frame left it): what the file shows is the
+    // same, and most frames of a character picture change in a small part.
+    // Otherwise the whole frame.
+    QImage rgb = picture.Image().convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull()) throw Error(QStringLiteral("Out of memory: the GIF frame could not be made."));
+    QRect area = rgb.rect();
+    QImage frame;
+    if (!e.previous.isNull()) {
+        area = QRect();
+        for (int y = 0; y < rgb.height(); ++y) {
+            const QRgb* now = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            const QRgb* before = reinterpret_cast<const QRgb*>(e.previous.constScanLine(y));
+            int left = 0, right = rgb.width() - 1;
+            while (left <= right && now[left] == before[left]) ++left;
+            if (left > right) continue;
+            while (now[right] == before[right]) --right;
+            area |= QRect(left, y, right - left + 1, 1);
+        }
+        if (area.isEmpty()) area = QRect(0, 0, 1, 1);  // the same picture again, for its delay
+        frame = ExactPalettePicture(rgb.copy(area), 256);
+    }
+    if (frame.isNull()) {
+        area = rgb.rect();
+        frame = ExactPalettePicture(rgb, 256);
+    }
+    if (frame.isNull()) {
+        frame = GifFramePicture(rgb);
+        e.previous = QImage();  // what the file shows is not rgb: the next frame is written whole
+    } else {
+        e.previous = std::move(rgb);
+    }
     // Its graphic control (kept in place, no transparent colour, the delay in
     // hundredths), then its descriptor with a colour table of its own.
     QByteArray bytes("\x21\xF9\x04\x04", 4);
     Put16(bytes, std::clamp((delayMs + 5) / 10, 0, 0xFFFF));
     bytes.append("\0\0", 2);
     bytes.append('\x2C');
-    Put16(bytes, 0);
-    Put16(bytes, 0);
+    Put16(bytes, area.left());
+    Put16(bytes, area.top());
     Put16(bytes, frame.width());
     Put16(bytes, frame.height());
     bytes.append(static_cast<char>(0x80 | (GifTableBits(frame) - 1)));

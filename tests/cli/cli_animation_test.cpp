@@ -183,6 +183,13 @@ TEST_F(CliAnimationTest, FramesGoIntoNumberedFilesOfTheirOwn) {
     ASSERT_EQ(Cli({"-w", "12", "--frames", Path("text"), Path("still.gif")}).code, 0);
     EXPECT_TRUE(QFileInfo::exists(Path("text/still-0001.txt")));
     EXPECT_FALSE(QFileInfo::exists(Path("text/still-0002.txt")));
+
+    // Two pictures of one name: the second's frames get a name of their own.
+    QDir().mkpath(Path("other"));
+    fixtures::WriteGif(Path("other/still.gif"), fixtures::Photo(20, 20, 9));
+    ASSERT_EQ(Cli({"-w", "12", "--frames", Path("two"), Path("still.gif"), Path("other/still.gif")}).code, 0);
+    EXPECT_EQ(QDir(Path("two")).entryList(QDir::Files), (QStringList{"still-0001.txt", "still_2-0001.txt"}));
+    EXPECT_EQ(fixtures::ReadBytes(Path("two/still-0001.txt")), fixtures::ReadBytes(Path("text/still-0001.txt")));
 }
 
 TEST_F(CliAnimationTest, ACutAnimationKeepsTheFramesThatDecodedWithANote) {

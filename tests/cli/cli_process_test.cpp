@@ -101,7 +101,15 @@ Result LimitedCli(const QString& limit, bool unprivileged, const QStringList& ar
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.insert(QStringLiteral("HOME"), home);
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    // The other user's own runtime folder inside home, so that Qt makes none
+    // in /tmp.
+    const QString runtime = home + QStringLiteral("/runtime");
+    if (unprivileged && QDir().mkpath(runtime)) {
+        const uid_t uid = UnusedUser().toUInt();
+        EXPECT_EQ(chown(QFile::encodeName(runtime).constData(), uid, uid), 0);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    }
     // A sanitizer's leak check at exit needs a thread, which a limit on
     // processes may deny.
     if (limit.startsWith(QLatin1String("--nproc"))) {
@@ -238,6 +246,24 @@ TEST_F(CliTest, JpegPicturesGiveTheTextOfTheLoadedPicture) {
     const Result r = Cli(QStringList{"-j", "2", "-w", "90"} + paths);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, all);
+
+    // Sextants on their ramp and in two colours read the JPEG as they read
+    // the same pixels from another file.
+    {
+        testing_support::ScriptedDialogs dialogs;
+        platform::PictureHolder holder;
+        ASSERT_EQ(conversion::LoadImage(holder, paths.first(), false, dialogs), 0u);
+        const QString png = Path(QStringLiteral("baseline.png"));
+        ASSERT_TRUE(holder.GetBitmap().Image().save(png));
+        for (const QStringList& options : {QStringList{"--preset", "sextants"},
+                                           QStringList{"--preset", "sextants", "--font-color", "Two Colors"}}) {
+            const Result fromJpeg = Cli(QStringList{"-w", "40"} + options + QStringList{paths.first()});
+            const Result fromPng = Cli(QStringList{"-w", "40"} + options + QStringList{png});
+            EXPECT_EQ(fromJpeg.code, 0) << options.join(' ').toStdString() << ": " << fromJpeg.err.toStdString();
+            EXPECT_FALSE(fromJpeg.out.isEmpty());
+            EXPECT_EQ(fromJpeg.out, fromPng.out) << options.join(' ').toStdString();
+        }
+    }
 
     // A JPEG the loader does not read as one (no JFIF mark, another extension)
     // fails as the loader fails.
@@ -854,6 +880,29 @@ TEST_F(CliTest, FitTakesTheTerminalsWidthAndCellShapeUnlessGivenOtherwise) {
     EXPECT_EQ(r.out, Lf(EngineText(photo, 50, conversion::ConversionSettings::DefaultCharSet(), 1.5)));
     r = Cli({"--fit", path}, QStringLiteral("C.UTF-8"), {QStringLiteral("COLUMNS=")});
     EXPECT_EQ(rows(r.out).value(0).size(), 80);
+}
+
+// Two colours in the terminal: a picture of an orange upper and a blue lower
+// half in half blocks gives the upper half block, orange on blue (or the
+// lower one, blue on orange), at 24 bits, the symbols' code points in UTF-8;
+// --ansi keeps "Two Colors" in either colour row.
+TEST_F(CliTest, AnsiTwoColoursWriteBothColoursOfEveryCell) {
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(qRgb(250, 128, 0));
+    for (int y = 8; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) img.setPixel(x, y, qRgb(0, 64, 255));
+    const QString path = Save("halves.png", img);
+    for (const char* row : {"--font-color", "--back-color"}) {
+        const Result r = Cli({"--ansi", "--color-depth", "24", "-w", "8", "-r", "0.25", "--preset", "half-blocks",
+                              "--sample", "area", row, "Two Colors", path},
+                             QStringLiteral("C.UTF-8"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        ASSERT_EQ(r.out.count('\n'), 1) << "one row of cells: " << r.out.toStdString();
+        const QByteArray first = r.out.split('\n').value(0);
+        EXPECT_TRUE(first == "\x1b[38;2;250;128;0m\x1b[48;2;0;64;255m" + QByteArray("\u2580").repeated(8) + "\x1b[0m" ||
+                    first == "\x1b[38;2;0;64;255m\x1b[48;2;250;128;0m" + QByteArray("\u2584").repeated(8) + "\x1b[0m")
+            << row << ": " << first.toStdString();
+    }
 }
 
 TEST_F(CliTest, AnsiColourDepthsAndCellBackgrounds) {

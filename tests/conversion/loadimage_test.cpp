@@ -437,4 +437,39 @@ TEST_F(LoadImageTest, PicturesAreFrameSequences) {
     }
 }
 
+// What a file's first bytes say it is: one of ours by a fuller list than the
+// loader's (for a picture without a name), or a kind of file we do not read.
+TEST(ContentTypes, FirstBytesNameTheType) {
+    const struct {
+        QByteArray head;
+        const char* ours;
+        const char* foreign;
+    } cases[] = {
+        {QByteArray("\xFF\xD8\xFF\xE1\0\x10" "Exif\0\0", 12), ".jpg", ""},
+        {QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11), ".jpg", ""},
+        {QByteArray("\x89PNG\r\n\x1A\n\0\0", 10), ".png", ""},
+        {QByteArray("GIF89a\x01\0", 8), ".gif", ""},
+        {QByteArray("MM\0*\0\0\0\x08", 8), ".tif", ""},
+        {QByteArray("II*\0\x08\0\0\0", 8), ".tif", ""},
+        {QByteArray("BM\x36\0\0\0", 6), ".bmp", ""},
+        {QByteArray("\0\0\x01\0\x01\0", 6), ".ico", ""},
+        {QByteArray("\xD7\xCD\xC6\x9A\0\0", 6), ".wmf", ""},
+        {QByteArray("\x01\0\0\0", 4) + QByteArray(36, '\0') + " EMF", ".emf", ""},
+        {QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16), "", "WebP"},
+        {QByteArray("\0\0\0\x1C" "ftypavif", 12), "", "AVIF"},
+        {QByteArray("\0\0\0\x18" "ftypheic", 12), "", "HEIF"},
+        {QByteArray("%PDF-1.7\n"), "", "PDF"},
+        {QByteArray("8BPS\0\x01", 6), "", "Photoshop"},
+        {QByteArray("\0\0\x02\0\x01\0", 6), "", "Windows cursor"},
+        {QByteArray("P6\n640 480\n255\n"), "", "Netpbm"},
+        {QByteArray("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">"), "", "SVG"},
+        {QByteArray("width=640\nheight=480\n"), "", "text"},
+        {QByteArray("\x13\x37\xC0\xDE\x01\x02", 6), "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(conversion::PictureTypeOfContent(c.head), QLatin1String(c.ours)) << c.head.toHex().toStdString();
+        EXPECT_EQ(conversion::ForeignTypeOfContent(c.head), QLatin1String(c.foreign)) << c.head.toHex().toStdString();
+    }
+}
+
 }  // namespace

@@ -16,7 +16,9 @@
 
 #include "platform/Error.h"
 #include "platform/picture_io/Decoders.h"
+#include "platform/picture_io/Encoders.h"
 #include "platform/picture_io/GifFrames.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/Deadlines.h"
 #include "tests/support/PictureFixtures.h"
@@ -364,4 +366,56 @@ TEST_F(GifFramesTest, StillPicturesReadAsBefore) {
         ASSERT_FALSE(before.isNull());
         EXPECT_TRUE(SameCanvas(io::ReadGif(Path(QString::fromLatin1(name))), before.convertToFormat(QImage::Format_ARGB32)));
     }
+}
+
+// The animation writer: frames of at most 256 colours come back exactly, each
+// written as the rectangle that changed; a richer frame is reduced and
+// written whole, and so is the one after it.
+TEST_F(GifFramesTest, AnimationsWriteWhatChangedAndReadBackAsTheyWere) {
+    QImage a = fixtures::Stripes(120, 80, {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 30, 30)});
+    QImage b = a.copy();
+    for (int y = 30; y < 40; ++y)
+        for (int x = 50; x < 64; ++x) b.setPixel(x, y, qRgb(0, 90, 200));
+    const QImage photo = fixtures::Photo(120, 80);  // thousands of colours
+    QImage afterPhoto = photo.copy();
+    afterPhoto.setPixel(3, 3, qRgb(1, 2, 3));
+    const std::vector<QImage> frames = {a, b, b, a, photo, afterPhoto, a};
+    {
+        io::GifAnimationWriter writer(Path("w.gif"), 2);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            writer.Add(platform::Bitmap(frames[i]), 10 * static_cast<int>(i + 2));
+        writer.Commit();
+    }
+    io::GifFrames gif(Path("w.gif"));
+    std::vector<QImage> back;
+    std::vector<int> delays;
+    while (gif.More()) {
+        int delay = 0;
+        back.push_back(gif.Next(delay).convertToFormat(QImage::Format_RGB32));
+        delays.push_back(delay);
+    }
+    ASSERT_EQ(back.size(), frames.size());
+    EXPECT_EQ(delays, (std::vector<int>{20, 30, 40, 50, 60, 70, 80}));
+    EXPECT_EQ(gif.Loops(), 2);
+    for (const std::size_t i : {0u, 1u, 2u, 3u, 6u}) EXPECT_EQ(back[i], frames[i].convertToFormat(QImage::Format_RGB32)) << i;
+    for (const std::size_t i : {4u, 5u}) EXPECT_LT(testing_support::MeanComponentDifference(back[i], frames[i]), 8.0) << i;
+
+    // The small changes cost little: against frames that differ in opposite
+    // corners too, so that each is written whole.
+    const auto write = [&](const QString& path, bool corners) {
+        io::GifAnimationWriter writer(path, 0);
+        int i = 0;
+        for (const QImage& f : {a, b, b, a}) {
+            QImage frame = f.copy();
+            if (corners) {
+                frame.setPixel(0, 0, qRgb(9, 9, i));
+                frame.setPixel(119, 79, qRgb(9, 9, i));
+            }
+            writer.Add(platform::Bitmap(frame), 100);
+            ++i;
+        }
+        writer.Commit();
+        return fixtures::ReadBytes(path).size();
+    };
+    EXPECT_LT(write(Path("changed.gif"), false) * 2, write(Path("whole.gif"), true));
 }

@@ -10,7 +10,9 @@ namespace testing_support {
 inline constexpr int kDialogDeadlineMs = 5000;
 // A worker thread's answer for a test's small picture (live preview).
 inline constexpr int kWorkerDeadlineMs = 20000;
-// One of our own programs run by a test (glyphorizer-cli) to finish.
-inline constexpr int kProcessDeadlineMs = 30000;
+// One of our own programs run by a test (glyphorizer-cli) to finish: the
+// run over the whole corpus takes 8 s alone, 15 s in the sanitizer build and
+// more than 30 s beside the other tests on a loaded machine.
+inline constexpr int kProcessDeadlineMs = 120000;
 
 }  // namespace testing_support

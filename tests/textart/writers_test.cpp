@@ -355,3 +355,61 @@ TEST(Rtf, APageAsWideAsTheWidestRow) {
         EXPECT_TRUE(rtf.contains("\\margl720\\margr720")) << c.columns;
     }
 }
+
+// ---- Mosaic symbols ----
+
+// A sextant, a half block and a braille pattern in two colours a cell,
+// through every writer: the terminal's code points with both escapes at
+// every depth, the text's pairs, rich text's characters, and the drawing and
+// the page as exact shapes with no text and no font.
+TEST(Mosaic, TwoColourCellsThroughEveryWriter) {
+    TextArt art = Grid({QStringLiteral("abc")});
+    art.Characters = U"\U0001FB00\u2584\u2847";  // upper left sextant, lower half, dots 1 2 3 7
+    art.MosaicShapes = true;
+    art.Cell = QSize(7, 13);
+    art.FontColors = {0x000000FF, 0x0000FF00, 0x00FF0000};   // red, green, blue ink
+    art.BrushColors = {0x00000000, 0x00FFFFFF, 0x00808080};  // on black, white, grey
+
+    const QString cells = QString::fromUcs4(U"\U0001FB00\u2584\u2847", 3);
+    EXPECT_EQ(art.Text(), cells + QStringLiteral("\r\n"));
+    struct Depth {
+        textart::ColorDepth depth;
+        const char* firstFont;
+        const char* firstBrush;
+    };
+    for (const Depth& d : {Depth{textart::ColorDepth::TrueColor, "\x1b[38;2;255;0;0m", "\x1b[48;2;0;0;0m"},
+                           Depth{textart::ColorDepth::Colors256, "\x1b[38;5;196m", "\x1b[48;5;16m"},
+                           Depth{textart::ColorDepth::Colors16, "\x1b[91m", "\x1b[40m"}}) {
+        const QString text = textart::AnsiText(art, d.depth);
+        EXPECT_TRUE(text.startsWith(QLatin1String(d.firstFont) + QLatin1String(d.firstBrush) + QChar::highSurrogate(0x1FB00) +
+                                    QChar::lowSurrogate(0x1FB00)))
+            << text.toStdString();
+        // Every cell sets both of its colours, and every code point is whole.
+        EXPECT_EQ(text.count(QLatin1String("\x1b[3")) + text.count(QLatin1String("\x1b[9")), 3);
+        EXPECT_EQ(text.count(QLatin1String("\x1b[4")) + text.count(QLatin1String("\x1b[10")), 3);
+        QString plain = text;
+        plain.remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9;]*m")));
+        EXPECT_EQ(plain, cells + QLatin1Char('\n'));
+    }
+
+    const QByteArray rtf = Written([&](QIODevice& out) { textart::WriteRtf(out, art); });
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    // The sextant as its two halves (D83E DF00), both in its colour.
+    EXPECT_TRUE(rtf.contains("\\cf3 \\u-10178?\\u-8448?\\cf4 \\u9604?")) << rtf.toStdString();
+
+    // The drawing: the back colour, the three brushes, the sextant's and the
+    // half block's ink as one rectangle each, four dots; no text.
+    const QByteArray svg = Svg(art);
+    EXPECT_FALSE(svg.contains("<text"));
+    EXPECT_TRUE(svg.contains("<rect x=\"0\" y=\"0\" width=\"4\" height=\"4\" fill=\"#ff0000\"/>")) << svg.toStdString();
+    EXPECT_TRUE(svg.contains("<rect x=\"7\" y=\"7\" width=\"7\" height=\"6\" fill=\"#00ff00\"/>")) << svg.toStdString();
+    EXPECT_EQ(svg.count("<circle"), 4);
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    // The page shows the same drawing inline.
+    const QByteArray html = Html(art);
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html>"));
+    EXPECT_FALSE(html.contains("<pre>"));
+    EXPECT_TRUE(html.contains(svg.mid(svg.indexOf("<svg"))));
+}
