@@ -37,13 +37,15 @@ namespace platform::picture_io {
 
 namespace {
 
-// libdeflate's level 7: on the big pictures in the source's colours, where the
-// time goes, it is the fastest level whose files are no larger than zlib's
+// libdeflate's level 7, at a third of the time of its level 9: of its levels
+// up to 9 it makes about the smallest files. On the big pictures in the
+// source's colours, where the time goes, they are smaller than zlib's
 // strongest level makes of the same filtered rows (1,000 letters: 11,207,364
-// bytes against zlib's 11,448,468, at a third of the time of libdeflate's 9).
-// On small pictures and on palette rows it is about the smallest of
-// libdeflate's levels up to 9, within a few percent of zlib's 9; only the
-// near-optimal levels from 10 on do better there, at many times the time.
+// bytes against zlib's 11,448,468; levels 4 to 6 are too, by 0.2 to 1.6%).
+// On smaller pictures and on palette rows no level up to 9 matches zlib's 9;
+// level 7 comes within a few percent of it, the faster levels up to 10%
+// behind. Only the near-optimal levels from 10 on do better, at many times
+// the time.
 constexpr int kDeflateLevel = 7;
 constexpr std::size_t kBandBytes = std::size_t{4} << 20;
 
