@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// ConvertToText with area sampling or the shape choice. The plain conversion
-// (Point and Brightness) never comes here, so its results stay its own.
+// ConvertToText with area sampling, the shape choice, two colours or a ramp
+// of sextants. The plain conversion (Point and Brightness, a set of 16-bit
+// characters) never comes here, so its results stay its own.
 //
 //   SourcePixels --Area: AreaSampler over the sub-cell grid | Point: Resampler-->
 //     ScaledPixels (each cell's colour), GreyPixels (its grey), sub-cell greys
 //   --Brightness: the ramp, tone table and dithering as in the plain conversion
 //   --Shape: tone table on each sub-cell, the set's range folded in, the error
 //     of the cells before added (dithering), ShapeChooser::Best --> Text
+//   --two colours: each cell's sub-cell colours, every split of the set
+//     tried (MosaicSet::BestSplit, or the glyphs' patterns) --> the cells'
+//     code points and their ink and back colours, then Text
+//
+// A set of mosaic symbols only (engine/Mosaic.h) is chosen from by whole
+// code points on its own grid (two by three for sextants), its patterns
+// exact; such a conversion keeps every cell's code point for the cells the
+// renderer and the writers read, and its text holds pairs where a symbol
+// lies beyond 16 bits.
 //
 // The grid runs band by band, so a huge grid never holds more than a few
 // bands of sub-cells; bands run on several processors unless dithering
@@ -64,8 +74,8 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         if (shapes_->Count() > 0) chooser = shapes_.get();
     }
     // Two colours: split by the mosaic symbols, or by the glyphs' patterns
-    // (their ink a part of each sub-cell); without either, the ramp with
-    // each cell in its own colour.
+    // (their ink a part of each sub-cell); without either (a set the font
+    // draws nothing of), the ramp in the fixed colours.
     const ShapeChooser* glyphSplits = TwoColours && !byShapes ? chooser : nullptr;
     const bool twoColours = TwoColours && (byShapes || glyphSplits != nullptr);
     const bool wholeCodes = byShapes || twoColours || wideRamp;
@@ -108,7 +118,7 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         std::vector<LinearMean> means;
         std::vector<BGRA_PIXEL> subPixels;
         std::vector<float> targets;  // each cell's sub-cell greys in linear light, cell by cell
-        std::vector<float> colours;  // two colours: each cell's sub-cells' linear red, green, blue
+        std::vector<float> colours;  // two colours: each cell's sub-cells' red, green, blue (sRGB 0..1)
     };
     const auto makeWorker = [&](Worker& w) {
         if (area) return;
@@ -355,7 +365,9 @@ EngineError CQOR_ASCIIToText::ModeStages() {
             }
             if ((k + 1) % Columns == 0) *out++ = 13, *out++ = 10;
         }
-        mosaicShapes_ = byShapes;
+        // Every cell holds a mosaic symbol, drawn as its shape (the font
+        // would draw those beyond 16 bits as boxes).
+        mosaicShapes_ = byShapes || wideRamp;
     }
     Text.Data[Text.Count - 1] = 0;
     if (AbortRequested) return kStopped;

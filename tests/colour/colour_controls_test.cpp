@@ -117,6 +117,29 @@ TEST_F(ColourTest, ImageOutputModesAndTheSwitchBackToText) {
     EXPECT_EQ(PreviewSize(f.BackColorImage), QSize(1, 1));
 }
 
+// "Two Colors", at the end of both lists, is refused with text output as
+// "Map To Source" is; with a picture it shows the source in its preview, and
+// the switch back to text gives both rows their plain colours.
+TEST_F(ColourTest, TwoColoursAreCellsColoursLikeMapToSource) {
+    app::TDisplayForm& f = Open();
+    EXPECT_EQ(f.FontColorBox->itemText(f.FontColorBox->count() - 1), QStringLiteral("Two Colors"));
+    EXPECT_EQ(f.BackColorBox->itemText(f.BackColorBox->count() - 1), QStringLiteral("Two Colors"));
+    Choose(f.FontColorBox, QStringLiteral("Red"));
+    dialogs_.ExpectMessage(platform::MessageKind::Plain,
+                           QStringLiteral("'Two Colors' is not available for Output Format: ASCII Text"));
+    Choose(f.FontColorBox, QStringLiteral("Two Colors"));
+    EXPECT_EQ(f.FontColorBox->currentText(), QStringLiteral("Red"));
+
+    Choose(f.OutputBox, QStringLiteral("Image"));
+    Choose(f.FontColorBox, QStringLiteral("Two Colors"));
+    Choose(f.BackColorBox, QStringLiteral("Two Colors"));
+    EXPECT_EQ(PreviewSize(f.FontColorImage), QSize(163, 70)) << "the placeholder picture";
+    EXPECT_EQ(PreviewSize(f.BackColorImage), QSize(163, 70));
+    Choose(f.OutputBox, QStringLiteral("ASCII text"));
+    EXPECT_EQ(f.FontColorBox->currentText(), QStringLiteral("Black"));
+    EXPECT_EQ(f.BackColorBox->currentText(), QStringLiteral("White"));
+}
+
 TEST_F(ColourTest, RandomEntriesDrawNewComponents) {
     app::TDisplayForm& f = Open();
     f.ColorRandom.Seed(7);

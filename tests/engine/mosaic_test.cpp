@@ -221,7 +221,8 @@ TEST(Mosaic, ACellOfTwoColoursGetsItsSplitAndBothExactColours) {
 }
 
 // Without two colours the mosaic sets are chosen from by shape; sextants
-// under the ramp step through whole symbols; a set of block elements that
+// under the ramp step through whole symbols; both are drawn as shapes; a
+// set of block elements that
 // the ramp reads as before keeps the plain conversion's text.
 TEST(Mosaic, ShapeChoiceAndRampKeepWholeSymbols) {
     const QImage photo = fixtures::Photo(96, 64);
@@ -246,7 +247,7 @@ TEST(Mosaic, ShapeChoiceAndRampKeepWholeSymbols) {
             EXPECT_TRUE(c == U'\r' || c == U'\n' || engine::MosaicShapeOf(c).Mosaic()) << static_cast<int>(c);
         ASSERT_EQ(e.DescribeText(false), 0u);
         EXPECT_EQ(e.Art.Text(), QString::fromStdU32String(text));
-        EXPECT_EQ(e.Art.MosaicShapes, choice == engine::CharacterChoice::Shape);
+        EXPECT_TRUE(e.Art.MosaicShapes) << "drawn as shapes, not as the font's boxes";
     }
     // Block elements of 16 bits each under the ramp: the plain conversion,
     // each cell's grey on the ramp of the set's units, drawn in the font.
