@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -73,6 +74,37 @@ public:
 
 namespace {
 
+// A GIF file's first frame, and its decoder for the frames after it when it
+// has more. The first frame, which the main window, the live preview and
+// every still result show, is Qt's GIF reader's, as it always was: Qt reads
+// files giflib refuses (LZW codes wider than 8 bits, a first image cut
+// short) and fills the canvas a first image leaves uncovered its own way, so
+// a still picture reads as it always has. The frames after it are giflib's,
+// composed as browsers show them; giflib's first frame is read only to
+// compose those on, or to stand in where Qt refuses the file. A file whose
+// frames giflib cannot go on with is a still picture.
+void LoadGif(const QString& path, platform::Bitmap& target, std::unique_ptr<PictureFrames::Animation>& animation,
+             int& delay) {
+    QImage first;
+    std::optional<platform::Error> refused;
+    try {
+        first = io::ReadGifWithQt(path);
+    } catch (const platform::Error& error) {
+        refused = error;
+    }
+    std::unique_ptr<PictureFrames::Animation> gif;
+    try {
+        gif = std::make_unique<PictureFrames::Animation>(path);
+        QImage composed = gif->gif.Next(delay);
+        if (refused) first = std::move(composed);
+    } catch (const platform::Error&) {
+        if (refused) throw *refused;
+        gif.reset();
+    }
+    PutOnWhite(std::move(first), PixelFormat::Bits8, target);
+    if (gif != nullptr && gif->gif.More()) animation = std::move(gif);
+}
+
 // Decodes the file with the loader of its type; false when the type has no
 // loader of its own. A GIF file's decoder stays in animation for the frames
 // after the first.
@@ -87,9 +119,7 @@ bool LoadByType(const QString& type, const QString& path, platform::Bitmap& targ
     } else if (type == QLatin1String(".jpg") || type == QLatin1String(".jpeg")) {
         PutOnWhite(io::ReadJpeg(path, PixelFormat::Bits24), PixelFormat::Bits24, target);
     } else if (type == QLatin1String(".gif")) {
-        auto gif = std::make_unique<PictureFrames::Animation>(path);
-        PutOnWhite(gif->gif.Next(delay), PixelFormat::Bits8, target);
-        animation = std::move(gif);
+        LoadGif(path, target, animation, delay);
     } else if (type == QLatin1String(".png")) {
         PutOnWhite(io::ReadPng(path), PixelFormat::Bits24, target);
     } else if (type == QLatin1String(".tif")) {

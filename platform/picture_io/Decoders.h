@@ -5,8 +5,8 @@
 //         pixel format asked for: Bits24 (red, green, blue bytes) or Bits32
 //         (blue, green, red, x bytes)
 //   PNG   libpng
-//   GIF   giflib (first frame, composed as browsers show it; GifFrames.h
-//         gives every frame)
+//   GIF   Qt's GIF reader (first frame), giflib where Qt refuses the file;
+//         GifFrames.h gives every frame through giflib
 //   ICO (largest entry; PNG entries through libpng), BMP
 //         Qt's image readers, each told its format (no guessing from content);
 //         OS/2 BMP headers mended for Qt, RLE24 decoded here
@@ -37,7 +37,11 @@ namespace platform::picture_io {
 
 QImage ReadJpeg(const QString& path, PixelFormat format);  // Bits24 or Bits32
 QImage ReadPng(const QString& path);
+// The still picture of a GIF file, its first frame: Qt's reading, else (Qt
+// refuses the file) giflib's composed frame.
 QImage ReadGif(const QString& path);
+// The first frame as Qt's GIF reader gives it.
+QImage ReadGifWithQt(const QString& path);
 QImage ReadIco(const QString& path);
 QImage ReadTiff(const QString& path);
 QImage ReadEmf(const QString& path);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // GIF frames through giflib's record interface, read from the file as they
-// are asked for, and ReadGif, the first of them.
+// are asked for, and ReadGif, the still picture of a GIF file.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -275,9 +275,17 @@ QImage GifFrames::Next(int& delayMs) {
 }
 
 QImage ReadGif(const QString& path) {
-    GifFrames frames(path);
-    int delay = 0;
-    return frames.Next(delay);
+    try {
+        return ReadGifWithQt(path);
+    } catch (const Error& qt) {
+        try {
+            GifFrames frames(path);
+            int delay = 0;
+            return frames.Next(delay);
+        } catch (const Error&) {
+            throw qt;
+        }
+    }
 }
 
 }  // namespace platform::picture_io

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Icons through Qt's image reader, each told its format, and the
+// GIF stills and icons through Qt's image readers, each told its format, and the
 // decoder chosen by a file's extension (from the table of picture types).
 #include <QBuffer>
 #include <QFileInfo>
@@ -67,6 +67,11 @@ QImage ReadWithQt(QImageReader& reader, const QString& path, const char* kind, b
 }
 
 }  // namespace detail
+
+QImage ReadGifWithQt(const QString& path) {
+    QImageReader reader(path, "gif");
+    return detail::ReadWithQt(reader, path, "GIF");
+}
 
 // The icon's largest entry (the first of equally large ones). The directory
 // is read here: PNG entries go to our PNG decoder (Qt's would let libpng print

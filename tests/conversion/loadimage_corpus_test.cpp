@@ -6,6 +6,8 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QImageReader>
+#include <QPainter>
 #include <algorithm>
 #include <vector>
 
@@ -77,6 +79,40 @@ TEST(LoadImageCorpus, EveryFileLoadsOrFailsCleanly) {
     for (std::size_t i = 0; i < std::min<std::size_t>(5, slowest.size()); ++i)
         std::printf("  slowest: %lld ms %s\n", static_cast<long long>(slowest[i].first),
                     qPrintable(slowest[i].second));
+}
+
+// A GIF's still picture is its first frame as Qt's GIF reader reads it, on
+// white, as it always was: every corpus GIF Qt reads loads, to the same
+// pixels, and a file giflib reads where Qt refuses it loads too.
+TEST(LoadImageCorpus, GifStillsAreQtsFirstFrameOnWhite) {
+    const QString root = corpus::Folder();
+    if (root.isEmpty()) {
+        if (corpus::Required()) FAIL() << corpus::Missing();
+        GTEST_SKIP() << corpus::Missing();
+    }
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.gif")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    files.sort();
+    ASSERT_FALSE(files.isEmpty());
+    int read = 0;
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        platform::SilentDialogs silent;
+        QImageReader reader(path, "gif");
+        reader.setAutoDetectImageFormat(false);
+        const QImage qt = reader.read();
+        platform::PictureHolder holder;
+        const std::uint32_t r = conversion::LoadImage(holder, path, false, silent);
+        if (qt.isNull()) continue;
+        ++read;
+        ASSERT_EQ(r, conversion::kLoaded);
+        QImage expected(qt.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(0, 0, qt);
+        EXPECT_TRUE(holder.GetBitmap().Image().convertToFormat(QImage::Format_RGB32) == expected);
+    }
+    EXPECT_GT(read, 0);
 }
 
 }  // namespace

@@ -409,7 +409,9 @@ TEST_F(LoadImageTest, PicturesAreFrameSequences) {
     ASSERT_EQ(sequence.Load(holder_, gif, true, dialogs), conversion::kLoaded);
     EXPECT_EQ(holder_.GetBitmap().Format(), PixelFormat::Bits8);
     EXPECT_EQ(At(holder_, 0, 0), kRed);
-    EXPECT_EQ(At(holder_, 2, 0), kWhite);
+    // The still picture is read as it always was: the canvas the first image
+    // leaves uncovered is in the file's background colour (index 0, red).
+    EXPECT_EQ(At(holder_, 2, 0), kRed);
     EXPECT_EQ(sequence.Delay(), 100);
     EXPECT_EQ(sequence.Loops(), 3);
     std::vector<std::pair<QRgb, int>> seen;
