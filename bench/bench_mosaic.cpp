@@ -8,8 +8,9 @@
 //   braille patterns. Target: 1 at most 10 ms more than 0.
 //   BM_Conversion/MODE: the whole conversion of a 1600 x 1200 photo to 200
 //   letters a row, cells described for a terminal (DescribeImage): MODE 0
-//   the plain conversion, 1 two-colour sextants sampled at points, 2 sampled
-//   by area.
+//   the plain conversion ("Map To Source"), 1 two-colour sextants (which
+//   sample every pixel by area), 2 sextants chosen by shape in the cells'
+//   colours (points).
 //
 //   taskset -c 0 bench_mosaic --benchmark_filter=CellChoice --benchmark_repetitions=10
 #include <benchmark/benchmark.h>
@@ -76,13 +77,9 @@ void BM_Conversion(benchmark::State& state) {
     settings.Output = conversion::OutputKind::Picture;
     settings.LettersPerRow = 200;
     const std::int64_t mode = state.range(0);
-    if (mode != 0) {
-        settings.CharSet = conversion::FindPreset(QStringLiteral("sextants"))->CharSet;
-        settings.FontColour.Choice = colour::kTwoColors;
-        if (mode == 2) settings.Sample = engine::Sampling::Area;
-    } else {
-        settings.FontColour.Choice = colour::kMapToSource;
-    }
+    settings.FontColour.Choice = mode == 1 ? colour::kTwoColors : colour::kMapToSource;
+    if (mode != 0) settings.CharSet = conversion::FindPreset(QStringLiteral("sextants"))->CharSet;
+    if (mode == 2) settings.Choice = engine::CharacterChoice::Shape;
     for (auto _ : state) {
         if (!conversion::RunConversion(engine, settings, conversion::CaptureBitmap(b), {},
                                        conversion::PictureResult::CellsOnly)

@@ -101,10 +101,11 @@ const std::vector<CharSetPreset>& CharSetPresets() {
         {QStringLiteral("blocks"), QStringLiteral("Blocks"), QStringLiteral("\u2588\u2593\u2592\u2591 ")},
         // Printable ASCII, the space included, without its seven heaviest
         // characters (@ W M m H O N): the shape choice does best with many
-        // shapes, but a field of those is so much darker than the rest that
-        // the set's range, and with it every tone, would hang on one or two
-        // characters (measured on photographs and drawings in DejaVu Sans
-        // Mono and Liberation Mono: the cell error falls by a third).
+        // shapes, but those are the unevenly heavy ones, and with them the
+        // set's dark end hangs on one or two characters in some fonts
+        // (measured on photographs and drawings: in Liberation Mono the
+        // structure falls by a tenth with them, in DejaVu Sans Mono it rises
+        // by a thirtieth while the tones drift further).
         {QStringLiteral("shapes"), QStringLiteral("Shapes"),
          QStringLiteral("QBgRDK$qpE&8G0UAS9db6y%5PXZh2k3V4CwFaInu}jo{[#]e1JYsTxflzviL7ct()?|=<>r^+!/\\*\";~:,'-_.` ")},
         {QStringLiteral("half-blocks"), QStringLiteral("Half blocks"), MosaicPreset(2, engine::HalfBlockOf)},

@@ -263,6 +263,12 @@ EngineError CQOR_ASCIIToText::ConvertStages() {
     return kSuccess;
 }
 
+platform::Font CQOR_ASCIIToText::DrawnFont() const {
+    platform::Font font = *Font;
+    if (Choice == CharacterChoice::Shape || TwoColours) font.Hinting = platform::FontHinting::Full;
+    return font;
+}
+
 InkOrdering CQOR_ASCIIToText::OrderByInk(QStringView set, const platform::Font& font) {
     struct Measured {
         QStringView Text;  // one or two code units

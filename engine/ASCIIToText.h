@@ -153,6 +153,14 @@ public:
     // character beyond 16 bits stays whole and counts the ink of its two
     // halves, each of which the renderers draw on its own.
     InkOrdering OrderByInk(QStringView set, const platform::Font& font);
+    // The font the cells' characters are measured and drawn in: Font, and
+    // when characters are chosen by their shape (or split by a glyph's ink
+    // for two colours) the face's full hinting, the shapes FreeType gives a
+    // face by default and so the ones other programs show the text in. Qt's
+    // lighter default fitting moves stems by part of a pixel, so a character
+    // would look different from what its pattern promised. Picture results
+    // draw in it too: what was measured is what is drawn.
+    platform::Font DrawnFont() const;
 
     // The text as a string, read up to its NUL.
     QString TextString() const;

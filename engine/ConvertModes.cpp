@@ -65,8 +65,11 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         }
     } else if (Choice == CharacterChoice::Shape || TwoColours) {
         const QStringView set(CharTable.data(), length);
-        if (!shapes_ || !shapes_->MadeFor(*Font, set, kShapeGrid, LightInk))
-            shapes_ = std::make_unique<ShapeChooser>(glyphs_, *Font, set, kShapeGrid, LightInk);
+        // Two colours split by any glyph's ink; one colour has to show dark
+        // areas in fields of a character.
+        const ShapeRange range = TwoColours ? ShapeRange::All : ShapeRange::Fields;
+        if (!shapes_ || !shapes_->MadeFor(DrawnFont(), set, kShapeGrid, LightInk, range))
+            shapes_ = std::make_unique<ShapeChooser>(glyphs_, DrawnFont(), set, kShapeGrid, LightInk, range);
         // A set of which the font draws nothing falls back on the ramp.
         if (shapes_->Count() > 0) chooser = shapes_.get();
     }
@@ -265,6 +268,22 @@ EngineError CQOR_ASCIIToText::ModeStages() {
         // the set's whole range on the picture and none on tones no
         // character reaches.
         const float low = chooser->Darkest(), span = chooser->Lightest() - chooser->Darkest();
+        // Before that, the tones are lifted (v^0.8, from a table): a set's
+        // darkest characters are few and much alike, its lighter ones many
+        // and different in where their ink lies, so a picture's shadows and
+        // middle tones drawn a little lighter keep far more of their shapes
+        // for a little of their tone (measured on photographs and drawings:
+        // exponents from 0.75 to 1.15; 0.8 kept the most structure with the
+        // cells' tones still close).
+        constexpr int kLiftSteps = 1024;
+        float lifted[kLiftSteps + 1];
+        for (int i = 0; i <= kLiftSteps; ++i)
+            lifted[i] = static_cast<float>(std::pow(static_cast<double>(i) / kLiftSteps, 0.8));
+        const auto lift = [&](float v) {
+            const float x = std::clamp(v, 0.0f, 1.0f) * kLiftSteps;
+            const int i = std::min(static_cast<int>(x), kLiftSteps - 1);
+            return lifted[i] + (x - static_cast<float>(i)) * (lifted[i + 1] - lifted[i]);
+        };
         // Dithering: what a cell's character misses of the cell's mean tone
         // goes on to its neighbours (7/16 right, 3/16 down-left, 5/16 down,
         // 1/16 down-right), spread evenly over their sub-cells; one spare
@@ -284,7 +303,7 @@ EngineError CQOR_ASCIIToText::ModeStages() {
                     float mean = 0;
                     for (std::size_t s = 0; s < subCells; ++s) {
                         const float v = toned ? tonedLinear[EncodeSrgb(t[s])] : t[s];
-                        cell[s] = std::clamp(low + v * span + carried, 0.0f, 1.0f);
+                        cell[s] = std::clamp(low + lift(v) * span + carried, 0.0f, 1.0f);
                         mean += cell[s];
                     }
                     // A grid finer than the picture has runs of cells alike:

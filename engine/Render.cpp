@@ -43,7 +43,7 @@ EngineError CQOR_ASCIIToText::DescribeImage() {
 
 EngineError CQOR_ASCIIToText::DescribeText(bool sourceFontColors) {
     if (!HoldsWholeText()) return kNoBuffer;
-    const QSize w = Measure(*Font, u"W");
+    const QSize w = Measure(DrawnFont(), u"W");
     const int cellWidth = std::max(w.width(), 0), cellHeight = std::max(w.height(), 0);
     if (std::int64_t{Columns} * cellWidth == 0 || std::int64_t{Rows} * cellHeight == 0) return kEmptyPicture;
     if (sourceFontColors && ScaledPixels.Count < static_cast<std::uint64_t>(Columns) * Rows) return kNoSourceColours;
@@ -82,12 +82,12 @@ EngineError CQOR_ASCIIToText::RenderCells(platform::Bitmap* picture, bool source
     if (picture != nullptr) {
         picture->SetSize(0, 0);
         picture->SetPixelFormat(platform::PixelFormat::Bits32);
-        picture->CanvasFont() = *Font;
+        picture->CanvasFont() = DrawnFont();
     }
     if (BackColorMode == 2) BackColor = RandomColor();
     if (picture != nullptr) picture->SetBrushColor(BackColor);
 
-    const QSize w = Measure(*Font, u"W");
+    const QSize w = Measure(DrawnFont(), u"W");
     const int cellWidth = std::max(w.width(), 0), cellHeight = std::max(w.height(), 0);
     const std::int64_t width = std::int64_t{Columns} * cellWidth, height = std::int64_t{Rows} * cellHeight;
     if (picture != nullptr) {
@@ -194,7 +194,7 @@ void CQOR_ASCIIToText::DescribeCells(int cellWidth, int cellHeight, bool sourceB
     }
     Art.Columns = Columns;
     Art.Rows = Rows;
-    Art.Font = *Font;
+    Art.Font = DrawnFont();
     Art.BackColor = BackColor;
     Art.Cell = QSize(cellWidth, cellHeight);
 }

@@ -14,9 +14,10 @@ namespace {
 
 // The blur's sigma, as a part of the cell's width across and of its height
 // down. A quarter cell chose characters by tone best but lost structure; none
-// at all the reverse; an eighth keeps most of both (measured on photographs
-// and drawings at 80 and 160 columns).
-constexpr double kBlur = 0.125;
+// at all the reverse; a sixteenth keeps most of both (measured on
+// photographs and drawings at 80 and 160 columns, with glyphs as FreeType
+// hints them: an eighth lost a tenth of the structure for little tone).
+constexpr double kBlur = 0.0625;
 
 bool Choosable(char16_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return false;  // control characters: no glyph
@@ -65,8 +66,8 @@ void BlurAxis(std::vector<double>& image, int w, int h, bool across, const std::
 }  // namespace
 
 ShapeChooser::ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& font, QStringView set,
-                           ShapeGrid grid, bool lightInk)
-    : font_(font), set_(set.toString()), grid_(grid), lightInk_(lightInk) {
+                           ShapeGrid grid, bool lightInk, ShapeRange range)
+    : font_(font), set_(set.toString()), grid_(grid), lightInk_(lightInk), range_(range) {
     font_.FontColor = 0;
     for (const QChar unit : set) {
         const char16_t c = unit.unicode();
@@ -128,6 +129,37 @@ ShapeChooser::ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& f
         tones_.push_back(static_cast<float>(tone / static_cast<double>(cells)));
     }
     Index();
+    if (range == ShapeRange::Fields) KeepFieldTones();
+}
+
+void ShapeChooser::KeepFieldTones() {
+    const std::size_t cells = static_cast<std::size_t>(grid_.Count());
+    std::vector<float> field(cells);
+    while (characters_.size() > 1) {
+        // The darkest character has to hold the flat fields from its own tone
+        // halfway to the next tone of the set; a flatter, lighter character
+        // taking them shows that dark fields are drawn with that one.
+        float next = lightest_;
+        for (const float t : tones_)
+            if (t > darkest_) next = std::min(next, t);
+        if (next <= darkest_) return;
+        std::fill(field.begin(), field.end(), (darkest_ + next) / 2);
+        const float floor = tones_[static_cast<std::size_t>(Best(field.data()))];
+        if (floor <= darkest_) return;
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < characters_.size(); ++k) {
+            if (tones_[k] < floor) continue;
+            characters_[kept] = characters_[k];
+            tones_[kept] = tones_[k];
+            std::copy_n(patterns_.begin() + static_cast<std::ptrdiff_t>(k * cells), cells,
+                        patterns_.begin() + static_cast<std::ptrdiff_t>(kept * cells));
+            ++kept;
+        }
+        characters_.resize(kept);
+        tones_.resize(kept);
+        patterns_.resize(kept * cells);
+        Index();
+    }
 }
 
 ShapeChooser::ShapeChooser(std::vector<char32_t> characters, std::vector<float> patterns, ShapeGrid grid,
@@ -171,10 +203,11 @@ void ShapeChooser::Index() {
     }
 }
 
-bool ShapeChooser::MadeFor(const platform::Font& font, QStringView set, ShapeGrid grid, bool lightInk) const {
+bool ShapeChooser::MadeFor(const platform::Font& font, QStringView set, ShapeGrid grid, bool lightInk,
+                           ShapeRange range) const {
     platform::Font key = font;
     key.FontColor = 0;
-    return key == font_ && set == set_ && grid == grid_ && lightInk == lightInk_;
+    return key == font_ && set == set_ && grid == grid_ && lightInk == lightInk_ && range == range_;
 }
 
 // Wider vectors where the processor has them: the same arithmetic, so the same

@@ -48,10 +48,20 @@ struct ShapeGrid {
 // and 160 columns (finer grids follow single strokes and lose the tone).
 inline constexpr ShapeGrid kShapeGrid{2, 2};
 
+// Which of the font's characters may be chosen. All: every one. Fields:
+// none darker than a field of the set's darkest tone looks. The darkest
+// characters are often uneven ("@", "W", "M": ink heaped in part of the cell),
+// so a flat dark area takes a flatter, lighter character, and the darker ones
+// would appear only here and there; a reader's eye adapts to the darkest ink
+// on the page, so a few of them make every dark field look grey. Left out,
+// the darkest character is one a dark field is drawn with, and the set's
+// range (Darkest) is what dark areas show.
+enum class ShapeRange { All, Fields };
+
 class ShapeChooser {
 public:
     ShapeChooser(platform::GlyphCache& glyphs, const platform::Font& font, QStringView set, ShapeGrid grid,
-                 bool lightInk);
+                 bool lightInk, ShapeRange range = ShapeRange::All);
 
     // A chooser of given patterns (Count x grid cells, row-major, each the
     // character's reflectance a sub-cell) for characters that need no font,
@@ -59,7 +69,8 @@ public:
     ShapeChooser(std::vector<char32_t> characters, std::vector<float> patterns, ShapeGrid grid, bool lightInk);
 
     // Whether this chooser was made for these (the font's colour aside).
-    bool MadeFor(const platform::Font& font, QStringView set, ShapeGrid grid, bool lightInk) const;
+    bool MadeFor(const platform::Font& font, QStringView set, ShapeGrid grid, bool lightInk,
+                 ShapeRange range = ShapeRange::All) const;
 
     ShapeGrid Grid() const { return grid_; }
     // The characters that can be chosen, in set order.
@@ -81,11 +92,15 @@ public:
 private:
     // Tones, range and the tables of Best, from the patterns.
     void Index();
+    // Leaves out the characters darker than the one a field of the darkest
+    // tone picks, until that one is the darkest (ShapeRange::Fields).
+    void KeepFieldTones();
 
     platform::Font font_;
     QString set_;
     ShapeGrid grid_;
     bool lightInk_;
+    ShapeRange range_ = ShapeRange::All;
     std::vector<char32_t> characters_;
     std::vector<float> patterns_;  // Count() x grid cells
     std::vector<float> tones_;

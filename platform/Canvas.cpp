@@ -54,7 +54,7 @@ QString TextOf(char16_t c) {
 
 bool SameFace(const Font& a, const Font& b) {
     return a.Size == b.Size && a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline &&
-           a.StrikeOut == b.StrikeOut && a.Pitch == b.Pitch && a.Name == b.Name;
+           a.StrikeOut == b.StrikeOut && a.Pitch == b.Pitch && a.Hinting == b.Hinting && a.Name == b.Name;
 }
 
 // An opaque colour over an opaque pixel at coverage a (0 keeps the pixel, 255

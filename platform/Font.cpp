@@ -50,6 +50,7 @@ QFont Font::ToQFont() const {
     f.setUnderline(Underline);
     f.setStrikeOut(StrikeOut);
     if (Pitch == FontPitch::Fixed) f.setFixedPitch(true);
+    if (Hinting == FontHinting::Full) f.setHintingPreference(QFont::PreferFullHinting);
     // Kerning would make a character's advance depend on its neighbour.
     f.setKerning(false);
     return f;

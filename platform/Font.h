@@ -20,6 +20,13 @@ namespace platform {
 
 enum class FontPitch { Default, Fixed, Variable };
 
+// How a face's outlines are fitted to the pixel grid. Default is Qt's own
+// choice for the platform (on Linux, a light vertical fitting). Full applies
+// the face's own hinting in both directions, as FreeType draws a face unless
+// told otherwise: stems and bars fall on whole pixels, the same at every place
+// in a row.
+enum class FontHinting { Default, Full };
+
 struct Font {
     QString Name = QStringLiteral("MS Sans Serif");
     int Size = 8;  // points
@@ -29,6 +36,7 @@ struct Font {
     bool StrikeOut = false;
     Color FontColor = 0;  // 0x00BBGGRR
     FontPitch Pitch = FontPitch::Default;
+    FontHinting Hinting = FontHinting::Default;
 
     bool operator==(const Font&) const = default;
 

@@ -311,3 +311,77 @@ TEST(ShapeEngine, ToneTableAndDitherStillApplyAndTheTextKeepsItsShape) {
         }
     }
 }
+
+TEST(ShapeChoice, FieldsLeaveOutOnlyTheCharactersDarkerThanADarkField) {
+    platform::GlyphCache glyphs;
+    QString ascii;
+    for (char16_t c = 0x20; c < 0x7F; ++c) ascii += QChar(c);
+    for (const int size : {15, 24}) {
+        const engine::ShapeChooser all(glyphs, Mono(size), ascii, engine::kShapeGrid, false);
+        const engine::ShapeChooser fields(glyphs, Mono(size), ascii, engine::kShapeGrid, false,
+                                          engine::ShapeRange::Fields);
+        ASSERT_GT(fields.Count(), 0);
+        EXPECT_LE(fields.Count(), all.Count());
+        EXPECT_GE(fields.Darkest(), all.Darkest());
+        EXPECT_EQ(fields.Lightest(), all.Lightest());
+        // Those kept keep their patterns; those left out are darker than all kept.
+        int kept = 0;
+        for (int k = 0; k < all.Count(); ++k) {
+            int f = 0;
+            while (f < fields.Count() && fields.Character(f) != all.Character(k)) ++f;
+            if (f == fields.Count()) {
+                EXPECT_LT(all.Tone(k), fields.Darkest()) << char(all.Character(k));
+                continue;
+            }
+            ++kept;
+            EXPECT_EQ(fields.Tone(f), all.Tone(k));
+            for (int s = 0; s < engine::kShapeGrid.Count(); ++s) EXPECT_EQ(fields.Pattern(f)[s], all.Pattern(k)[s]);
+        }
+        EXPECT_EQ(kept, fields.Count());
+        // A flat field of the darkest tone, and one halfway to the next, are
+        // drawn with the darkest character.
+        float next = fields.Lightest();
+        for (int k = 0; k < fields.Count(); ++k)
+            if (fields.Tone(k) > fields.Darkest()) next = std::min(next, fields.Tone(k));
+        for (const float tone : {fields.Darkest(), (fields.Darkest() + next) / 2}) {
+            const std::vector<float> field(static_cast<std::size_t>(engine::kShapeGrid.Count()), tone);
+            EXPECT_EQ(fields.Tone(fields.Best(field.data())), fields.Darkest()) << size;
+        }
+        EXPECT_TRUE(fields.MadeFor(Mono(size), ascii, engine::kShapeGrid, false, engine::ShapeRange::Fields));
+        EXPECT_FALSE(fields.MadeFor(Mono(size), ascii, engine::kShapeGrid, false));
+    }
+}
+
+TEST(ShapeEngine, PicturesDrawTheFullyHintedGlyphsTheCharactersWereChosenBy) {
+    ModeEngine m;
+    const QImage photo = fixtures::Photo(240, 180);
+    const QString text = m.Convert(photo, 30, engine::Sampling::Area, engine::CharacterChoice::Shape,
+                                   QStringLiteral(" .:-=+*#%@|()/\\_^'\"LJ"));
+    ASSERT_FALSE(text.isEmpty());
+    // Measured in the font with the face's full hinting...
+    platform::Font hinted = *m.engine.Font;
+    EXPECT_EQ(hinted.Hinting, platform::FontHinting::Default) << "the setting itself is untouched";
+    hinted.Hinting = platform::FontHinting::Full;
+    EXPECT_EQ(m.engine.DrawnFont(), hinted);
+    // ...and drawn in it: each cell as TextOut draws it in that font.
+    m.engine.Picture = std::make_unique<platform::Bitmap>();
+    ASSERT_EQ(m.engine.RenderFixedFontColor(*m.engine.Picture), 0u);
+    EXPECT_EQ(m.engine.Art.Font, hinted);
+    const QSize cell = m.engine.Measure(hinted, u"W");
+    platform::Bitmap expected;
+    expected.SetSize(static_cast<int>(m.engine.Columns) * cell.width(), static_cast<int>(m.engine.Rows) * cell.height());
+    expected.SetBrushColor(m.engine.BackColor);
+    expected.CanvasFont() = hinted;
+    {
+        platform::GlyphCache glyphs;
+        platform::Canvas canvas(expected, glyphs);
+        for (std::uint32_t r = 0; r < m.engine.Rows; ++r)
+            for (std::uint32_t c = 0; c < m.engine.Columns; ++c)
+                canvas.TextOut(static_cast<int>(c) * cell.width(), static_cast<int>(r) * cell.height(),
+                               text[static_cast<qsizetype>(r * (m.engine.Columns + 2) + c)].unicode());
+    }
+    EXPECT_EQ(m.engine.Picture->Image(), expected.Image());
+    // The plain choice measures and draws in the font as it is.
+    m.engine.Choice = engine::CharacterChoice::Brightness;
+    EXPECT_EQ(m.engine.DrawnFont(), *m.engine.Font);
+}
