@@ -4,7 +4,8 @@
 # of a bouncing ball (480 x 270, made by make_bench_pictures --animation) into
 # an animated GIF at 120 letters per row, on two cores (taskset -c 0,1):
 #   black100   100 frames, black on white (the target: at most 1 s)
-#   map100     100 frames, "Map To Source" (a palette reduced per frame)
+#   map100     100 frames, "Map To Source" (frames of many colours: the
+#              changed rectangle, the last reduced palette while it fits)
 #   black400   400 frames, black on white: peak memory as for 100, since the
 #              frames are decoded, converted and encoded one at a time
 # Printed per case: the median wall time of the rounds, the median processor
