@@ -73,6 +73,7 @@ void WriteResult(engine::CQOR_ASCIIToText& e, const BatchJob& job, const Source&
     const auto failed = [&](const QString& reason) {
         outcome.FailedAt = SourceStep::Write;
         outcome.Reason = reason;
+        outcome.Unwritten = path;
     };
     try {
         if (ownSource) throw platform::FileWriteError(OwnSourceReason(path));

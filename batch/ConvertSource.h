@@ -65,6 +65,7 @@ struct SourceOutcome {
     // system's reason, for a window to show before its own prompt.
     QString Refusal;
     bool OwnSource = false;  // Write: the output is the source file itself
+    QString Unwritten;       // Write: the file that was not written (a frame's, with frames)
     output::JpegSaveResult Jpeg;  // a JPEG file: quality and failed attempts
     // An animated source: the frames converted, and why they ended before
     // the end of the file (empty when they did not; the frames that decoded

@@ -156,9 +156,9 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
                          ? QStringLiteral("is the picture being converted; pictures converted into a folder are "
                                           "never written over themselves")
                          : QStringLiteral("is the picture being converted; give --force to write over it"),
-                     item.OutputPath);
+                     outcome.Unwritten);
             else
-                Fail(item, result, OneLine(outcome.Reason), item.OutputPath);
+                Fail(item, result, OneLine(outcome.Reason), outcome.Unwritten);
             return;
     }
     if (outcome.Jpeg.FailedAttempts > 0)

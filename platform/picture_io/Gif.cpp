@@ -44,15 +44,26 @@ std::vector<int> RowOrder(int height, bool interlaced) {
     return rows;
 }
 
-// The images of the file up to its end or its first damage, counted without
-// decoding them.
-std::int64_t CountImages(const QString& path) {
+// What a look over the whole file finds, without decoding an image.
+struct Survey {
+    std::int64_t images = 0;  // up to the file's end or its first damage
+    int loops = -1;           // the first loop count, -1 when there is none
+};
+
+// Whether block (a NETSCAPE2.0 or ANIMEXTS1.0 application block) names a loop
+// count.
+bool LoopBlock(const GifByteType* block) {
+    return block != nullptr && block[0] == 11 &&
+           (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0);
+}
+
+Survey SurveyFile(const QString& path) {
+    Survey survey;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return 0;
+    if (!file.open(QIODevice::ReadOnly)) return survey;
     int error = 0;
     GifFileType* gif = DGifOpen(&file, ReadFromFile, &error);
-    if (gif == nullptr) return 0;
-    std::int64_t count = 0;
+    if (gif == nullptr) return survey;
     for (bool going = true; going;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) != GIF_OK) break;
@@ -62,18 +73,23 @@ std::int64_t CountImages(const QString& path) {
             going = DGifGetImageDesc(gif) == GIF_OK && DGifGetCode(gif, &codeSize, &block) == GIF_OK;
             GifFreeSavedImages(gif);
             gif->ImageCount = 0;
-            if (going) ++count;
+            if (going) ++survey.images;
             while (going && block != nullptr) going = DGifGetCodeNext(gif, &block) == GIF_OK;
         } else if (type == EXTENSION_RECORD_TYPE) {
             int code = 0;
             going = DGifGetExtension(gif, &code, &block) == GIF_OK;
-            while (going && block != nullptr) going = DGifGetExtensionNext(gif, &block) == GIF_OK;
+            const bool loopBlock = going && code == APPLICATION_EXT_FUNC_CODE && LoopBlock(block);
+            while (going && block != nullptr) {
+                going = DGifGetExtensionNext(gif, &block) == GIF_OK;
+                if (going && loopBlock && survey.loops < 0 && block != nullptr && block[0] >= 3 && block[1] == 1)
+                    survey.loops = block[2] | block[3] << 8;
+            }
         } else {
             going = type != TERMINATE_RECORD_TYPE;
         }
     }
     DGifCloseFile(gif, &error);
-    return count;
+    return survey;
 }
 
 }  // namespace
@@ -150,8 +166,7 @@ void GifFrames::Advance() {
             disposal_ = (block[1] >> 2) & 7;
             delay_ = block[2] | block[3] << 8;
             transparent_ = (block[1] & 1) != 0 ? block[4] : -1;
-        } else if (code == APPLICATION_EXT_FUNC_CODE && block != nullptr && block[0] == 11 &&
-                   (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 || std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0)) {
+        } else if (code == APPLICATION_EXT_FUNC_CODE && LoopBlock(block)) {
             loopBlock = true;
         }
         while (block != nullptr) {
@@ -159,7 +174,8 @@ void GifFrames::Advance() {
                 damage_ = Reason();
                 return;
             }
-            if (loopBlock && block != nullptr && block[0] >= 3 && block[1] == 1) loops_ = block[2] | block[3] << 8;
+            if (loopBlock && loops_ < 0 && block != nullptr && block[0] >= 3 && block[1] == 1)
+                loops_ = block[2] | block[3] << 8;
         }
     }
 }
@@ -187,9 +203,10 @@ QImage GifFrames::Next(int& delayMs) {
     // The frames together may hold no more than one picture may, each
     // counted as at least 256 x 256 pixels (what converting and writing a
     // frame costs at the least), so a file of a great many small frames is
-    // bounded too. Before the second frame the file's images are counted
-    // (their data skipped, not decoded), so such a file is refused at once;
-    // the sum kept as frames are decoded holds the same limit for the rest.
+    // bounded too. After the first frame the file's images are counted
+    // (their data skipped, not decoded), so such a file is refused at the
+    // second; the sum kept as frames are decoded holds the same limit for
+    // the rest.
     const std::int64_t framePixels = std::max<std::int64_t>(std::int64_t{canvas_.width()} * canvas_.height(), 65536);
     const auto tooMany = [&](std::int64_t frames) {
         return Error(QStringLiteral("The animation %1 has too many frames: this program converts at most %2 frames "
@@ -200,10 +217,7 @@ QImage GifFrames::Next(int& delayMs) {
                          .arg(canvas_.height())
                          .arg(frames));
     };
-    if (count_ == 1) {
-        const std::int64_t images = CountImages(path_);
-        if (images * framePixels > kMaxPixels) throw tooMany(images);
-    }
+    if (count_ == 1 && images_ * framePixels > kMaxPixels) throw tooMany(images_);
     pixels_ += framePixels;
     if (count_ > 0 && pixels_ > kMaxPixels) throw tooMany(count_ + 1);
     // Indices beyond the palette, and every index of a frame without one,
@@ -267,6 +281,14 @@ QImage GifFrames::Next(int& delayMs) {
     disposal_ = 0, delay_ = 0, transparent_ = -1;
     if (cut.isEmpty()) {
         Advance();
+        if (count_ == 1 && pending_) {
+            // An animation: its images are counted for the limit, and its
+            // loop count is wanted before its frames are (a writer puts it
+            // at the start), wherever the file has it.
+            const Survey survey = SurveyFile(path_);
+            images_ = survey.images;
+            if (loops_ < 0) loops_ = survey.loops;
+        }
     } else {
         damage_ = cut;
         pending_ = false;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QRect>
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/Error.h"
 #include "platform/OutputFile.h"
@@ -19,6 +21,64 @@ namespace {
 void Put16(QByteArray& out, int v) {
     out.append(static_cast<char>(v & 0xFF));
     out.append(static_cast<char>((v >> 8) & 0xFF));
+}
+
+// How far apart two colours are: the largest difference of red, green or
+// blue, the measure the fast palette reduction gives each pixel its colour by.
+int Distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The farthest a pixel of the frame's picture is from its palette colour.
+int Farthest(const QImage& rgb, const QImage& frame) {
+    int farthest = 0;
+    const QVector<QRgb> table = frame.colorTable();
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* pixel = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        const uchar* index = frame.constScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x)
+            farthest = std::max(farthest, Distance(pixel[x], table[index[x]]));
+    }
+    return farthest;
+}
+
+// The picture in the given palette, each pixel in its nearest colour, when
+// no pixel is farther from it than most; a null QImage otherwise.
+QImage InPalette(const QImage& rgb, const QVector<QRgb>& table, int most) {
+    std::vector<QRgb> colours;
+    colours.reserve(static_cast<std::size_t>(rgb.width()) * static_cast<std::size_t>(rgb.height()));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* pixel = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        colours.insert(colours.end(), pixel, pixel + rgb.width());
+    }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    std::vector<uchar> nearest(colours.size());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        int best = 256, bestIndex = 0;
+        for (qsizetype k = 0; k < table.size() && best > 0; ++k)
+            if (const int d = Distance(colours[i], table[k]); d < best) best = d, bestIndex = static_cast<int>(k);
+        if (best > most) return QImage();
+        nearest[i] = static_cast<uchar>(bestIndex);
+    }
+    QImage frame(rgb.size(), QImage::Format_Indexed8);
+    if (frame.isNull()) throw Error(QStringLiteral("Out of memory: the GIF frame could not be made."));
+    frame.setColorTable(table);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* pixel = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        uchar* out = frame.scanLine(y);
+        QRgb last = 0;
+        uchar lastIndex = 0;
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (x == 0 || pixel[x] != last) {
+                last = pixel[x];
+                lastIndex = nearest[static_cast<std::size_t>(
+                    std::lower_bound(colours.begin(), colours.end(), last) - colours.begin())];
+            }
+            out[x] = lastIndex;
+        }
+    }
+    return frame;
 }
 
 }  // namespace
@@ -53,7 +113,11 @@ public:
     OutputFile file;
     int loops;
     QSize size;
-    QImage previous;  // the last frame as the file shows it, when it holds it exactly
+    QImage previous;  // the last frame given, which the next is compared with
+    // The palette of the last reduction of a frame's colours, and the
+    // farthest a pixel of that frame was from its colour in it.
+    QVector<QRgb> reduced;
+    int reducedFarthest = 0;
 };
 
 GifAnimationWriter::GifAnimationWriter(const QString& path, int loops)
@@ -77,15 +141,17 @@ void GifAnimationWriter::Add(const Bitmap& picture, int delayMs) {
                         .arg(e.size.width())
                         .arg(e.size.height()));
 
-    // Where the file shows the last frame exactly and the rectangle that
-    // changed since has at most 256 colours, only that rectangle is written
-    // (the rest stays as the last frame left it): what the file shows is the
-    // same, and most frames of a character picture change in a small part.
-    // Otherwise the whole frame.
+    // After the first frame only the rectangle that changed since the last
+    // one is written (the rest stays as the file showed it): most frames of a
+    // character picture change in a small part. The rectangle keeps its own
+    // colours where it has at most 256, else the fast palette reduction of
+    // its colours alone, so a frame of many colours (a picture in the
+    // source's colours) costs its changed part, and the parts that did not
+    // change keep the colours they were shown in rather than those of each
+    // frame's new palette.
     QImage rgb = picture.Image().convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull()) throw Error(QStringLiteral("Out of memory: the GIF frame could not be made."));
     QRect area = rgb.rect();
-    QImage frame;
     if (!e.previous.isNull()) {
         area = QRect();
         for (int y = 0; y < rgb.height(); ++y) {
@@ -98,18 +164,22 @@ void GifAnimationWriter::Add(const Bitmap& picture, int delayMs) {
             area |= QRect(left, y, right - left + 1, 1);
         }
         if (area.isEmpty()) area = QRect(0, 0, 1, 1);  // the same picture again, for its delay
-        frame = ExactPalettePicture(rgb.copy(area), 256);
+    }
+    const QImage changed = area == rgb.rect() ? rgb : rgb.copy(area);
+    QImage frame = ExactPalettePicture(changed, 256);
+    if (frame.isNull() && !e.reduced.isEmpty()) {
+        // The palette last reduced to serves again while it holds every
+        // colour of the changed part as near as it held the colours it was
+        // made for (the frames of an animation mostly share their colours):
+        // no worse, and no reduction to pay for again.
+        frame = InPalette(changed, e.reduced, e.reducedFarthest);
     }
     if (frame.isNull()) {
-        area = rgb.rect();
-        frame = ExactPalettePicture(rgb, 256);
+        frame = GifFramePicture(changed);
+        e.reduced = frame.colorTable();
+        e.reducedFarthest = Farthest(changed, frame);
     }
-    if (frame.isNull()) {
-        frame = GifFramePicture(rgb);
-        e.previous = QImage();  // what the file shows is not rgb: the next frame is written whole
-    } else {
-        e.previous = std::move(rgb);
-    }
+    e.previous = std::move(rgb);
     // Its graphic control (kept in place, no transparent colour, the delay in
     // hundredths), then its descriptor with a colour table of its own.
     QByteArray bytes("\x21\xF9\x04\x04", 4);

@@ -45,8 +45,9 @@ public:
 
     // The canvas's size.
     QSize Size() const;
-    // The loop count of the file's NETSCAPE2.0 extension, read so far: -1
-    // when it has none (shown once), 0 for ever, n repeated n times.
+    // The loop count of the file's first NETSCAPE2.0 extension, wherever it
+    // is (an animation's whole file is looked over after its first frame):
+    // -1 when it has none (shown once), 0 for ever, n repeated n times.
     int Loops() const { return loops_; }
     // Why the frames ended before the file's trailer; empty when they did not.
     QString Damage() const { return damage_; }
@@ -66,6 +67,7 @@ private:
     int loops_ = -1;
     int count_ = 0;
     std::int64_t pixels_ = 0;  // the pixels the frames handed out count for
+    std::int64_t images_ = 0;  // an animation's images, counted after its first frame
     QString damage_;
     // The graphic control before the pending frame.
     int disposal_ = 0, delay_ = 0, transparent_ = -1;

@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/picture_io/GifFrames.h"
 #include "tests/support/Deadlines.h"
+#include "tests/support/ImageCompare.h"
 #include "tests/support/PictureFixtures.h"
 
 namespace io = platform::picture_io;
@@ -128,15 +129,19 @@ TEST_F(CliAnimationTest, AnAnimatedGifGivesAnAnimatedGifOfFramesConvertedAlike) 
     EXPECT_EQ(art.Delays, (std::vector<int>{50, 100, 200, 70}));
     EXPECT_EQ(art.Loops, 3);
     EXPECT_TRUE(art.Damage.isEmpty());
+    // Each frame's conversion (the frames as exact pictures) is the still's;
+    // the GIF, in which a frame of many colours is reduced, shows it near.
+    ASSERT_EQ(Cli(settings + QStringList{"--frames", Path("exact"), "-f", "png", Path("walk.gif")}).code, 0);
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const QString still = Path(QStringLiteral("frame%1.gif").arg(i));
         WriteStill(still, source.Frames[i]);
-        const QString stillArt = Path(QStringLiteral("frame%1-art.gif").arg(i));
+        const QString stillArt = Path(QStringLiteral("frame%1-art.png").arg(i));
         ASSERT_EQ(Cli(settings + QStringList{"-o", stillArt, still}).code, 0);
-        const Decoded alone = Decode(stillArt);
-        ASSERT_EQ(alone.Frames.size(), 1u);
-        EXPECT_EQ(alone.Frames[0], art.Frames[i]);
+        const QImage alone(stillArt);
+        ASSERT_FALSE(alone.isNull());
+        EXPECT_EQ(QImage(Path(QStringLiteral("exact/walk-%1.png").arg(i + 1, 4, 10, QLatin1Char('0')))), alone);
+        EXPECT_LT(testing_support::MeanComponentDifference(art.Frames[i], alone), 4.0);
     }
     // The frames differ: the squares move.
     EXPECT_NE(art.Frames[1], art.Frames[2]);
@@ -190,6 +195,33 @@ TEST_F(CliAnimationTest, FramesGoIntoNumberedFilesOfTheirOwn) {
     ASSERT_EQ(Cli({"-w", "12", "--frames", Path("two"), Path("still.gif"), Path("other/still.gif")}).code, 0);
     EXPECT_EQ(QDir(Path("two")).entryList(QDir::Files), (QStringList{"still-0001.txt", "still_2-0001.txt"}));
     EXPECT_EQ(fixtures::ReadBytes(Path("two/still-0001.txt")), fixtures::ReadBytes(Path("text/still-0001.txt")));
+}
+
+// A frame that cannot be written is named, not the name the frames are
+// numbered after.
+TEST_F(CliAnimationTest, AFrameThatCannotBeWrittenIsNamed) {
+    WriteWalk(Path("walk.gif"), 0);
+    QDir().mkpath(Path("frames/walk-0002.txt"));  // a folder where the second frame goes
+    const Result r = Cli({"-w", "12", "--frames", Path("frames"), Path("walk.gif")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith(("glyphorizer-cli: " + Path("frames/walk-0002.txt") + ": ").toUtf8()))
+        << r.err.toStdString();
+}
+
+// The loop count is kept wherever the file has it, here after its last image.
+TEST_F(CliAnimationTest, ALoopCountAfterTheImagesIsKept) {
+    WriteWalk(Path("walk.gif"), 5);
+    QByteArray bytes = fixtures::ReadBytes(Path("walk.gif"));
+    const qsizetype at = bytes.indexOf(QByteArray("\x21\xFF\x0BNETSCAPE2.0", 14));
+    ASSERT_GT(at, 0);
+    const QByteArray loops = bytes.mid(at, 19);
+    bytes.remove(at, 19);
+    ASSERT_EQ(bytes.back(), '\x3B');
+    bytes.insert(bytes.size() - 1, loops);
+    fixtures::WriteBytes(Path("late.gif"), bytes);
+    ASSERT_EQ(Decode(Path("late.gif")).Loops, 5);
+    ASSERT_EQ(Cli({"-w", "12", "-o", Path("late-art.gif"), Path("late.gif")}).code, 0);
+    EXPECT_EQ(Decode(Path("late-art.gif")).Loops, 5);
 }
 
 TEST_F(CliAnimationTest, ACutAnimationKeepsTheFramesThatDecodedWithANote) {

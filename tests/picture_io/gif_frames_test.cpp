@@ -5,6 +5,8 @@
 // the cases where the two are plain to state.
 #include <gtest/gtest.h>
 
+#include <gif_lib.h>
+
 #include <QDir>
 #include <QImageReader>
 #include <QProcess>
@@ -369,8 +371,7 @@ TEST_F(GifFramesTest, StillPicturesReadAsBefore) {
 }
 
 // The animation writer: frames of at most 256 colours come back exactly, each
-// written as the rectangle that changed; a richer frame is reduced and
-// written whole, and so is the one after it.
+// written as the rectangle that changed; a richer frame comes back near.
 TEST_F(GifFramesTest, AnimationsWriteWhatChangedAndReadBackAsTheyWere) {
     QImage a = fixtures::Stripes(120, 80, {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 30, 30)});
     QImage b = a.copy();
@@ -418,4 +419,52 @@ TEST_F(GifFramesTest, AnimationsWriteWhatChangedAndReadBackAsTheyWere) {
         return fixtures::ReadBytes(path).size();
     };
     EXPECT_LT(write(Path("changed.gif"), false) * 2, write(Path("whole.gif"), true));
+}
+
+// Rich frames (a picture in the source's colours) are written as the
+// rectangle that changed too, in the palette of the last reduction while it
+// holds the changed colours as near as the colours it was made for, else in
+// a palette of their own; either way they read back near.
+TEST_F(GifFramesTest, RichFramesWriteWhatChangedAndKeepAPaletteThatStillFits) {
+    const QImage photo = fixtures::Photo(120, 80).convertToFormat(QImage::Format_RGB32);
+    QImage moved = photo.copy();  // a part of the picture moved: its own colours
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) moved.setPixel(10 + x, 10 + y, photo.pixel(70 + x, 55 + y));
+    QImage strange = moved.copy();  // colours the picture never had
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) strange.setPixel(60 + x, 50 + y, qRgb(255, 255 - 8 * x, 12 * y));
+    const std::vector<QImage> frames = {photo, moved, strange};
+    {
+        io::GifAnimationWriter writer(Path("rich.gif"), 0);
+        for (const QImage& f : frames) writer.Add(platform::Bitmap(f), 100);
+        writer.Commit();
+    }
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(qPrintable(Path("rich.gif")), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    ASSERT_EQ(gif->ImageCount, 3);
+    const auto rect = [&](int i) {
+        const GifImageDesc& d = gif->SavedImages[i].ImageDesc;
+        return QRect(d.Left, d.Top, d.Width, d.Height);
+    };
+    const auto table = [&](int i) {
+        const ColorMapObject* map = gif->SavedImages[i].ImageDesc.ColorMap;
+        return map == nullptr ? std::vector<std::uint8_t>()
+                              : std::vector<std::uint8_t>(reinterpret_cast<const std::uint8_t*>(map->Colors),
+                                                          reinterpret_cast<const std::uint8_t*>(map->Colors + map->ColorCount));
+    };
+    EXPECT_EQ(rect(0), photo.rect());
+    EXPECT_EQ(rect(1), QRect(10, 10, 40, 20));
+    EXPECT_EQ(rect(2), QRect(60, 50, 30, 20));
+    EXPECT_EQ(table(1), table(0));
+    EXPECT_NE(table(2), table(0));
+    DGifCloseFile(gif, &error);
+
+    io::GifFrames back(Path("rich.gif"));
+    for (const QImage& f : frames) {
+        int delay = 0;
+        ASSERT_TRUE(back.More());
+        EXPECT_LT(testing_support::MeanComponentDifference(back.Next(delay), f), 8.0);
+    }
 }
