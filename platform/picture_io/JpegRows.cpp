@@ -68,6 +68,9 @@ struct JpegRowReader::State {
     std::size_t size = 0;
     int width = 0, height = 0;
     int outWidth = 0, outHeight = 0;  // the size rows are decoded at
+    // A row decoded only to pass it (at a reduced size), made at Open: a
+    // library error jumps out of ReadRow past any object made there.
+    std::vector<unsigned char> passed;
 
     ~State() {
         if (created) jpeg_destroy_decompress(&cinfo);
@@ -172,6 +175,7 @@ bool JpegRowReader::Open(const char* path, int leastWidth) {
     s.height = height;
     s.outWidth = static_cast<int>(s.cinfo.output_width);
     s.outHeight = static_cast<int>(s.cinfo.output_height);
+    if (reduction > 1) s.passed.resize(static_cast<std::size_t>(s.outWidth) * 4);
     return s.Clean();
 }
 
@@ -184,7 +188,20 @@ bool JpegRowReader::ReadRow(int y, unsigned char* out) {
         return false;
     }
     const JDIMENSION row = static_cast<JDIMENSION>(y);
-    if (row > s.cinfo.output_scanline) jpeg_skip_scanlines(&s.cinfo, row - s.cinfo.output_scanline);
+    if (s.outWidth != s.width || s.outHeight != s.height) {
+        // At a reduced size the library's skipping upsamples the rows after
+        // it from other rows than decoding them does, so they would differ
+        // from the picture decoded whole at that size: the rows between are
+        // decoded (they are few, a reduced picture's rows being small).
+        JSAMPROW into[1] = {s.passed.data()};
+        while (s.cinfo.output_scanline < row)
+            if (jpeg_read_scanlines(&s.cinfo, into, 1) != 1) {
+                s.failed = true;
+                return false;
+            }
+    } else if (row > s.cinfo.output_scanline) {
+        jpeg_skip_scanlines(&s.cinfo, row - s.cinfo.output_scanline);
+    }
     if (s.cinfo.output_scanline != row) {
         s.failed = true;
         return false;

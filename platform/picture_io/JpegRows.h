@@ -43,8 +43,10 @@ public:
     int OutputHeight() const;
 
     // Decodes row y into out (OutputWidth() x 4 bytes), skipping the rows between
-    // the last row read and y. Rows go top to bottom: y may not be a row
-    // already passed. False on any error or warning; the reader is then done.
+    // the last row read and y (at a reduced size they are decoded, so that
+    // every row is the one the whole picture at that size has). Rows go top
+    // to bottom: y may not be a row already passed. False on any error or
+    // warning; the reader is then done.
     bool ReadRow(int y, unsigned char* out);
 
     // Decodes the rest of the picture's data; true when the whole file went
