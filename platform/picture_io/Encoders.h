@@ -24,10 +24,11 @@ void SavePng(const Bitmap& picture, const QString& path);
 
 // An animated GIF, written frame by frame as the frames are made, so an
 // animation of any length holds the last frame and the one being written.
-// Every frame has a palette of its own: its colours exactly when it has at
-// most 256, else those of the fast reduction (as SaveGif); where the file
-// shows the last frame exactly and the rectangle that changed has at most 256
-// colours, only that rectangle is written. Nothing is in place before Commit; a failure throws
+// After the first frame only the rectangle that changed is written, with a
+// palette of its own: its colours exactly when it has at most 256, else the
+// palette last reduced to while that holds its colours as near as the colours
+// it was made for, else those of the fast reduction (as SaveGif) of the
+// rectangle's colours. Nothing is in place before Commit; a failure throws
 // platform::Error (a FileWriteError for the file itself) and leaves no file
 // behind.
 class GifAnimationWriter {

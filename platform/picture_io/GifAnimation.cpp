@@ -144,11 +144,12 @@ void GifAnimationWriter::Add(const Bitmap& picture, int delayMs) {
     // After the first frame only the rectangle that changed since the last
     // one is written (the rest stays as the file showed it): most frames of a
     // character picture change in a small part. The rectangle keeps its own
-    // colours where it has at most 256, else the fast palette reduction of
-    // its colours alone, so a frame of many colours (a picture in the
-    // source's colours) costs its changed part, and the parts that did not
-    // change keep the colours they were shown in rather than those of each
-    // frame's new palette.
+    // colours where it has at most 256, else takes the palette last reduced
+    // to while that still fits it, else the fast palette reduction of its
+    // colours alone; so a frame of many colours (a picture in the source's
+    // colours) costs its changed part, and the parts that did not change keep
+    // the colours they were shown in rather than those of each frame's new
+    // palette.
     QImage rgb = picture.Image().convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull()) throw Error(QStringLiteral("Out of memory: the GIF frame could not be made."));
     QRect area = rgb.rect();
