@@ -51,7 +51,7 @@ TEST(NamedColors, LookupIsExactAndSkipsModesAndSeparators) {
 TEST(NamedColors, BothListsInOrder) {
     const QStringList font = colour::FontColorItems();
     const QStringList back = colour::BackColorItems();
-    // The description's 73 and 74 entries, then "Two Colors" at each end.
+    // The lists' own 73 and 74 entries, then "Two Colors" at the end of each.
     ASSERT_EQ(font.size(), 74);
     ASSERT_EQ(back.size(), 75);
     EXPECT_EQ(font.last(), QStringLiteral("Two Colors"));
