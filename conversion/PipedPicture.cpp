@@ -37,26 +37,48 @@ PipedPicture::~PipedPicture() {
     removeOnSignal[0] = '\0';
 }
 
-bool PipedPicture::Read(int fd) {
-    // Read first: the type comes from the first bytes.
-    std::vector<char> bytes;
-    for (;;) {
-        constexpr std::size_t kPiece = std::size_t{1} << 16;
-        const std::size_t at = bytes.size();
-        bytes.resize(at + kPiece);
-        const ssize_t got = ::read(fd, bytes.data() + at, kPiece);
-        if (got < 0 && errno == EINTR) {
-            bytes.resize(at);
-            continue;
-        }
-        if (got < 0) {
-            reason_ = SystemReason(errno);
+namespace {
+
+// Reads up to size bytes, fewer only at the end of the stream; -1 with errno set on an error.
+ssize_t ReadFull(int fd, char* data, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t left) {
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = ENOSPC;
             return false;
         }
-        bytes.resize(at + static_cast<std::size_t>(got));
-        if (got == 0) break;
+        data += written;
+        left -= static_cast<std::size_t>(written);
     }
-    const QByteArray head(bytes.data(), static_cast<qsizetype>(std::min<std::size_t>(bytes.size(), 512)));
+    return true;
+}
+
+}  // namespace
+
+bool PipedPicture::Read(int fd) {
+    // The type comes from the first bytes; the rest streams through a piece at
+    // a time, so a long stream costs disk, not memory.
+    constexpr std::size_t kPiece = std::size_t{1} << 16;
+    std::vector<char> piece(kPiece);
+    const ssize_t first = ReadFull(fd, piece.data(), 512);
+    if (first < 0) {
+        reason_ = SystemReason(errno);
+        return false;
+    }
+    const QByteArray head(piece.data(), static_cast<qsizetype>(first));
     const QByteArray name = QFile::encodeName(QDir::tempPath()) + "/glyphorizer-input-XXXXXX" +
                             QFile::encodeName(PictureTypeOfContent(head));
     QByteArray pattern = name;
@@ -71,18 +93,21 @@ bool PipedPicture::Read(int fd) {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, RemoveAndEnd);
     }
     path_ = QFile::decodeName(pattern);
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(out, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            reason_ = SystemReason(written < 0 ? errno : ENOSPC);
+    bool ok = WriteAll(out, piece.data(), static_cast<std::size_t>(first));
+    while (ok && first == 512) {
+        const ssize_t got = ReadFull(fd, piece.data(), kPiece);
+        if (got < 0) {
+            reason_ = SystemReason(errno);
             ::close(out);
             return false;
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
+        if (got == 0) break;
+        ok = WriteAll(out, piece.data(), static_cast<std::size_t>(got));
+    }
+    if (!ok) {
+        reason_ = SystemReason(errno);
+        ::close(out);
+        return false;
     }
     if (::close(out) != 0) {
         reason_ = SystemReason(errno);
