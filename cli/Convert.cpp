@@ -71,14 +71,13 @@ batch::SourceHooks PictureConverter::Hooks() const {
     return hooks;
 }
 
-ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
+ItemResult PictureConverter::Guarded(const Item& item, const std::function<void(ItemResult&)>& body) {
     ItemResult result;
     dialogs_.Take();
     QtMessageCapture capture;  // Qt's warnings count only when the picture fails
     capture_ = &capture;
     try {
-        engine_.Random.Seed(job_.Seed + static_cast<std::uint32_t>(index));
-        ConvertItem(item, result);
+        body(result);
     } catch (const platform::Error& e) {
         Fail(item, result, OneLine(e.Message()));
     } catch (const std::bad_alloc&) {
@@ -89,13 +88,33 @@ ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
     return result;
 }
 
+void PictureConverter::FailAtConversion(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome,
+                                        conversion::OutputKind kind) {
+    Fail(item, result,
+         conversion::ConversionFailureText(conversion::FailureSpeaker::Tool,
+                                           outcome.FailedAt == batch::SourceStep::Capture
+                                               ? conversion::ConversionStep::Capture
+                                               : conversion::ConversionStep::Convert,
+                                           kind, outcome.Error));
+}
+
+void PictureConverter::NoteDamage(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome) {
+    if (!outcome.Damage.isEmpty())
+        result.Notes << Said{item.Shown, QStringLiteral("the animation ends after frame %1: %2")
+                                             .arg(outcome.Frames)
+                                             .arg(OneLine(outcome.Damage))};
+}
+
+ItemResult PictureConverter::Convert(const Item& item, qsizetype index) {
+    return Guarded(item, [&](ItemResult& result) {
+        engine_.Random.Seed(job_.Seed + static_cast<std::uint32_t>(index));
+        ConvertItem(item, result);
+    });
+}
+
 ItemResult PictureConverter::PlayFrames(const Item& item,
                                         const std::function<bool(const QByteArray& text, int delayMs)>& show) {
-    ItemResult result;
-    dialogs_.Take();
-    QtMessageCapture capture;
-    capture_ = &capture;
-    try {
+    return Guarded(item, [&](ItemResult& result) {
         engine_.Random.Seed(job_.Seed);
         batch::SourceHooks hooks = Hooks();
         hooks.EachFrame = [&](int delayMs) {
@@ -110,23 +129,9 @@ ItemResult PictureConverter::PlayFrames(const Item& item,
         if (outcome.FailedAt == batch::SourceStep::Load)
             FailAtLoad(item, result, outcome);
         else if (outcome.FailedAt != batch::SourceStep::None)
-            Fail(item, result, conversion::ConversionFailureText(
-                             conversion::FailureSpeaker::Tool,
-                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
-                                                                            : conversion::ConversionStep::Convert,
-                             conversion::OutputKind::Text, outcome.Error));
-        if (!outcome.Damage.isEmpty())
-            result.Notes << Said{item.Shown, QStringLiteral("the animation ends after frame %1: %2")
-                                                 .arg(outcome.Frames)
-                                                 .arg(OneLine(outcome.Damage))};
-    } catch (const platform::Error& e) {
-        Fail(item, result, OneLine(e.Message()));
-    } catch (const std::bad_alloc&) {
-        Fail(item, result, QStringLiteral("out of memory"));
-    }
-    NotesOfBoxes(item, result);
-    capture_ = nullptr;
-    return result;
+            FailAtConversion(item, result, outcome, conversion::OutputKind::Text);
+        NoteDamage(item, result, outcome);
+    });
 }
 
 void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
@@ -141,13 +146,9 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
             return;
         case batch::SourceStep::Capture:
         case batch::SourceStep::Convert:
-            Fail(item, result, conversion::ConversionFailureText(
-                             conversion::FailureSpeaker::Tool,
-                             outcome.FailedAt == batch::SourceStep::Capture ? conversion::ConversionStep::Capture
-                                                                            : conversion::ConversionStep::Convert,
+            FailAtConversion(item, result, outcome,
                              output::KindOf(job.Format) == output::Kind::Text ? conversion::OutputKind::Text
-                                                       : job.ConversionForFormat().Output,
-                             outcome.Error));
+                                                                              : job.ConversionForFormat().Output);
             return;
         case batch::SourceStep::Write:
             if (outcome.OwnSource)
@@ -165,10 +166,7 @@ void PictureConverter::ConvertItem(const Item& item, ItemResult& result) {
         result.Notes << Said{item.OutputPath, QStringLiteral("saved at JPEG quality %1 after the encoder failed: %2")
                                                   .arg(outcome.Jpeg.Quality)
                                                   .arg(OneLine(outcome.Reason))};
-    if (!outcome.Damage.isEmpty())
-        result.Notes << Said{item.Shown, QStringLiteral("the animation ends after frame %1: %2")
-                                             .arg(outcome.Frames)
-                                             .arg(OneLine(outcome.Damage))};
+    NoteDamage(item, result, outcome);
 
     if (item.OutputPath.isEmpty() && job.FramesFolder.isEmpty() && !job_.Options.Info) ToStandardOutput(item, result);
     if (job_.Options.Info) {

@@ -72,6 +72,12 @@ private:
     // A failure of the item, about its source unless subject names another file.
     void Fail(const Item& item, ItemResult& result, const QString& what, const QString& subject = {});
     void FailAtLoad(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome);
+    void FailAtConversion(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome,
+                          conversion::OutputKind kind);
+    void NoteDamage(const Item& item, ItemResult& result, const batch::SourceOutcome& outcome);
+    // Runs body for one picture with the boxes and Qt's warnings collected and
+    // every failure said as one line of the result.
+    ItemResult Guarded(const Item& item, const std::function<void(ItemResult&)>& body);
     // The boxes the conversion showed, as notes of a success.
     void NotesOfBoxes(const Item& item, ItemResult& result);
     // The hooks of the run: the terminal's fit.
