@@ -104,17 +104,8 @@ void SaveBmp(const Bitmap& picture, const QString& path, int bitsPerPixel) {
     if (!file.Commit()) throw failed();
 }
 
-namespace {
-
-}  // namespace
-
 QImage SaveGif(const Bitmap& picture, const QString& path) {
-    if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as GIF."));
-    if (picture.Width() > 65535 || picture.Height() > 65535)
-        throw Error(QStringLiteral("The picture of %1 x %2 pixels is too large for a GIF file (at most 65535 pixels "
-                                   "a side).")
-                        .arg(picture.Width())
-                        .arg(picture.Height()));
+    CheckGifSize(picture.Width(), picture.Height());
     const QImage frame = GifFramePicture(picture.Image());
     const QByteArray data = GifImageData(frame);
     const int width = frame.width(), height = frame.height();

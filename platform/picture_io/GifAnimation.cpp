@@ -127,12 +127,7 @@ GifAnimationWriter::~GifAnimationWriter() = default;
 
 void GifAnimationWriter::Add(const Bitmap& picture, int delayMs) {
     Encoder& e = *encoder_;
-    if (picture.Empty()) throw Error(QStringLiteral("There is no picture to save as GIF."));
-    if (picture.Width() > 65535 || picture.Height() > 65535)
-        throw Error(QStringLiteral("The picture of %1 x %2 pixels is too large for a GIF file (at most 65535 pixels "
-                                   "a side).")
-                        .arg(picture.Width())
-                        .arg(picture.Height()));
+    CheckGifSize(picture.Width(), picture.Height());
     if (e.size.isEmpty()) e.Start(picture.Width(), picture.Height());
     if (QSize(picture.Width(), picture.Height()) != e.size)
         throw Error(QStringLiteral("The frames of an animation must be of one size: %1 x %2 pixels after %3 x %4.")

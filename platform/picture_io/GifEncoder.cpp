@@ -137,6 +137,15 @@ void CodeBand(const QImage& frame, int first, int last, int minimumBits, CodedBa
 
 }  // namespace
 
+void CheckGifSize(int width, int height) {
+    if (width == 0 || height == 0) throw Error(QStringLiteral("There is no picture to save as GIF."));
+    if (width > 65535 || height > 65535)
+        throw Error(QStringLiteral("The picture of %1 x %2 pixels is too large for a GIF file (at most 65535 pixels "
+                                   "a side).")
+                        .arg(width)
+                        .arg(height));
+}
+
 QImage GifFramePicture(const QImage& picture) { return ReducePalette(picture, 256, Reduction::Fast); }
 
 int GifTableBits(const QImage& frame) {

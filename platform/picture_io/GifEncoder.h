@@ -8,6 +8,10 @@
 
 namespace platform::picture_io {
 
+// Throws platform::Error unless a picture of width x height pixels fits a
+// GIF file: not empty, at most 65535 pixels a side.
+void CheckGifSize(int width, int height);
+
 // The picture as one frame of a GIF holds it: a QImage::Format_Indexed8
 // picture of at most 256 colours, its own when it has no more, else those of
 // the fast palette reduction (platform/Palette.h).
