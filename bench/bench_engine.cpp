@@ -11,7 +11,6 @@
 // within 3 times the fill.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstring>
 
 #include "conversion/ConversionSettings.h"
@@ -162,12 +161,3 @@ void BM_Fill(benchmark::State& state) {
 BENCHMARK(BM_Fill)->Args({200, 75})->Args({1000, 400})->ArgNames({"cols", "rows"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

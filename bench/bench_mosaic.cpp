@@ -15,7 +15,6 @@
 //   taskset -c 0 bench_mosaic --benchmark_filter=CellChoice --benchmark_repetitions=10
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -91,12 +90,3 @@ void BM_Conversion(benchmark::State& state) {
 BENCHMARK(BM_Conversion)->Arg(0)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

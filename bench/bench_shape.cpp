@@ -16,7 +16,6 @@
 //   taskset -c 0 bench_shape --benchmark_filter=ShapeChoice --benchmark_repetitions=10
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <random>
 #include <vector>
@@ -104,12 +103,3 @@ BENCHMARK(BM_ConvertModes)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

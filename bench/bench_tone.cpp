@@ -14,7 +14,6 @@
 //   bench_tone --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <random>
 #include <vector>
 
@@ -107,12 +106,3 @@ BENCHMARK(BM_DitherGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
