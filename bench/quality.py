@@ -486,35 +486,28 @@ def main():
                     if args.per_picture:
                         print(f"  {font} {cols:4d} {name:11s} {tool:16s} sub {s['sub']:.3f}"
                               f"  cell {s['cell']:.3f}  mae {s['mae']:5.1f}")
+            peer_names = [t for t in tools if not t.startswith("ours")]
             if args.colour:
                 print(f"\n{font}, {cols} columns, {len(pictures)} pictures, colour (mean CIEDE2000 of"
                       " sub-cell means; 'wins' = pictures with a lower error than every peer's)")
-                peer_names = [t for t in tools if not t.startswith("ours")]
-                for tool, rows_ in table.items():
-                    ok = [s for s in rows_ if s]
-                    if not ok:
-                        print(f"  {tool:16s} failed")
-                        continue
-                    wins = ""
-                    if tool.startswith("ours"):
-                        n = sum(1 for i, s in enumerate(rows_) if s and all(
-                            s["de"] < table[p][i]["de"] for p in peer_names if table[p][i]))
-                        wins = f"{n}/{len(rows_)}"
-                    print(f"  {tool:16s} {statistics.mean(s['de'] for s in ok):7.2f}  {wins}")
-                continue
-            print(f"\n{font}, {cols} columns, {len(pictures)} pictures (means; 'wins' = pictures where"
-                  " both SSIMs are above every peer's; 'ascii' = above jp2a's and chafa-ascii's)")
-            print(f"  {'tool':16s} {'sub SSIM':>9s} {'cell SSIM':>9s} {'mean err':>9s}  wins  ascii")
-            peer_names = [t for t in tools if not t.startswith("ours")]
-            ascii_names = [t for t in peer_names if t in ("jp2a", "chafa-ascii")]
+                groups, width = [peer_names], 0
+                better = lambda s, p: s["de"] < p["de"]
+                means = lambda ok: f"{statistics.mean(s['de'] for s in ok):7.2f}"
+            else:
+                print(f"\n{font}, {cols} columns, {len(pictures)} pictures (means; 'wins' = pictures where"
+                      " both SSIMs are above every peer's; 'ascii' = above jp2a's and chafa-ascii's)")
+                print(f"  {'tool':16s} {'sub SSIM':>9s} {'cell SSIM':>9s} {'mean err':>9s}  wins  ascii")
+                groups = [peer_names, [t for t in peer_names if t in ("jp2a", "chafa-ascii")]]
+                width = 5
+                better = lambda s, p: s["sub"] > p["sub"] and s["cell"] > p["cell"]
+                means = lambda ok: (f"{statistics.mean(s['sub'] for s in ok):9.3f}"
+                                    f" {statistics.mean(s['cell'] for s in ok):9.3f}"
+                                    f" {statistics.mean(s['mae'] for s in ok):9.1f}")
 
             def beaten(rows_, names):
-                n = 0
-                for i, s in enumerate(rows_):
-                    ps = [table[p][i] for p in names if table[p][i]]
-                    if s and all(s["sub"] > p["sub"] and s["cell"] > p["cell"] for p in ps):
-                        n += 1
-                return f"{n}/{len(rows_)}"
+                n = sum(1 for i, s in enumerate(rows_)
+                        if s and all(better(s, table[p][i]) for p in names if table[p][i]))
+                return f"{f'{n}/{len(rows_)}':>{width}s}"
 
             for tool, rows_ in table.items():
                 ok = [s for s in rows_ if s]
@@ -523,10 +516,8 @@ def main():
                     continue
                 wins = ""
                 if tool.startswith("ours") and peer_names:
-                    wins = f"{beaten(rows_, peer_names):>5s}  {beaten(rows_, ascii_names):>5s}"
-                print(f"  {tool:16s} {statistics.mean(s['sub'] for s in ok):9.3f}"
-                      f" {statistics.mean(s['cell'] for s in ok):9.3f}"
-                      f" {statistics.mean(s['mae'] for s in ok):9.1f}  {wins}")
+                    wins = "  ".join(beaten(rows_, names) for names in groups)
+                print(f"  {tool:16s} {means(ok)}  {wins}")
 
 
 if __name__ == "__main__":
